@@ -1,0 +1,265 @@
+#include "app/commain.h"
+
+#include "app/doevents.h"
+#include "app/prompts.h"
+#include "app/ticktimer.h"
+#include "console/console.h"
+#include "settings/comsettings.h"
+#include "settings/dialog.h"
+#include "windows/boards.h"
+#include "windows/folder.h"
+#include "windows/hbar.h"
+#include "windows/pixels.h"
+#include "windows/vbar.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMenu>
+#include <QScreen>
+
+ComMain::ComMain(Prompts &prompts, QWidget *parent)
+    : QMainWindow(parent)
+    , m_prompts(prompts)
+    , m_mdiArea(new QMdiArea(this))
+{
+    setWindowTitle(QStringLiteral("Vantor - Quellith"));
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setCentralWidget(m_mdiArea);
+
+    Timer1 = new TickTimer(100, this);
+
+    buildMenus();
+    connectMenus();
+}
+
+ComMain::~ComMain()
+{
+    // Child windows are normally gone after MDIForm_Unload; a window that was
+    // never closed (tests, a failed start) still takes them down in order.
+    if (m_dialog || m_console)
+        MDIForm_Unload();
+}
+
+void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFolder)
+{
+    // Step 1, refusing a second instance, is done by main() before this
+    // window exists, so that a second copy never creates a window at all.
+
+    QString folder = QDir::toNativeSeparators(programFolder);
+    if (!folder.endsWith(QDir::separator()) && !folder.endsWith(QLatin1Char('\\')) && !folder.endsWith(QLatin1Char('/')))
+        folder += QDir::separator();
+    m_globals.AppFolder = folder;
+
+    m_globals.LineEnd = QStringLiteral("\r\n");
+    m_globals.AtLineStart = true;
+
+    // The folder reads the catalogue when it is created.
+    LoadBoardIni();
+
+    createChildWindows();
+
+    m_hbar->setHeight(90);
+    m_vbar->setWidth(90);
+
+    m_globals.MinFolderWidth = 870;
+    m_globals.MinConsoleWidth = 870;
+    m_globals.MinConsoleHeight = static_cast<qint16>((m_console->Height() - m_console->ScaleHeight()) + 1305);
+
+    m_globals.StartBoard = 0;
+    m_globals.CurrentImageIndex = 0;
+    MenuBoardType.at(m_globals.StartBoard)->setChecked(true);
+
+    m_folder->TabTop_Click(5);
+
+    m_globals.InsertItemCount = 16;
+    buildInsertItems();
+
+    MenuViewTips->setEnabled(false);
+    MenuViewScript->setEnabled(true);
+
+    MenuViewRestore_Click();
+
+    DoEvents();
+
+    // A script named on the command line is loaded and offered for download
+    // here, once script files can be opened; the text is kept until then.
+    m_commandLine = commandLine;
+
+    m_globals.ScriptChanged = false;
+}
+
+void ComMain::createChildWindows()
+{
+    m_dialog = new Dialog(this);
+    m_comSettings = std::make_unique<ComSettings>(m_dialog, MenuSettingsCR);
+
+    m_folder = new Folder(this);
+    m_boards = new Boards(this);
+    m_console = new Console(this);
+    m_hbar = new Hbar(this);
+    m_vbar = new Vbar(this);
+    for (ChildWindow *child : std::initializer_list<ChildWindow *>{m_folder, m_boards, m_console, m_hbar, m_vbar}) {
+        m_mdiArea->addSubWindow(child);
+        child->hide();
+    }
+}
+
+void ComMain::MDIForm_QueryUnload(bool &cancel)
+{
+    const QString &le = m_globals.LineEnd;
+    if (m_globals.ScriptChanged) {
+        const Prompts::Answer answer =
+            m_prompts.messageBox(QStringLiteral("The Script has changed. ") + le + QStringLiteral("Save the changes?"),
+                                 Prompts::Buttons::YesNoCancel, Prompts::Icon::Warning, QStringLiteral("Script File"));
+        if (answer == Prompts::Answer::Yes) {
+            MenuFileSave_Click(0);
+            if (m_globals.ScriptFileName.isEmpty()) {
+                cancel = true;
+                return;
+            }
+        } else if (answer == Prompts::Answer::Cancel) {
+            cancel = true;
+            return;
+        }
+    }
+
+    const bool busy = m_console->portTag() == QLatin1String("BUSY")
+        || m_folder->fileEntryTag() == QLatin1String("Open File") || downloadBusy();
+    if (!busy) {
+        m_globals.AppClosing = true;
+        return;
+    }
+
+    cancel = true;
+    const Prompts::Answer answer = m_prompts.messageBox(
+        QStringLiteral("Can Not close application ") + le + QStringLiteral("while Downloading.") + le + le
+            + QStringLiteral("Stop the Download now?"),
+        Prompts::Buttons::OKCancel, Prompts::Icon::Warning, QStringLiteral("Close Error"));
+    if (answer == Prompts::Answer::OK)
+        m_globals.AbortFlag = true;
+}
+
+void ComMain::MDIForm_Unload()
+{
+    if (m_console && m_console->isPortOpen())
+        m_console->CloseCom();
+
+    // Each pointer is cleared before the window goes, so nothing reaches a
+    // window that is being destroyed.
+    auto destroy = [](auto *&window) {
+        auto *doomed = window;
+        window = nullptr;
+        delete doomed;
+    };
+    destroy(m_boards);
+    destroy(m_folder);
+    m_comSettings.reset();
+    destroy(m_dialog);
+    destroy(m_console);
+    destroy(m_hbar);
+    destroy(m_vbar);
+}
+
+void ComMain::closeEvent(QCloseEvent *event)
+{
+    if (!m_dialog) { // already shut down
+        event->accept();
+        return;
+    }
+    bool cancel = false;
+    MDIForm_QueryUnload(cancel);
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    MDIForm_Unload();
+    event->accept();
+}
+
+void ComMain::MenuExit_Click()
+{
+    close();
+}
+
+void ComMain::Timer1_Timer()
+{
+    Timer1->tick();
+}
+
+void ComMain::WaitTicks(double n)
+{
+    Timer1->wait(n, [this] { return m_globals.AbortFlag || !Timer1->isEnabled(); });
+}
+
+bool ComMain::downloadBusy() const
+{
+    return MenuFileSend.at(0)->data().toString() == QLatin1String("BUSY");
+}
+
+void ComMain::setDownloadBusy(bool busy)
+{
+    MenuFileSend.at(0)->setData(busy ? QStringLiteral("BUSY") : QString());
+}
+
+double ComMain::ScaleWidth() const
+{
+    return tw(m_mdiArea->contentsRect().width());
+}
+
+double ComMain::ScaleHeight() const
+{
+    return tw(m_mdiArea->contentsRect().height());
+}
+
+void ComMain::MenuViewRestore_Click()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const double outerWidth = qMin(9600.0, tw(avail.width()));
+    const double outerHeight = qMin(7200.0, tw(avail.height()));
+    showNormal();
+    const QSize frameExtra = frameGeometry().size() - size();
+    resize(px(outerWidth) - frameExtra.width(), px(outerHeight) - frameExtra.height());
+    move(avail.topLeft());
+    if (layout())
+        layout()->activate();
+
+    const double W = ScaleWidth();
+    const double H = ScaleHeight();
+
+    m_folder->setGeometry(0, 0, px(0.28 * W), px(H));
+    m_folder->show();
+
+    m_vbar->setHeight(H);
+    m_vbar->setLeft(m_folder->Width());
+    m_vbar->setTop(0);
+    m_vbar->show();
+
+    m_hbar->setLeft(m_vbar->Width() + m_vbar->Left());
+    m_hbar->setWidth(W - m_hbar->Left());
+
+    m_boards->setLeft(m_vbar->Width() + m_vbar->Left());
+    if (m_boards->Tag.isEmpty() || m_boards->Tag == QLatin1String("Custom")) {
+        m_boards->setWidth(m_hbar->Width());
+        m_boards->setHeight(2000);
+    }
+    m_boards->SelectImage();
+    m_boards->setTop(m_folder->Height() - m_boards->Height());
+    m_boards->show();
+
+    m_hbar->setTop(m_boards->Top() - m_hbar->Height());
+    m_hbar->show();
+
+    m_console->setGeometry(px(m_vbar->Width() + m_vbar->Left()), px(m_folder->Top()), px(m_hbar->Width()),
+                           px(m_hbar->Top()));
+    m_console->show();
+
+    MenuViewConsole->setChecked(true);
+    MenuViewFolder->setChecked(true);
+    MenuViewBoard->setChecked(true);
+}

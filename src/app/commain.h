@@ -1,0 +1,148 @@
+#pragma once
+
+#include "app/globals.h"
+
+#include <QList>
+#include <QMainWindow>
+
+#include <memory>
+
+class Boards;
+class ComSettings;
+class Console;
+class Dialog;
+class Folder;
+class Hbar;
+class Prompts;
+class QAction;
+class QMdiArea;
+class QMenu;
+class TickTimer;
+class Vbar;
+
+// The main window: owns the program's life (start-up, close, shutdown), the
+// program-wide state, the menus and the script-delay timer, and routes between
+// the child windows. Each child window gets this window in its constructor and
+// reaches the others through it.
+class ComMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit ComMain(Prompts &prompts, QWidget *parent = nullptr);
+    ~ComMain() override;
+
+    Globals &globals() { return m_globals; }
+    Prompts &prompts() { return m_prompts; }
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+    ComSettings &comSettings() { return *m_comSettings; }
+
+    // The child windows; they exist from start-up step 5 until shutdown.
+    Dialog *dialog() const { return m_dialog; }
+    Folder *folder() const { return m_folder; }
+    Boards *boards() const { return m_boards; }
+    Console *console() const { return m_console; }
+    Hbar *hbar() const { return m_hbar; }
+    Vbar *vbar() const { return m_vbar; }
+
+    // Start-up. commandLine is the whole argument text (one file name, maybe
+    // quoted); programFolder is the folder of the program file.
+    void MDIForm_Load(const QString &commandLine, const QString &programFolder);
+    // The close request: cancel is set when the program must keep running.
+    void MDIForm_QueryUnload(bool &cancel);
+    // Shutdown: closes the port and destroys the child windows in order.
+    void MDIForm_Unload();
+    void MenuExit_Click();
+
+    void LoadBoardIni();
+
+    // Script-delay ticks (tenths of a second while Timer1 runs).
+    void Timer1_Timer();
+    void WaitTicks(double n);
+    TickTimer *Timer1 = nullptr;
+
+    void MenuViewRestore_Click();
+
+    // Script files.
+    void MenuFileSave_Click(int index);
+
+    // The main window's client area (where the child windows live), in twips.
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+
+    // True while a script download runs (the tag of MenuFileSend(0) is "BUSY").
+    bool downloadBusy() const;
+    void setDownloadBusy(bool busy);
+
+    // The menus, named as the program's menu tree names them. Arrays of
+    // like items are indexed from 0; a "-" item is a separator.
+    QMenu *MenuFile = nullptr;
+    QAction *MenuFileBoard = nullptr;
+    QAction *MenuBoardTypeAlt0 = nullptr;
+    QAction *MenuBar7 = nullptr;
+    QAction *MenuFileNew = nullptr;
+    QAction *MenuFileOpen = nullptr;
+    QAction *MenuBar8 = nullptr;
+    QList<QAction *> MenuFileSave;
+    QAction *MenuBar4 = nullptr;
+    QAction *MenuFilePrint = nullptr;
+    QAction *MenuBar5 = nullptr;
+    QList<QAction *> MenuFileSend;
+    QAction *MenuBar6 = nullptr;
+    QAction *MenuExit = nullptr;
+
+    QMenu *MenuInsert = nullptr;
+    QList<QAction *> MenuInsertText;
+
+    QMenu *MenuBoard = nullptr;
+    QList<QAction *> MenuBoardType;
+
+    QMenu *MenuSettings = nullptr;
+    QAction *MenuSettings140 = nullptr;
+    QAction *MenuSettingsCom = nullptr;
+    QAction *MenuSettingsXfer = nullptr;
+    QList<QAction *> MenuBar; // index 0: the separator of the Settings menu
+    QAction *MenuSettingsCR = nullptr;
+    QAction *MenuSettingsAutoBaud = nullptr;
+
+    QMenu *MenuView = nullptr;
+    QAction *MenuViewBoard = nullptr;
+    QAction *MenuViewConsole = nullptr;
+    QAction *MenuViewFolder = nullptr;
+    QAction *MenuViewTips = nullptr;
+    QAction *MenuViewScript = nullptr;
+    QAction *MenuBar0 = nullptr;
+    QAction *MenuViewRestore = nullptr;
+    QList<QAction *> MenuBar2; // index 0: the separator before the Clear commands
+    QAction *MenuViewClearSend = nullptr;
+    QAction *MenuViewClearReceive = nullptr;
+
+    QMenu *MenuHelp = nullptr;
+    QList<QAction *> MenuHelpFile;
+    QAction *MenuBar3 = nullptr;
+    QAction *MenuHelpAbout = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildInsertItems();
+    void createChildWindows();
+    void connectMenus();
+    void ShowFileDialog(const QString &mode);
+
+    Globals m_globals;
+    QString m_commandLine;
+    QString m_saveFolder;
+    QString m_openFolder;
+    Prompts &m_prompts;
+    QMdiArea *m_mdiArea = nullptr;
+    std::unique_ptr<ComSettings> m_comSettings;
+
+    Dialog *m_dialog = nullptr;
+    Folder *m_folder = nullptr;
+    Boards *m_boards = nullptr;
+    Console *m_console = nullptr;
+    Hbar *m_hbar = nullptr;
+    Vbar *m_vbar = nullptr;
+};

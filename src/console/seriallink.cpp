@@ -1,0 +1,6 @@
+#include "console/seriallink.h"
+
+SerialLink::SerialLink(QObject *parent)
+    : QObject(parent)
+{
+}

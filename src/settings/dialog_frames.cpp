@@ -1,0 +1,183 @@
+// The controls of the dialog's four frames, placed in twips as designed.
+
+#include "settings/dialog.h"
+
+#include "settings/greyablecheckbox.h"
+#include "windows/pixels.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+
+QFrame *makeFrame(QWidget *parent, double width, double height)
+{
+    auto *frame = new QFrame(parent);
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Raised);
+    setTwipGeometry(frame, 0, 0, width, height);
+    return frame;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &text, double l, double t, double w, double h,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(align);
+    setTwipGeometry(label, l, t, w, h);
+    return label;
+}
+
+QListWidget *makeList(QWidget *parent, double l, double t, double w, double h)
+{
+    auto *list = new QListWidget(parent);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTwipGeometry(list, l, t, w, h);
+    return list;
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &text, double l, double t, double w, double h)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setAutoDefault(false);
+    setTwipGeometry(button, l, t, w, h);
+    return button;
+}
+
+QScrollBar *makeBar(QWidget *parent, int min, int max, int small, int large, int value, double l, double t,
+                    double w, double h)
+{
+    auto *bar = new QScrollBar(Qt::Horizontal, parent);
+    bar->setRange(min, max);
+    bar->setSingleStep(small);
+    bar->setPageStep(large);
+    bar->setValue(value);
+    setTwipGeometry(bar, l, t, w, h);
+    return bar;
+}
+
+QLabel *makeValueBox(QWidget *parent, const QString &tip, double l, double t, double w, double h)
+{
+    QLabel *box = makeLabel(parent, QStringLiteral("OFF"), l, t, w, h, Qt::AlignLeft | Qt::AlignVCenter);
+    box->setFrameShape(QFrame::Box);
+    box->setAutoFillBackground(true);
+    box->setBackgroundRole(QPalette::Base);
+    box->setToolTip(tip);
+    return box;
+}
+
+void setPointSize(QWidget *widget, double points, bool bold = false)
+{
+    QFont f = widget->font();
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    widget->setFont(f);
+}
+
+const QString restoreBoardTip = QStringLiteral(" Restore defaults for the selected board type ");
+
+} // namespace
+
+void Dialog::buildMsgFrame()
+{
+    MsgFrame = makeFrame(this, 2115, 3235);
+    MsgFrameTitle = makeLabel(MsgFrame, QStringLiteral("Quellith"), 720, 120, 1215, 855, Qt::AlignHCenter | Qt::AlignTop);
+    setPointSize(MsgFrameTitle, 9.75, true);
+    QPalette titlePalette = MsgFrameTitle->palette();
+    titlePalette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
+    MsgFrameTitle->setPalette(titlePalette);
+
+    MsgFrameLabel = makeLabel(MsgFrame, QString(), 240, 165, 1575, 2835);
+    MsgFrameLabel->setWordWrap(true);
+    setPointSize(MsgFrameLabel, 10);
+
+    MsgButton[1] = makeButton(MsgFrame, QStringLiteral("OK"), 240, 2520, 735, 375);
+    MsgButton[2] = makeButton(MsgFrame, QStringLiteral("Cancel"), 1080, 2520, 735, 375);
+
+    MsgImgLogo = makeLabel(MsgFrame, QString(), 300, 240, 480, 480);
+    MsgImgQuery = makeLabel(MsgFrame, QString(), 250, 800, 585, 1485);
+    MsgImgMag = makeLabel(MsgFrame, QString(), 600, 1560, 960, 1305);
+    for (QLabel *picture : {MsgImgLogo, MsgImgQuery, MsgImgMag}) {
+        picture->setScaledContents(true);
+        picture->hide();
+    }
+}
+
+void Dialog::buildComFrame()
+{
+    ComFrame = makeFrame(this, 2115, 3235);
+    Label2 = makeLabel(ComFrame, QStringLiteral("COM"), 240, 160, 495, 200);
+    ComList = makeList(ComFrame, 240, 420, 495, 840);
+    Label6 = makeLabel(ComFrame, QStringLiteral("Baud Rate"), 960, 160, 855, 200, Qt::AlignRight | Qt::AlignTop);
+    BaudList = makeList(ComFrame, 1080, 420, 735, 1425);
+    CTSbox = new GreyableCheckBox(QStringLiteral("CTS    "), ComFrame);
+    setTwipGeometry(CTSbox, 240, 1320, 800, 360);
+    DTRbox = new GreyableCheckBox(QStringLiteral("DTR   "), ComFrame);
+    setTwipGeometry(DTRbox, 240, 1640, 800, 360);
+    ComButton[0] = makeButton(ComFrame, QStringLiteral("Restore Defaults"), 240, 2060, 1575, 300);
+    ComButton[0]->setToolTip(restoreBoardTip);
+    ComButton[1] = makeButton(ComFrame, QStringLiteral("OK"), 240, 2520, 735, 375);
+    ComButton[2] = makeButton(ComFrame, QStringLiteral("Cancel"), 1080, 2520, 735, 375);
+}
+
+void Dialog::buildAddrFrame()
+{
+    VQ140AddrFrame = makeFrame(this, 2115, 3435);
+    VQ140Label = makeLabel(VQ140AddrFrame, QStringLiteral("VQ140 Settings"), 240, 120, 1665, 255,
+                           Qt::AlignHCenter | Qt::AlignTop);
+    setPointSize(VQ140Label, 9.75);
+    Label3 = makeLabel(VQ140AddrFrame, QStringLiteral("Address"), 260, 380, 735, 200);
+    VQ140Addr = makeList(VQ140AddrFrame, 240, 600, 735, 1620);
+    VQ140Addr->setToolTip(
+        QStringLiteral(" Select \"None\" if VQ140 is not used,  or to manually send addresses out Com port."));
+    Label4 = makeLabel(VQ140AddrFrame, QStringLiteral("Parity"), 1100, 375, 700, 195);
+    ParityList = makeList(VQ140AddrFrame, 1080, 600, 735, 450);
+    Label5 = makeLabel(VQ140AddrFrame, QStringLiteral("Data Bits"), 1500, 1200, 495, 435);
+    Label5->setWordWrap(true);
+    DataLen = makeList(VQ140AddrFrame, 1080, 1190, 375, 450);
+    Label7 = makeLabel(VQ140AddrFrame, QStringLiteral("Stop Bits"), 1500, 1800, 375, 435);
+    Label7->setWordWrap(true);
+    StopBits = makeList(VQ140AddrFrame, 1080, 1770, 375, 450);
+    VQ140Button[0] = makeButton(VQ140AddrFrame, QStringLiteral("Restore Defaults"), 240, 2350, 1575, 300);
+    VQ140Button[0]->setToolTip(restoreBoardTip);
+    VQ140Button[1] = makeButton(VQ140AddrFrame, QStringLiteral("OK"), 240, 2760, 735, 375);
+    VQ140Button[2] = makeButton(VQ140AddrFrame, QStringLiteral("Cancel"), 1080, 2760, 735, 375);
+}
+
+void Dialog::buildXferFrame()
+{
+    const QString rcvTip = QStringLiteral(" Maximum Bytes allowed in Receive Buffer.");
+    const QString xmtTip = QStringLiteral(" Maximum Bytes allowed in Transmit Buffer.");
+    const QString delayTip = QStringLiteral(" Set (mSec) interval between transmitted characters.");
+
+    XferFrame = makeFrame(this, 2115, 3235);
+    BuffIn = makeValueBox(XferFrame, rcvTip, 240, 210, 735, 255);
+    Label1 = makeLabel(XferFrame, QStringLiteral("RCV Buffer"), 1050, 250, 855, 315);
+    Label1->setToolTip(rcvTip);
+    ScrollRcv = makeBar(XferFrame, 0, 8192, 512, 1024, 1024, 240, 440, 735, 140);
+
+    BuffOut = makeValueBox(XferFrame, xmtTip, 240, 710, 735, 255);
+    Label8 = makeLabel(XferFrame, QStringLiteral("XMT Buffer"), 1050, 730, 855, 300);
+    Label8->setToolTip(xmtTip);
+    ScrollXmt = makeBar(XferFrame, 0, 4096, 512, 1024, 512, 240, 930, 735, 140);
+
+    XMTdelay = makeValueBox(XferFrame, delayTip, 240, 1230, 405, 255);
+    XmtDelayLabel = makeLabel(XferFrame, QStringLiteral("Delay each XMT character (mSec)"), 720, 1200, 1260, 435);
+    XmtDelayLabel->setWordWrap(true);
+    XmtDelayLabel->setToolTip(delayTip);
+    ScrollDelay = makeBar(XferFrame, -1, 25, 1, 1, -1, 240, 1450, 405, 140);
+
+    RcvNull = new GreyableCheckBox(QStringLiteral("Receive Null Bytes"), XferFrame);
+    RcvNull->setTristate(false);
+    RcvNull->setToolTip(QStringLiteral(" Allow Null bytes in Receive Buffer."));
+    setTwipGeometry(RcvNull, 240, 1660, 1680, 345);
+
+    xferButton[0] = makeButton(XferFrame, QStringLiteral("Restore Defaults"), 240, 2100, 1575, 300);
+    xferButton[0]->setToolTip(QStringLiteral(" Restore system defaults "));
+    xferButton[1] = makeButton(XferFrame, QStringLiteral("OK"), 240, 2520, 735, 375);
+    xferButton[2] = makeButton(XferFrame, QStringLiteral("Cancel"), 1080, 2520, 735, 375);
+}

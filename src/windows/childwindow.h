@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QMdiSubWindow>
+
+class ComMain;
+struct Globals;
+
+// A child window of the main window's document area. Sizes and positions are
+// read and written in twips, in the main window's client coordinates: Width
+// and Height are the outer size, ScaleWidth and ScaleHeight the client size.
+// Closing asks Form_QueryUnload; a cancelled close leaves the window alive
+// (normally hidden), because child windows live until the program ends.
+class ChildWindow : public QMdiSubWindow
+{
+    Q_OBJECT
+public:
+    explicit ChildWindow(ComMain *main, Qt::WindowFlags flags = {});
+
+    double Left() const;
+    double Top() const;
+    double Width() const;
+    double Height() const;
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+    void setLeft(double twips);
+    void setTop(double twips);
+    void setWidth(double twips);
+    void setHeight(double twips);
+
+    // The window's content; its size is the client area.
+    QWidget *client() const { return m_client; }
+
+protected:
+    // Asked before the window closes; set cancel to keep it.
+    virtual void Form_QueryUnload(bool &cancel);
+    void closeEvent(QCloseEvent *event) override;
+
+    ComMain *m_main = nullptr;
+    Globals &m_globals;
+
+private:
+    QWidget *m_client = nullptr;
+};

@@ -1,0 +1,7 @@
+#include "windows/hbar.h"
+
+Hbar::Hbar(ComMain *main)
+    : ChildWindow(main, Qt::FramelessWindowHint)
+{
+    setWindowTitle(QStringLiteral("Hbar"));
+}

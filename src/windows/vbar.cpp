@@ -1,0 +1,7 @@
+#include "windows/vbar.h"
+
+Vbar::Vbar(ComMain *main)
+    : ChildWindow(main, Qt::FramelessWindowHint)
+{
+    setWindowTitle(QStringLiteral("Vbar"));
+}

@@ -1,0 +1,418 @@
+#include "app/commain.h"
+#include "app/ticktimer.h"
+#include "common/scriptedprompts.h"
+#include "console/console.h"
+#include "settings/dialog.h"
+#include "windows/boards.h"
+#include "windows/folder.h"
+#include "windows/hbar.h"
+#include "windows/vbar.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+struct Started
+{
+    ScriptedPrompts prompts;
+    std::unique_ptr<ComMain> main;
+    explicit Started(const QString &folder = QStringLiteral("/opt/vantor"))
+        : main(std::make_unique<ComMain>(prompts))
+    {
+        main->MDIForm_Load(QString(), folder);
+    }
+};
+
+QStringList captions(const QList<QAction *> &items)
+{
+    QStringList list;
+    for (const QAction *a : items)
+        list.append(a->text());
+    return list;
+}
+
+} // namespace
+
+class TestComMain : public QObject
+{
+    Q_OBJECT
+private slots:
+    void windowAndMenuBar();
+    void boardMenu();
+    void editMenuCaptions();
+    void startUpState();
+    void appFolder_data();
+    void appFolder();
+    void childWindowsHideOnClose();
+    void timerTick_data();
+    void timerTick();
+    void waitTicksZeroRunsNoEvents();
+    void waitTicksWithTimerStoppedRunsOnePass();
+    void waitTicksNear30000LastsItsCount();
+    void waitTicksEndsOnAbort();
+    void closeRequest_data();
+    void closeRequest();
+    void closeSavesChangedScript();
+    void unloadDestroysInOrder();
+    void exitClosesProgram();
+};
+
+void TestComMain::windowAndMenuBar()
+{
+    Started s;
+    QCOMPARE(s.main->windowTitle(), QStringLiteral("Vantor - Quellith"));
+    QStringList titles;
+    for (QAction *a : s.main->menuBar()->actions())
+        titles.append(a->text());
+    QCOMPARE(titles, QStringList({" &File    ", "&Edit    ", "&Board/Chip    ", "&Settings    ", "&View    ",
+                                  "&Help"}));
+    QCOMPARE(s.main->MenuFileSend[0]->shortcut(), QKeySequence(Qt::Key_F4));
+    QCOMPARE(s.main->MenuFileSend[1]->shortcut(), QKeySequence(Qt::Key_F5));
+    QCOMPARE(s.main->MenuHelpFile[0]->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(s.main->MenuHelpFile[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F1));
+    QVERIFY(s.main->MenuSettingsCR->isChecked());
+    QVERIFY(!s.main->MenuFileBoard->isVisible());
+    QVERIFY(!s.main->MenuFilePrint->isVisible());
+}
+
+void TestComMain::boardMenu()
+{
+    Started s;
+    const QList<QAction *> &items = s.main->MenuBoardType;
+    QCOMPARE(items.size(), 20);
+    QCOMPARE(s.main->MenuBoard->actions(), items);
+    QList<int> separators;
+    for (int i = 0; i < items.size(); ++i) {
+        if (items[i]->isSeparator())
+            separators.append(i);
+        QCOMPARE(items[i]->text(), s.main->globals().Catalogue[i].Caption);
+        QCOMPARE(items[i]->data().toString(), s.main->globals().Catalogue[i].Tag);
+        QCOMPARE(items[i]->isChecked(), i == 0);
+    }
+    QCOMPARE(separators, QList<int>({1, 6, 9, 11, 15}));
+    QCOMPARE(items[0]->text(), QStringLiteral("Custom"));
+    QCOMPARE(s.main->globals().LastBoardIndex, 19);
+}
+
+void TestComMain::editMenuCaptions()
+{
+    Started s;
+    const QStringList expected = {
+        "Insert any of these Program Controls in Script File : ",
+        "-",
+        "<Notes>   .. not transmitted. ",
+        "<Prompt> .. prompt user to continue.",
+        "<Input>    .. prompt user for script variable.",
+        "-",
+        "<Branch> .. prompt user for Y/N branch or cancel download.",
+        "<Jump>    .. Jump to marker location.",
+        "<Loop>    .. Loop to marker location for count.",
+        "<Marker> .. target location for Jump, Loop, or Yes/No branch.",
+        "-",
+        "<Ascii>     .. <Dec> or [Hex] codes embedded in line.",
+        "<Delay>   .. value x 1/10 Second between all subsequent lines.",
+        "-",
+        "<Board>   .. Set board to be opened (inserts current board).",
+        "<Setup>   .. Com port setup parameters (inserts current values).",
+        "<End>      .. Optional.  Download will terminate at this statement.",
+    };
+    QCOMPARE(captions(s.main->MenuInsertText), expected);
+    QCOMPARE(s.main->MenuInsert->actions(), s.main->MenuInsertText);
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(s.main->MenuInsertText[i]->isSeparator(), expected[i] == QLatin1String("-"));
+    QCOMPARE(s.main->globals().InsertItemCount, 16);
+}
+
+void TestComMain::startUpState()
+{
+    Started s;
+    const Globals &g = s.main->globals();
+    QCOMPARE(g.LineEnd, QStringLiteral("\r\n"));
+    QVERIFY(g.AtLineStart);
+    QVERIFY(!g.AbortFlag);
+    QVERIFY(!g.ScriptChanged);
+    QVERIFY(!g.AppClosing);
+    QCOMPARE(g.MinFolderWidth, 870);
+    QCOMPARE(g.MinConsoleWidth, 870);
+    QCOMPARE(g.MinConsoleHeight, qint16(s.main->console()->Height() - s.main->console()->ScaleHeight() + 1305));
+    QVERIFY(g.MinConsoleHeight > 1305);
+    QCOMPARE(g.StartBoard, 0);
+    QCOMPARE(g.CurrentImageIndex, 0);
+    QVERIFY(g.CurrentBoardTag.isEmpty());
+    QCOMPARE(s.main->folder()->LastTab, 5);
+    QVERIFY(!s.main->MenuViewTips->isEnabled());
+    QVERIFY(s.main->MenuViewScript->isEnabled());
+    QVERIFY(!s.main->Timer1->isEnabled());
+    QVERIFY(s.main->Timer1->Tag.isEmpty());
+    QCOMPARE(s.main->console()->portTag(), QStringLiteral("CLOSED"));
+    QCOMPARE(s.main->hbar()->Height(), 90.0);
+    QCOMPARE(s.main->vbar()->Width(), 90.0);
+
+    QCOMPARE(s.main->dialog()->windowTitle(), QStringLiteral("Dialog"));
+    QVERIFY(s.main->dialog()->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(!s.main->dialog()->isVisible());
+    QCOMPARE(s.main->folder()->windowTitle(), QStringLiteral("Board Folder"));
+    QCOMPARE(s.main->boards()->windowTitle(), QStringLiteral("Quellith Proto Board"));
+    QCOMPARE(s.main->console()->windowTitle(), QStringLiteral("Com Port Console"));
+    // The restored layout shows the three content windows and both bars.
+    for (QWidget *w : std::initializer_list<QWidget *>{s.main->folder(), s.main->boards(), s.main->console(),
+                                                       s.main->hbar(), s.main->vbar()})
+        QVERIFY2(w->isVisible(), qPrintable(w->windowTitle()));
+}
+
+void TestComMain::appFolder_data()
+{
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<QString>("appFolder");
+    QTest::newRow("no separator") << "/opt/vantor" << "/opt/vantor/";
+    QTest::newRow("already ends in one") << "/opt/vantor/" << "/opt/vantor/";
+    QTest::newRow("root") << "/" << "/";
+}
+
+void TestComMain::appFolder()
+{
+    QFETCH(QString, programFolder);
+    Started s(programFolder);
+    QTEST(s.main->globals().AppFolder, "appFolder");
+}
+
+void TestComMain::childWindowsHideOnClose()
+{
+    Started s;
+    QVERIFY(s.main->console()->close() == false);
+    QVERIFY(!s.main->console()->isVisible());
+    QVERIFY(!s.main->MenuViewConsole->isChecked());
+    QVERIFY(s.main->console()); // still alive
+
+    QVERIFY(!s.main->folder()->close());
+    QVERIFY(!s.main->MenuViewFolder->isChecked());
+    QVERIFY(!s.main->boards()->close());
+    QVERIFY(!s.main->MenuViewBoard->isChecked());
+
+    QVERIFY(!s.main->dialog()->close());
+}
+
+void TestComMain::timerTick_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<int>("after");
+    QTest::newRow("counts up") << 41 << false << 42;
+    QTest::newRow("at 30000 no reset yet") << 30000 << false << 30001;
+    QTest::newRow("above 30000 wraps") << 30001 << false << 1;
+    QTest::newRow("above 30000 while waiting keeps counting") << 30001 << true << 30002;
+}
+
+void TestComMain::timerTick()
+{
+    QFETCH(int, before);
+    QFETCH(bool, busy);
+    Started s;
+    s.main->Timer1->TickCount = before;
+    s.main->Timer1->Tag = busy ? QStringLiteral("Busy") : QString();
+    s.main->Timer1_Timer();
+    QTEST(s.main->Timer1->TickCount, "after");
+}
+
+void TestComMain::waitTicksZeroRunsNoEvents()
+{
+    Started s;
+    s.main->Timer1->setEnabled(true);
+    bool ran = false;
+    QTimer::singleShot(0, s.main.get(), [&] { ran = true; });
+    s.main->WaitTicks(0);
+    QVERIFY(!ran);
+    QVERIFY(s.main->Timer1->Tag.isEmpty());
+}
+
+void TestComMain::waitTicksWithTimerStoppedRunsOnePass()
+{
+    Started s;
+    bool ran = false;
+    QString tagDuringWait;
+    QTimer::singleShot(0, s.main.get(), [&] {
+        ran = true;
+        tagDuringWait = s.main->Timer1->Tag;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    s.main->WaitTicks(50);
+    QVERIFY(ran);
+    QCOMPARE(tagDuringWait, QStringLiteral("Busy"));
+    QVERIFY(s.main->Timer1->Tag.isEmpty());
+    QCOMPARE(s.main->Timer1->TickCount, 0);
+    QVERIFY(clock.elapsed() < 1000);
+}
+
+void TestComMain::waitTicksNear30000LastsItsCount()
+{
+    Started s;
+    // A guard ends a wait that would otherwise never finish because the
+    // counter was reset under it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, s.main.get(), [&] { s.main->globals().AbortFlag = true; });
+    guard.start(5000);
+
+    s.main->Timer1->TickCount = 29999;
+    s.main->Timer1->setEnabled(true);
+    s.main->WaitTicks(4);
+    s.main->Timer1->setEnabled(false);
+    QVERIFY(!s.main->globals().AbortFlag);
+    QCOMPARE(s.main->Timer1->TickCount, 30003);
+}
+
+void TestComMain::waitTicksEndsOnAbort()
+{
+    Started s;
+    s.main->Timer1->setEnabled(true);
+    QTimer::singleShot(150, s.main.get(), [&] { s.main->globals().AbortFlag = true; });
+    QElapsedTimer clock;
+    clock.start();
+    s.main->WaitTicks(1000);
+    s.main->Timer1->setEnabled(false);
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(s.main->Timer1->TickCount < 100);
+}
+
+void TestComMain::closeRequest_data()
+{
+    QTest::addColumn<bool>("scriptChanged");
+    QTest::addColumn<QString>("busyBy");
+    QTest::addColumn<QList<int>>("answers"); // Prompts::Answer values, in order
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<bool>("abortFlag");
+    QTest::addColumn<QStringList>("titles");
+
+    const int ok = int(Prompts::Answer::OK), cancel = int(Prompts::Answer::Cancel), no = int(Prompts::Answer::No);
+    QTest::newRow("idle closes") << false << "" << QList<int>{} << false << false << QStringList{};
+    QTest::newRow("changed script, Cancel keeps running")
+        << true << "" << QList<int>{cancel} << true << false << QStringList{"Script File"};
+    QTest::newRow("changed script, No closes") << true << "" << QList<int>{no} << false << false
+                                               << QStringList{"Script File"};
+    QTest::newRow("download, OK stops it") << false << "download" << QList<int>{ok} << true << true
+                                           << QStringList{"Close Error"};
+    QTest::newRow("download, Cancel lets it run") << false << "download" << QList<int>{cancel} << true << false
+                                                  << QStringList{"Close Error"};
+    QTest::newRow("write in progress") << false << "write" << QList<int>{ok} << true << true
+                                       << QStringList{"Close Error"};
+    QTest::newRow("file loading") << false << "load" << QList<int>{cancel} << true << false
+                                  << QStringList{"Close Error"};
+    QTest::newRow("changed and busy: both questions") << true << "download" << QList<int>{no, ok} << true << true
+                                                      << QStringList{"Script File", "Close Error"};
+}
+
+void TestComMain::closeRequest()
+{
+    QFETCH(bool, scriptChanged);
+    QFETCH(QString, busyBy);
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, cancel);
+
+    Started s;
+    Globals &g = s.main->globals();
+    g.ScriptChanged = scriptChanged;
+    if (busyBy == QLatin1String("download"))
+        s.main->setDownloadBusy(true);
+    else if (busyBy == QLatin1String("write"))
+        s.main->console()->setPortTag(QStringLiteral("BUSY"));
+    else if (busyBy == QLatin1String("load"))
+        s.main->folder()->setFileEntryTag(QStringLiteral("Open File"));
+    for (int a : answers)
+        s.prompts.answers.enqueue(Prompts::Answer(a));
+
+    bool cancelled = false;
+    s.main->MDIForm_QueryUnload(cancelled);
+    QCOMPARE(cancelled, cancel);
+    QCOMPARE(g.AppClosing, !cancel);
+    QTEST(g.AbortFlag, "abortFlag");
+    QTEST(s.prompts.titles(), "titles");
+
+    for (const ScriptedPrompts::Asked &a : s.prompts.asked) {
+        if (a.title == QLatin1String("Script File")) {
+            QCOMPARE(a.text, QStringLiteral("The Script has changed. \r\nSave the changes?"));
+            QCOMPARE(a.buttons, Prompts::Buttons::YesNoCancel);
+        } else {
+            QCOMPARE(a.text,
+                     QStringLiteral("Can Not close application \r\nwhile Downloading.\r\n\r\nStop the Download now?"));
+            QCOMPARE(a.buttons, Prompts::Buttons::OKCancel);
+        }
+        QCOMPARE(a.icon, Prompts::Icon::Warning);
+    }
+    s.main->setDownloadBusy(false);
+    s.main->console()->setPortTag(QString());
+    s.main->folder()->setFileEntryTag(QString());
+}
+
+void TestComMain::closeSavesChangedScript()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Started s(dir.path());
+    Globals &g = s.main->globals();
+    s.main->folder()->setScriptText(QStringLiteral("W00AB\r\n--<END>\r\n"));
+    g.ScriptChanged = true;
+
+    // Yes, then the save dialog is cancelled: the program keeps running.
+    s.prompts.answers.enqueue(Prompts::Answer::Yes);
+    bool cancelled = false;
+    s.main->MDIForm_QueryUnload(cancelled);
+    QVERIFY(cancelled);
+    QVERIFY(!g.AppClosing);
+    QCOMPARE(s.prompts.asked.last().kind, QStringLiteral("file"));
+    QCOMPARE(s.prompts.asked.last().title, QStringLiteral("SAVE Vantor Script File"));
+
+    // Yes, then a name without a dot: saved with ".scp" and the close goes on.
+    s.prompts.answers.enqueue(Prompts::Answer::Yes);
+    s.prompts.files.enqueue({true, dir.filePath(QStringLiteral("demo")), 0});
+    cancelled = false;
+    s.main->MDIForm_QueryUnload(cancelled);
+    QVERIFY(!cancelled);
+    QVERIFY(g.AppClosing);
+    QVERIFY(!g.ScriptChanged);
+    QFile saved(dir.filePath(QStringLiteral("demo.scp")));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("W00AB\r\n--<END>\r\n"));
+}
+
+void TestComMain::unloadDestroysInOrder()
+{
+    Started s;
+    QStringList order;
+    auto watch = [&](QObject *window, const QString &name) {
+        connect(window, &QObject::destroyed, window, [&order, name] { order.append(name); });
+    };
+    watch(s.main->boards(), QStringLiteral("Boards"));
+    watch(s.main->folder(), QStringLiteral("Folder"));
+    watch(s.main->dialog(), QStringLiteral("Dialog"));
+    watch(s.main->console(), QStringLiteral("Console"));
+    watch(s.main->hbar(), QStringLiteral("Hbar"));
+    watch(s.main->vbar(), QStringLiteral("Vbar"));
+    s.main->MDIForm_Unload();
+    QCOMPARE(order, QStringList({"Boards", "Folder", "Dialog", "Console", "Hbar", "Vbar"}));
+    QVERIFY(!s.main->console());
+}
+
+void TestComMain::exitClosesProgram()
+{
+    Started s;
+    QVERIFY(s.main->isVisible());
+    s.main->MenuExit_Click();
+    QVERIFY(!s.main->isVisible());
+    QVERIFY(s.main->globals().AppClosing);
+    QVERIFY(!s.main->dialog());
+}
+
+QTEST_MAIN(TestComMain)
+#include "tst_commain.moc"

@@ -1,0 +1,88 @@
+#include "settings/numbertext.h"
+
+#include <QTest>
+
+#include <limits>
+
+class TestNumberText : public QObject
+{
+    Q_OBJECT
+private slots:
+    void captionValue_data();
+    void captionValue();
+    void captionInt_data();
+    void captionInt();
+    void signedDecimal_data();
+    void signedDecimal();
+};
+
+void TestNumberText::captionValue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plain") << "1024" << 1024.0;
+    QTest::newRow("signed format, positive") << " 5" << 5.0;
+    QTest::newRow("signed format, negative") << "-1" << -1.0;
+    QTest::newRow("many leading blanks") << "    25" << 25.0;
+    QTest::newRow("OFF") << "OFF" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("blanks only") << "   " << 0.0;
+    QTest::newRow("trailing text") << "9600A" << 9600.0;
+    QTest::newRow("data bits with plus") << "8+" << 8.0;
+    QTest::newRow("fraction") << "2.5" << 2.5;
+    QTest::newRow("fraction without integer part") << ".5" << 0.5;
+    QTest::newRow("point without digits") << "7." << 7.0;
+    QTest::newRow("sign alone") << "-" << 0.0;
+    QTest::newRow("blank inside stops the number") << "1 024" << 1.0;
+    QTest::newRow("letters first") << "abc12" << 0.0;
+    QTest::newRow("tab is not a blank") << "\t5" << 0.0;
+    QTest::newRow("non-ASCII digits are not digits") << QString::fromUtf8("\u0663") << 0.0;
+    QTest::newRow("huge") << "1" + QString(400, QLatin1Char('0')) << std::numeric_limits<double>::infinity();
+}
+
+void TestNumberText::captionValue()
+{
+    QFETCH(QString, text);
+    QTEST(::captionValue(text), "value");
+}
+
+void TestNumberText::captionInt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("half to even, down") << "2.5" << 2;
+    QTest::newRow("half to even, up") << "3.5" << 4;
+    QTest::newRow("negative half") << "-0.5" << 0;
+    QTest::newRow("above half") << "2.51" << 3;
+    QTest::newRow("OFF") << "OFF" << 0;
+    QTest::newRow("not a number") << "abc" << 0;
+    QTest::newRow("too large clamps") << "99999999999" << std::numeric_limits<int>::max();
+    QTest::newRow("too small clamps") << "-99999999999" << std::numeric_limits<int>::min();
+    QTest::newRow("overflowing double clamps") << "1" + QString(400, QLatin1Char('0'))
+                                               << std::numeric_limits<int>::max();
+}
+
+void TestNumberText::captionInt()
+{
+    QFETCH(QString, text);
+    QTEST(::captionInt(text), "value");
+}
+
+void TestNumberText::signedDecimal_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("positive") << qint64(5) << " 5";
+    QTest::newRow("zero") << qint64(0) << " 0";
+    QTest::newRow("negative") << qint64(-1) << "-1";
+    QTest::newRow("large") << qint64(8192) << " 8192";
+}
+
+void TestNumberText::signedDecimal()
+{
+    QFETCH(qint64, value);
+    QTEST(::signedDecimal(value), "text");
+}
+
+QTEST_GUILESS_MAIN(TestNumberText)
+#include "tst_numbertext.moc"
