@@ -4,6 +4,7 @@
 #include "app/prompts.h"
 #include "app/ticktimer.h"
 #include "console/console.h"
+#include "console/statusline.h"
 #include "settings/comsettings.h"
 #include "settings/dialog.h"
 #include "windows/boards.h"
@@ -83,6 +84,8 @@ void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFol
     MenuViewScript->setEnabled(true);
 
     MenuViewRestore_Click();
+
+    m_console->focusInputBox();
 
     DoEvents();
 
@@ -254,6 +257,7 @@ void ComMain::MenuViewRestore_Click()
 
     m_hbar->setTop(m_boards->Top() - m_hbar->Height());
     m_hbar->show();
+    m_vbar->HotSpotTop = m_hbar->Top();
 
     m_console->setGeometry(px(m_vbar->Width() + m_vbar->Left()), px(m_folder->Top()), px(m_hbar->Width()),
                            px(m_hbar->Top()));
@@ -262,4 +266,23 @@ void ComMain::MenuViewRestore_Click()
     MenuViewConsole->setChecked(true);
     MenuViewFolder->setChecked(true);
     MenuViewBoard->setChecked(true);
+    m_console->focusInputBox();
+}
+
+void ComMain::UpdateComInfo()
+{
+    const ComSettings &cs = *m_comSettings;
+    StatusLineFields f;
+    f.boardTag = m_globals.CurrentBoardTag;
+    f.port = cs.portText();
+    f.baud = cs.baudText();
+    f.parity = cs.parityText();
+    f.dataBits = cs.dataText();
+    f.stopBits = cs.stopText();
+    f.adaptiveBaud = m_globals.AdaptiveBaud;
+    f.cts = cs.ctsValue();
+    f.dtr = cs.dtrValue();
+    f.addrIndex = cs.addrIndex();
+    f.addrText = cs.addrText();
+    m_console->setStatusLine(statusLineText(f));
 }

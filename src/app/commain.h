@@ -62,6 +62,9 @@ public:
 
     void MenuViewRestore_Click();
 
+    // Refreshes the status line after a change of settings.
+    void UpdateComInfo();
+
     // Script files.
     void MenuFileSave_Click(int index);
 

@@ -4,26 +4,97 @@
 
 #include <QString>
 
+class ClickLabel;
+class ConsoleBox;
+class QLabel;
+class QLineEdit;
+class SerialLink;
+class StatusLight;
+class TickTimer;
+
 // The console: the one serial port, the transmit and receive windows, the
-// input line and the status line.
+// input line and the status line. Long operations here (writes, the
+// per-character delay, reads) let window events run, so any handler may run
+// nested inside them; the port tag "BUSY", Reading and AbortFlag keep that
+// safe.
 class Console : public ChildWindow
 {
     Q_OBJECT
 public:
     explicit Console(ComMain *main);
+    ~Console() override;
 
     // The serial control's tag: "BUSY" while a write runs, "CLOSED" after the
-    // console is created and after every close.
+    // console is created and after every close, empty after a write.
     QString portTag() const { return m_portTag; }
     void setPortTag(const QString &tag) { m_portTag = tag; }
 
+    SerialLink *link() const { return MSComm1; }
     bool isPortOpen() const;
+
+    // --- Port control
     void CloseCom();
+
+    // --- Transmit path
+    void WriteComPort(const QString &text);
+    void UpdateSendBox(const QString &text);
+
+    // --- Receive path
+    void MSComm1_OnComm(int event);
+    void UpdateReadBox(const QString &text);
+    void RecvLabel_Click();
+    void SendLabel_Click();
+    bool Reading = false;
+
+    // --- Input line
+    void SendInputString(const QString &line);
+    bool LineStarted = false;
+
+    // The status line, shown as the caption of BoardParams and the tool tip
+    // of InputBox.
+    void setStatusLine(const QString &text);
+
+    // Gives the input line the keyboard focus if it is visible.
+    void focusInputBox();
+
+    // Serial events, by their numeric codes.
+    static constexpr int comEvReceive = 2;
+    static constexpr int comEventRxOver = 1008;
+
+    // Controls.
+    ClickLabel *SendLabel = nullptr;
+    ClickLabel *RecvLabel = nullptr;
+    StatusLight *SendLight = nullptr;
+    StatusLight *RecvLight = nullptr;
+    ConsoleBox *SendBox = nullptr;
+    ConsoleBox *ReadBox = nullptr;
+    QLineEdit *InputBox = nullptr;
+    QLabel *BoardParams = nullptr;
+    SerialLink *MSComm1 = nullptr;
+    TickTimer *Timer2 = nullptr;
 
 protected:
     void Form_Load();
+    void Form_Resize() override;
     void Form_QueryUnload(bool &cancel) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class BlockResult { Written, LeaveWrite };
+
+    void buildControls();
+    void connectControls();
+    void OpenComPort();
+    BlockResult writeBlock(const QString &block);
+    void WaitCharDelay(int ticks);
+    void Timer2_Timer();
+    void ReadComPort();
+    void portVanished();
+
+    void Form_KeyDown(int key);
+    bool InputBox_KeyPress(QKeyEvent *event);
+    bool InputBox_KeyUp(QKeyEvent *event);
+    QString addressPrefix() const;
+
     QString m_portTag;
 };

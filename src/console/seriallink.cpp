@@ -1,6 +1,245 @@
 #include "console/seriallink.h"
 
+#include "console/portcodes.h"
+
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+
+#include <algorithm>
+
+namespace {
+
+// USB and ACM adapters are what a board is usually plugged into, so they
+// count first; within a kind, by name (ttyUSB2 before ttyUSB10).
+int deviceRank(const QString &name)
+{
+    if (name.startsWith(QLatin1String("ttyUSB")))
+        return 0;
+    if (name.startsWith(QLatin1String("ttyACM")))
+        return 1;
+    return 2;
+}
+
+bool naturalLess(const QString &a, const QString &b)
+{
+    auto split = [](const QString &s) {
+        qsizetype i = s.size();
+        while (i > 0 && s.at(i - 1).isDigit())
+            --i;
+        return std::make_pair(s.left(i), s.mid(i).toLongLong());
+    };
+    return split(a) < split(b);
+}
+
+bool applySettings(QSerialPort &port, const QString &settings, bool rtsCts)
+{
+    const QStringList parts = settings.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return false;
+    bool ok = false;
+    const int baud = parts[0].toInt(&ok);
+    if (!ok || baud <= 0 || !port.setBaudRate(baud))
+        return false;
+
+    QSerialPort::Parity parity;
+    switch (parts[1].isEmpty() ? 0 : parts[1].at(0).toUpper().unicode()) {
+    case 'N': parity = QSerialPort::NoParity; break;
+    case 'E': parity = QSerialPort::EvenParity; break;
+    case 'O': parity = QSerialPort::OddParity; break;
+    case 'M': parity = QSerialPort::MarkParity; break;
+    case 'S': parity = QSerialPort::SpaceParity; break;
+    default: return false;
+    }
+
+    QSerialPort::DataBits dataBits;
+    switch (parts[2].toInt()) {
+    case 5: dataBits = QSerialPort::Data5; break;
+    case 6: dataBits = QSerialPort::Data6; break;
+    case 7: dataBits = QSerialPort::Data7; break;
+    case 8: dataBits = QSerialPort::Data8; break;
+    default: return false;
+    }
+
+    QSerialPort::StopBits stopBits;
+    if (parts[3] == QLatin1String("1"))
+        stopBits = QSerialPort::OneStop;
+    else if (parts[3] == QLatin1String("1.5"))
+        stopBits = QSerialPort::OneAndHalfStop;
+    else if (parts[3] == QLatin1String("2"))
+        stopBits = QSerialPort::TwoStop;
+    else
+        return false;
+
+    return port.setParity(parity) && port.setDataBits(dataBits) && port.setStopBits(stopBits)
+        && port.setFlowControl(rtsCts ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
+}
+
+} // namespace
+
 SerialLink::SerialLink(QObject *parent)
     : QObject(parent)
 {
+}
+
+SerialLink::~SerialLink()
+{
+    close();
+}
+
+QString SerialLink::resolveDevice(int portNumber)
+{
+    if (portNumber < 1)
+        return QString();
+    const QByteArray configured = qgetenv(QStringLiteral("VANTOR_COM%1").arg(portNumber).toLatin1().constData());
+    if (!configured.isEmpty())
+        return QString::fromLocal8Bit(configured);
+
+    QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    std::stable_sort(ports.begin(), ports.end(), [](const QSerialPortInfo &a, const QSerialPortInfo &b) {
+        const int ra = deviceRank(a.portName());
+        const int rb = deviceRank(b.portName());
+        return ra != rb ? ra < rb : naturalLess(a.portName(), b.portName());
+    });
+    if (portNumber > ports.size())
+        return QString();
+    return ports.at(portNumber - 1).systemLocation();
+}
+
+int SerialLink::open(const Settings &settings)
+{
+    close();
+    m_settings = settings;
+    m_errorDetail.clear();
+    m_device = resolveDevice(settings.portNumber);
+    if (m_device.isEmpty()) {
+        m_errorDetail = QStringLiteral("No serial device for this port number.");
+        return InvalidPort;
+    }
+    const QFileInfo info(m_device);
+    if (!info.exists()) {
+        m_errorDetail = QStringLiteral("No such device.");
+        return InvalidPort;
+    }
+
+    auto port = std::make_unique<QSerialPort>();
+    port->setPortName(m_device);
+    if (!port->open(QIODevice::ReadWrite)) {
+        m_errorDetail = port->errorString();
+        switch (port->error()) {
+        case QSerialPort::DeviceNotFoundError:
+            return InvalidPort;
+        case QSerialPort::PermissionError:
+            // Locked by another program, or busy; a device this user may not
+            // open at all is told apart by its file permissions.
+            return (info.isReadable() && info.isWritable()) ? PortAlreadyOpen : PermissionDenied;
+        default:
+            return PortOpenFailed;
+        }
+    }
+    if (!applySettings(*port, settings.settings, settings.rtsCts)) {
+        m_errorDetail = QStringLiteral("The device refused the settings %1.").arg(settings.settings);
+        port->close();
+        return SettingsRejected;
+    }
+
+    m_port = port.release();
+    m_port->setParent(this);
+    // Receive notifications go out after QSerialPort has finished its own
+    // bookkeeping: the console may run events while it reads.
+    connect(m_port, &QSerialPort::readyRead, this, &SerialLink::onReadyRead);
+    connect(m_port, &QSerialPort::errorOccurred, this, &SerialLink::onError);
+    return PortOpened;
+}
+
+void SerialLink::close()
+{
+    if (!m_port)
+        return;
+    QSerialPort *port = m_port;
+    m_port = nullptr;
+    port->disconnect(this);
+    port->close();
+    port->deleteLater();
+}
+
+bool SerialLink::isOpen() const
+{
+    return m_port != nullptr;
+}
+
+qint64 SerialLink::bytesWaiting() const
+{
+    return m_port ? m_port->bytesAvailable() : 0;
+}
+
+QByteArray SerialLink::takeAll()
+{
+    if (!m_port)
+        return QByteArray();
+    QByteArray data = m_port->readAll();
+    if (!m_settings.keepNulls)
+        data.removeIf([](char c) { return c == '\0'; });
+    return data;
+}
+
+void SerialLink::discardInput()
+{
+    if (!m_port)
+        return;
+    m_port->clear(QSerialPort::Input);
+    m_port->readAll();
+}
+
+bool SerialLink::write(const QByteArray &block)
+{
+    if (!m_port)
+        return false;
+    if (m_port->write(block) != block.size())
+        return false;
+    emit blockWritten(int(block.size()));
+    // Pass as much on to the device as it takes now, without blocking.
+    m_port->flush();
+    return true;
+}
+
+qint64 SerialLink::pendingOutput() const
+{
+    return m_port ? m_port->bytesToWrite() : 0;
+}
+
+void SerialLink::onReadyRead()
+{
+    if (!m_port)
+        return;
+    if (m_settings.inBufferSize <= 0) {
+        // A receive buffer of size 0 holds nothing.
+        m_port->readAll();
+        return;
+    }
+    if (!m_settings.keepNulls) {
+        // Count only what will be delivered: a stream of NULs is not data.
+        const QByteArray peeked = m_port->peek(m_port->bytesAvailable());
+        if (!peeked.isEmpty() && peeked.count('\0') == peeked.size()) {
+            m_port->readAll();
+            return;
+        }
+    }
+    if (m_port->bytesAvailable() > m_settings.inBufferSize)
+        emit overflowed();
+    else
+        emit received();
+}
+
+void SerialLink::onError()
+{
+    if (!m_port)
+        return;
+    // Only a vanished device ends the session. Other errors (modem-line
+    // queries a pseudo-terminal cannot answer, a single failed read) leave
+    // the port open.
+    if (m_port->error() == QSerialPort::ResourceError) {
+        close();
+        emit vanished();
+    }
 }

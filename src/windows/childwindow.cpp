@@ -15,6 +15,14 @@ ChildWindow::ChildWindow(ComMain *main, Qt::WindowFlags flags)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setOption(QMdiSubWindow::RubberBandResize, false);
     setOption(QMdiSubWindow::RubberBandMove, false);
+    m_client->installEventFilter(this);
+}
+
+bool ChildWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_client && event->type() == QEvent::Resize)
+        Form_Resize();
+    return QMdiSubWindow::eventFilter(watched, event);
 }
 
 double ChildWindow::Left() const { return tw(geometry().left()); }

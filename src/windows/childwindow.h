@@ -33,7 +33,10 @@ public:
 protected:
     // Asked before the window closes; set cancel to keep it.
     virtual void Form_QueryUnload(bool &cancel);
+    // Runs after every change of the client area's size.
+    virtual void Form_Resize() {}
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     ComMain *m_main = nullptr;
     Globals &m_globals;

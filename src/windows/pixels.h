@@ -9,3 +9,13 @@ double tw(int pixels);
 
 // Places a widget by a rectangle given in twips.
 void setTwipGeometry(QWidget *widget, double left, double top, double width, double height);
+
+// A widget's geometry read and written in twips, one side at a time.
+double twLeft(const QWidget *w);
+double twTop(const QWidget *w);
+double twWidth(const QWidget *w);
+double twHeight(const QWidget *w);
+void setTwLeft(QWidget *w, double twips);
+void setTwTop(QWidget *w, double twips);
+void setTwWidth(QWidget *w, double twips);
+void setTwHeight(QWidget *w, double twips);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QString>
+
+class QTimer;
+
+// A transmit or receive window. Its text, as the program reads and writes
+// it, is kept here exactly (one character per byte, CR LF line ends); the
+// display follows at most about 60 times a second, so a flood of received
+// text costs string work only, not a redraw per byte.
+class ConsoleBox : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit ConsoleBox(QWidget *parent = nullptr);
+
+    const QString &text() const { return m_text; }
+    void setText(const QString &text);
+    // Appends at the end; the window scrolls to the newest text.
+    void appendText(const QString &text);
+    void clear();
+
+    // Brings the display up to date now (normally done by a short timer).
+    void syncDisplay();
+
+private:
+    void scheduleSync();
+
+    QString m_text;
+    qsizetype m_shown = 0;      // characters of m_text already on display
+    bool m_replaced = false;    // the display must be rebuilt, not extended
+    QTimer *m_syncTimer = nullptr;
+};

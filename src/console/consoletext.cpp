@@ -1,0 +1,81 @@
+#include "console/consoletext.h"
+
+#include "settings/numbertext.h"
+
+namespace {
+
+void appendCode(QString &out, uint code)
+{
+    out += QLatin1Char('<');
+    out += QString::number(code);
+    out += QLatin1Char('>');
+}
+
+// "... " followed by the last 80 % of the text, the count rounded half to even.
+QString keepFourFifths(const QString &text)
+{
+    const int k = roundHalfEven(0.8 * double(text.size()));
+    return QStringLiteral("... ") + text.right(k);
+}
+
+QString trimmed(const QString &text, qsizetype n, bool cutToFourFifths)
+{
+    if (!needsTrim(text.size(), n))
+        return text;
+    if (cutToFourFifths)
+        return keepFourFifths(text);
+    if (n + 4 < text.size())
+        return QStringLiteral("... ") + text.right(text.size() - n - 4);
+    return QString();
+}
+
+} // namespace
+
+QString renderSent(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const uint c = ch.unicode();
+        if (c <= 31 || (c >= 129 && c <= 160))
+            appendCode(out, c);
+        else
+            out += ch;
+    }
+    return out;
+}
+
+void appendReceived(QString &out, uchar byte)
+{
+    if (byte <= 31) {
+        appendCode(out, byte);
+        if (byte == 13)
+            out += QLatin1String("\r\n");
+    } else if (byte >= 128 && byte <= 159) {
+        appendCode(out, byte);
+    } else {
+        out += QLatin1Char(char(byte));
+    }
+}
+
+bool needsTrim(qsizetype length, qsizetype n)
+{
+    return n + length >= ConsoleBoxMaxLength;
+}
+
+QString clippedAppend(const QString &data)
+{
+    if (data.size() < ConsoleBoxMaxLength)
+        return data;
+    return QStringLiteral("... ") + data.right(ConsoleBoxMaxLength - 5);
+}
+
+QString trimmedSendBox(const QString &text, qsizetype n, bool delayOn)
+{
+    return trimmed(text, n, delayOn);
+}
+
+QString trimmedReadBox(const QString &text, qsizetype n)
+{
+    return trimmed(text, n, n < 26);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// How the console shows bytes as text, and how its two windows keep within
+// their size limit. One character is one byte (Latin-1) throughout.
+
+// The transmit window's maximum text length, and the receive window's.
+inline constexpr int ConsoleBoxMaxLength = 8192;
+
+// Transmit-window rendering of a text that is not exactly the line end:
+// 0 -> "<0>", 1..31 -> "<n>", 129..160 -> "<n>", everything else (128
+// included) as itself.
+QString renderSent(const QString &text);
+
+// Receive-window rendering, appended to out byte by byte: 0..31 -> "<n>"
+// (13 also followed by CR LF), 128..159 -> "<n>", everything else as itself.
+void appendReceived(QString &out, uchar byte);
+
+// The text a window keeps before an append of n characters, for a window
+// holding text. The transmit window with the per-character delay on and the
+// receive window for appends under 26 characters cut to 80 % at once (they
+// grow in small steps); otherwise just enough is cut for the new text.
+// needsTrim tells whether an append of n characters to a window holding
+// length characters cuts it first.
+bool needsTrim(qsizetype length, qsizetype n);
+QString trimmedSendBox(const QString &text, qsizetype n, bool delayOn);
+QString trimmedReadBox(const QString &text, qsizetype n);
+
+// A single append longer than the window can hold keeps only its newest
+// part, marked with "... ", so a window never grows past its limit by much.
+QString clippedAppend(const QString &data);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A small filled circle that shows the state of the port's send or receive side.
+class StatusLight : public QWidget
+{
+    Q_OBJECT
+public:
+    static inline const QColor Closed{224, 224, 224};
+    static inline const QColor Green{0, 255, 0};
+    static inline const QColor Red{255, 0, 0};
+    static inline const QColor Grey{128, 128, 128};
+
+    explicit StatusLight(QWidget *parent = nullptr);
+
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_color = Closed;
+};

@@ -1,0 +1,406 @@
+#include "app/commain.h"
+#include "app/ticktimer.h"
+#include "common/pty.h"
+#include "common/scriptedprompts.h"
+#include "console/console.h"
+#include "console/consolebox.h"
+#include "console/seriallink.h"
+#include "console/statuslight.h"
+#include "settings/comsettings.h"
+#include "settings/dialog.h"
+#include "windows/boards.h"
+#include "windows/hbar.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSerialPort>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// A started program whose COM1 is a fresh pseudo-terminal.
+struct Rig
+{
+    ScriptedPrompts prompts;
+    std::unique_ptr<Pty> pty = std::make_unique<Pty>();
+    std::unique_ptr<ComMain> main;
+    Console *console = nullptr;
+
+    Rig()
+    {
+        qputenv("VANTOR_COM1", pty->slavePath().toLocal8Bit());
+        main = std::make_unique<ComMain>(prompts);
+        main->MDIForm_Load(QString(), QStringLiteral("/opt/vantor"));
+        console = main->console();
+    }
+    ComSettings &cs() { return main->comSettings(); }
+    QString sent() const { return console->SendBox->text(); }
+    QString shown() const { return console->ReadBox->text(); }
+};
+
+// Types a sequence: plain characters, and <Enter>, <CtrlEnter>, <Ctrl+X>.
+void type(QLineEdit *input, const QString &keys)
+{
+    qsizetype i = 0;
+    while (i < keys.size()) {
+        if (keys.at(i) == QLatin1Char('<')) {
+            const qsizetype end = keys.indexOf(QLatin1Char('>'), i);
+            const QString name = keys.mid(i + 1, end - i - 1);
+            if (name == QLatin1String("Enter"))
+                QTest::keyClick(input, Qt::Key_Return);
+            else if (name == QLatin1String("CtrlEnter"))
+                QTest::keyClick(input, Qt::Key_Return, Qt::ControlModifier);
+            else if (name.startsWith(QLatin1String("Ctrl+")))
+                QTest::keyClick(input, Qt::Key(Qt::Key_A + (name.at(5).unicode() - 'A')), Qt::ControlModifier);
+            else if (name == QLatin1String("Esc"))
+                QTest::keyClick(input, Qt::Key_Escape);
+            i = end + 1;
+        } else {
+            QTest::keyClicks(input, QString(keys.at(i)));
+            ++i;
+        }
+    }
+}
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(char(v));
+    return b;
+}
+
+} // namespace
+
+class TestConsole : public QObject
+{
+    Q_OBJECT
+private slots:
+    void statusLine();
+    void typedKeys_data();
+    void typedKeys();
+    void escSetsAbortAndKeysClearIt();
+    void receivedBytes_data();
+    void receivedBytes();
+    void receiverClosedAndReopened();
+    void overflowClosesReceiver();
+    void blocks_data();
+    void blocks();
+    void emptyTextOpensPortAndSendsNothing();
+    void transmitOff();
+    void characterDelayCountsTicks();
+    void busyPortIsReported();
+    void missingPortIsReported();
+    void vanishingDeviceDuringCharacterWrite();
+    void resizeKeepsMinimumHeight();
+    void closingOnlyHides();
+};
+
+void TestConsole::statusLine()
+{
+    Rig r;
+    QCOMPARE(r.console->BoardParams->text(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
+    QCOMPARE(r.console->InputBox->toolTip(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
+    QCOMPARE(r.console->portTag(), QStringLiteral("CLOSED"));
+    QCOMPARE(r.console->SendLight->color(), StatusLight::Closed);
+
+    r.main->globals().CurrentBoardTag = QStringLiteral("370/140");
+    r.cs().setBaudIndex(3);
+    r.cs().setAddrIndex(1);
+    r.main->UpdateComInfo();
+    QCOMPARE(r.console->BoardParams->text(), QStringLiteral(" VQ370/140 - Com1@2400,N,8,1 Addr:00"));
+
+    r.main->globals().CurrentBoardTag = QStringLiteral("Custom");
+    r.main->globals().AdaptiveBaud = true;
+    r.cs().setCtsValue(1);
+    r.cs().setDtrValue(1);
+    r.cs().setAddrIndex(0);
+    r.main->UpdateComInfo();
+    QCOMPARE(r.console->InputBox->toolTip(), QStringLiteral(" Custom - Com1@2400,N,8,1 Adaptive CTS/RTS DTR/DSR "));
+    r.cs().setCtsValue(2); // greyed is off
+    r.main->UpdateComInfo();
+    QVERIFY(!r.console->BoardParams->text().contains(QLatin1String("CTS")));
+}
+
+void TestConsole::typedKeys_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("autoCr");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QString>("echo");
+
+    QTest::newRow("address 00, auto CR: prefix and CR") << "00" << true << "AB<Enter>" << QByteArray("W00AB\r")
+                                                        << "W00AB<cr>\r\n";
+    QTest::newRow("address 00, no auto CR: prefix once per line")
+        << "00" << false << "AB<Enter>CD<Enter><CtrlEnter>EF<Enter>" << QByteArray("W00ABCD\rW00EF")
+        << "W00AB\r\nCD\r\n<cr>\r\nW00EF\r\n";
+    QTest::newRow("Ctrl+C at line start") << "00" << true << "<Ctrl+C>" << QByteArray("W00\x03")
+                                          << "W00<ctrl-C>\r\n";
+    QTest::newRow("Ctrl+C drops the typed text") << "None" << true << "XY<Ctrl+C>Z<Enter>"
+                                                 << QByteArray("\x03Z\r") << "<ctrl-C>\r\nZ<cr>\r\n";
+    QTest::newRow("no prefix after a control key") << "00" << true << "<Ctrl+A>B<Enter>"
+                                                   << QByteArray("W00\x01" "B\r") << "W00<ctrl-A>\r\nB<cr>\r\n";
+    QTest::newRow("Enter on an empty line") << "00" << true << "<Enter>" << QByteArray("\r") << "<cr>\r\n";
+    QTest::newRow("address None: never a prefix") << "None" << true << "AB<Enter><CtrlEnter>"
+                                                  << QByteArray("AB\r\r") << "AB<cr>\r\n<cr>\r\n";
+    QTest::newRow("address 07") << "07" << true << "x<Enter>" << QByteArray("W07x\r") << "W07x<cr>\r\n";
+}
+
+void TestConsole::typedKeys()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, autoCr);
+    QFETCH(QString, keys);
+    QFETCH(QByteArray, wire);
+    Rig r;
+    QVERIFY(ComSettings::selectText(r.main->dialog()->VQ140Addr, address));
+    r.cs().setAutoCR(autoCr);
+    type(r.console->InputBox, keys);
+    QCOMPARE(r.pty->read(int(wire.size())), wire);
+    QTEST(r.sent(), "echo");
+    QVERIFY(r.console->InputBox->text().isEmpty());
+    QCOMPARE(r.console->SendLight->color(), StatusLight::Green);
+    QVERIFY(r.console->portTag().isEmpty());
+}
+
+void TestConsole::escSetsAbortAndKeysClearIt()
+{
+    Rig r;
+    QTest::keyClick(r.console->ReadBox, Qt::Key_Escape);
+    QVERIFY(r.main->globals().AbortFlag);
+    QTest::keyClick(r.console->InputBox, Qt::Key_Escape);
+    QVERIFY(r.main->globals().AbortFlag);
+    QTest::keyClicks(r.console->InputBox, QStringLiteral("a"));
+    QVERIFY(!r.main->globals().AbortFlag);
+}
+
+void TestConsole::receivedBytes_data()
+{
+    QTest::addColumn<QByteArray>("in");
+    QTest::addColumn<int>("rcvNull");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("answer with CR LF") << QByteArray("OK\r\n") << 0 << "OK<13>\r\n<10>";
+    QTest::newRow("127 to 160") << bytes({127, 128, 159, 160}) << 0 << QString::fromLatin1("\x7f<128><159>\xa0");
+    QTest::newRow("control codes") << bytes({1, 9, 27, 31, 32}) << 0 << "<1><9><27><31> ";
+    QTest::newRow("NUL dropped") << bytes({'A', 0, 'B'}) << 0 << "AB";
+    QTest::newRow("NUL kept") << bytes({'A', 0, 'B'}) << 1 << "A<0>B";
+    QTest::newRow("high Latin-1") << bytes({255, 200}) << 0 << QString::fromLatin1("\xff\xc8");
+}
+
+void TestConsole::receivedBytes()
+{
+    QFETCH(QByteArray, in);
+    QFETCH(int, rcvNull);
+    QFETCH(QString, shown);
+    Rig r;
+    r.cs().setRcvNull(rcvNull);
+    r.console->WriteComPort(QString()); // opens the port
+    QVERIFY(r.console->isPortOpen());
+    QVERIFY(r.pty->write(in));
+    QTRY_COMPARE(r.shown(), shown);
+    QCOMPARE(r.console->RecvLight->color(), StatusLight::Green);
+    QVERIFY(!r.console->Reading);
+}
+
+void TestConsole::receiverClosedAndReopened()
+{
+    Rig r;
+    r.console->WriteComPort(QString());
+    r.console->RecvLabel_Click();
+    QVERIFY(r.main->globals().ReceiverClosed);
+    QCOMPARE(r.console->RecvLight->color(), StatusLight::Grey);
+    QVERIFY(r.pty->write("lost"));
+    QTest::qWait(200);
+    r.console->RecvLabel_Click();
+    QVERIFY(!r.main->globals().ReceiverClosed);
+    QVERIFY(r.pty->write("kept"));
+    QTRY_COMPARE(r.shown(), QStringLiteral("--<Closed Receiver>--\r\n--<Opened Receiver>--\r\nkept"));
+
+    // With the receive buffer OFF, clicks and bytes change nothing.
+    r.cs().setBuffIn(QStringLiteral("OFF"));
+    r.console->RecvLabel_Click();
+    QVERIFY(!r.main->globals().ReceiverClosed);
+    QVERIFY(r.pty->write("more"));
+    QTest::qWait(200);
+    QCOMPARE(r.shown(), QStringLiteral("--<Closed Receiver>--\r\n--<Opened Receiver>--\r\nkept"));
+}
+
+void TestConsole::overflowClosesReceiver()
+{
+    Rig r;
+    r.cs().setBuffIn(QStringLiteral("512"));
+    r.console->WriteComPort(QString());
+    QVERIFY(r.pty->write(QByteArray(2000, 'x')));
+    QTRY_VERIFY(r.shown().endsWith(QLatin1String("--<overflow>--\r\n--<Receiver closed>--\r\n")));
+    QVERIFY(r.main->globals().ReceiverClosed);
+    QCOMPARE(r.console->RecvLight->color(), StatusLight::Red);
+    const QString before = r.shown();
+    // A second overflow while closed only empties the buffer.
+    QVERIFY(r.pty->write(QByteArray(2000, 'y')));
+    QTest::qWait(300);
+    QCOMPARE(r.shown(), before);
+    QCOMPARE(r.console->link()->bytesWaiting(), 0);
+}
+
+void TestConsole::blocks_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("buffOut");
+    QTest::addColumn<QList<int>>("blocks");
+    QTest::newRow("2500 in a 1024 buffer") << 2500 << "1024" << QList<int>{1024, 1024, 452};
+    QTest::newRow("exactly the buffer") << 512 << "512" << QList<int>{512};
+    QTest::newRow("a script's zero still sends") << 3 << "0" << QList<int>{1, 1, 1};
+}
+
+void TestConsole::blocks()
+{
+    QFETCH(int, length);
+    QFETCH(QString, buffOut);
+    Rig r;
+    r.cs().setBuffOut(buffOut);
+    QByteArray text;
+    for (int i = 0; i < length; ++i)
+        text.append(char('a' + i % 26));
+    r.console->WriteComPort(QString()); // open first, so the spy sees only the text
+    QSignalSpy spy(r.console->link(), &SerialLink::blockWritten);
+    r.console->WriteComPort(QString::fromLatin1(text));
+    QList<int> sizes;
+    for (const QList<QVariant> &call : spy)
+        sizes.append(call.at(0).toInt());
+    QTEST(sizes, "blocks");
+    QCOMPARE(r.pty->read(length), text);
+}
+
+void TestConsole::emptyTextOpensPortAndSendsNothing()
+{
+    Rig r;
+    QStringList tags;
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, [&] { tags.append(r.console->portTag()); });
+    probe.start(0);
+    r.console->WriteComPort(QString());
+    probe.stop();
+    QVERIFY(r.console->isPortOpen());
+    QVERIFY(tags.contains(QStringLiteral("BUSY")));
+    QVERIFY(r.console->portTag().isEmpty());
+    QCOMPARE(r.pty->drain(100), QByteArray());
+    QVERIFY(!r.console->Timer2->isEnabled());
+}
+
+void TestConsole::transmitOff()
+{
+    Rig r;
+    r.cs().setBuffOut(QStringLiteral("OFF"));
+    type(r.console->InputBox, QStringLiteral("AB<Enter>"));
+    QVERIFY(!r.console->isPortOpen());
+    QCOMPARE(r.console->SendLight->color(), StatusLight::Closed);
+    QCOMPARE(r.pty->drain(100), QByteArray());
+    // The line is still echoed: only the port is switched off.
+    QCOMPARE(r.sent(), QStringLiteral("AB<cr>\r\n"));
+}
+
+void TestConsole::characterDelayCountsTicks()
+{
+    Rig r;
+    r.cs().setXmtDelay(QStringLiteral(" 5"));
+    r.console->WriteComPort(QString());
+    const int before = r.console->Timer2->TickCount;
+    r.console->SendInputString(QStringLiteral("abc"));
+    QCOMPARE(r.pty->read(4), QByteArray("abc\r"));
+    // Four writes (three characters and the CR), each after five ticks.
+    QVERIFY2(r.console->Timer2->TickCount - before >= 20, qPrintable(QString::number(r.console->Timer2->TickCount - before)));
+    QCOMPARE(r.sent(), QStringLiteral("abc<cr>\r\n"));
+
+    // " 0" sends one character per write without waiting.
+    r.cs().setXmtDelay(QStringLiteral(" 0"));
+    QSignalSpy spy(r.console->link(), &SerialLink::blockWritten);
+    r.console->SendInputString(QStringLiteral("xy"));
+    QCOMPARE(spy.count(), 3);
+    QCOMPARE(r.pty->read(3), QByteArray("xy\r"));
+}
+
+void TestConsole::busyPortIsReported()
+{
+    Rig r;
+    QSerialPort other;
+    other.setPortName(r.pty->slavePath());
+    QVERIFY(other.open(QIODevice::ReadWrite));
+
+    type(r.console->InputBox, QStringLiteral("AB<Enter>"));
+    QCOMPARE(r.prompts.asked.size(), 1);
+    const ScriptedPrompts::Asked &asked = r.prompts.asked.first();
+    QCOMPARE(asked.title, QStringLiteral("Com Error"));
+    QCOMPARE(asked.text, QStringLiteral("Can Not Open COM1.\r\nAnother App is using it.\r\nDevice: ") + r.pty->slavePath());
+    QCOMPARE(asked.icon, Prompts::Icon::Warning);
+    QVERIFY(r.sent().isEmpty());
+    QVERIFY(!r.console->isPortOpen());
+
+    // A line sent otherwise (as a script does) learns of it through AbortFlag.
+    r.console->SendInputString(QStringLiteral("CD"));
+    QVERIFY(r.main->globals().AbortFlag);
+    QVERIFY(r.sent().isEmpty());
+    QCOMPARE(r.prompts.asked.size(), 2);
+}
+
+void TestConsole::missingPortIsReported()
+{
+    Rig r;
+    qputenv("VANTOR_COM1", "/dev/vantor-no-such-device");
+    type(r.console->InputBox, QStringLiteral("AB<Enter>"));
+    QCOMPARE(r.prompts.titles(), QStringList{"Com Error"});
+    QCOMPARE(r.prompts.asked.first().text,
+             QStringLiteral("Can Not Open COM1.\r\nPort does Not Exist.\r\nDevice: /dev/vantor-no-such-device"));
+    QVERIFY(r.sent().isEmpty());
+}
+
+void TestConsole::vanishingDeviceDuringCharacterWrite()
+{
+    Rig r;
+    r.cs().setXmtDelay(QStringLiteral(" 10"));
+    r.console->WriteComPort(QString());
+    QVERIFY(r.console->isPortOpen());
+    QTimer::singleShot(35, [&] { r.pty->closeMaster(); });
+    r.console->SendInputString(QStringLiteral("ABCDEFGHIJKLMNOP"));
+    QTRY_VERIFY(!r.console->isPortOpen());
+    QVERIFY(r.sent().contains(QLatin1String("[Write Error] ")));
+    QCOMPARE(r.console->SendLight->color(), StatusLight::Green); // the finish step after the red error
+    QVERIFY(r.console->portTag().isEmpty() || r.console->portTag() == QLatin1String("CLOSED"));
+
+    // The device is back (a new terminal): the next write opens it again.
+    r.pty = std::make_unique<Pty>();
+    qputenv("VANTOR_COM1", r.pty->slavePath().toLocal8Bit());
+    r.main->globals().AbortFlag = false;
+    r.cs().setXmtDelay(QStringLiteral("OFF"));
+    r.console->SendInputString(QStringLiteral("again"));
+    QVERIFY(r.console->isPortOpen());
+    QCOMPARE(r.pty->read(6), QByteArray("again\r"));
+}
+
+void TestConsole::resizeKeepsMinimumHeight()
+{
+    Rig r;
+    r.console->setHeight(500);
+    QTRY_VERIFY(r.console->ScaleHeight() >= 1290);
+    QVERIFY(r.console->ScaleHeight() <= 1320);
+}
+
+void TestConsole::closingOnlyHides()
+{
+    Rig r;
+    QVERIFY(!r.console->close());
+    QVERIFY(!r.console->isVisible());
+    QVERIFY(!r.main->MenuViewConsole->isChecked());
+    // With the image window still there, it takes the whole right-hand column.
+    QVERIFY(r.main->boards()->isVisible());
+    QCOMPARE(r.main->boards()->Top(), r.main->hbar()->Height());
+}
+
+QTEST_MAIN(TestConsole)
+#include "tst_console.moc"

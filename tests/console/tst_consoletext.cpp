@@ -1,0 +1,124 @@
+#include "console/consoletext.h"
+#include "console/portcodes.h"
+#include "console/statusline.h"
+
+#include <QTest>
+
+class TestConsoleText : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sentRendering_data();
+    void sentRendering();
+    void receivedRendering();
+    void trimming_data();
+    void trimming();
+    void oversizedAppendIsClipped();
+    void openErrors_data();
+    void openErrors();
+};
+
+void TestConsoleText::sentRendering_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("CR alone") << "\r" << "<13>";
+    QTest::newRow("NUL") << QString(QChar(0)) << "<0>";
+    QTest::newRow("128 as itself, 129 and 160 as codes, 161 as itself")
+        << QString::fromLatin1("\x80\x81\xa0\xa1") << QString::fromLatin1("\x80<129><160>\xa1");
+    QTest::newRow("31 and 32") << QString::fromLatin1("\x1f ") << "<31> ";
+    QTest::newRow("readable forms pass unchanged") << "W00<cr><ctrl-C>" << "W00<cr><ctrl-C>";
+    QTest::newRow("CR LF inside other text") << "A\r\nB" << "A<13><10>B";
+}
+
+void TestConsoleText::sentRendering()
+{
+    QFETCH(QString, text);
+    QTEST(renderSent(text), "shown");
+}
+
+void TestConsoleText::receivedRendering()
+{
+    QString out;
+    for (int b = 0; b < 256; ++b)
+        appendReceived(out, uchar(b));
+    QString expected;
+    for (int b = 0; b < 256; ++b) {
+        if (b <= 31 || (b >= 128 && b <= 159))
+            expected += QStringLiteral("<%1>").arg(b) + (b == 13 ? QStringLiteral("\r\n") : QString());
+        else
+            expected += QChar(ushort(b));
+    }
+    QCOMPARE(out, expected);
+}
+
+void TestConsoleText::trimming_data()
+{
+    QTest::addColumn<QString>("window"); // "send", "send+delay" or "read"
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("appended");
+    QTest::addColumn<int>("keptOld"); // old characters kept after "... "; -1: untouched; 0: emptied
+    QTest::newRow("send: 100 to 8100, delay off") << "send" << 8100 << 100 << 7996;
+    QTest::newRow("send: 100 to 8100, delay on") << "send+delay" << 8100 << 100 << 6480;
+    QTest::newRow("send: below the limit") << "send" << 8000 << 191 << -1;
+    QTest::newRow("send: just at the limit") << "send" << 8000 << 192 << 7804;
+    QTest::newRow("send: append larger than the text") << "send" << 300 << 8000 << 0;
+    QTest::newRow("read: 10 to 8190") << "read" << 8190 << 10 << 6552;
+    QTest::newRow("read: 25 still cuts to 80 %") << "read" << 8180 << 25 << 6544;
+    QTest::newRow("read: 26 cuts just enough") << "read" << 8180 << 26 << 8150;
+}
+
+void TestConsoleText::trimming()
+{
+    QFETCH(QString, window);
+    QFETCH(int, held);
+    QFETCH(int, appended);
+    QFETCH(int, keptOld);
+    QString text;
+    for (int i = 0; i < held; ++i)
+        text += QChar(ushort('a' + i % 26));
+    const QString kept = window == QLatin1String("read") ? trimmedReadBox(text, appended)
+                                                         : trimmedSendBox(text, appended, window.endsWith("delay"));
+    QCOMPARE(needsTrim(held, appended), keptOld != -1);
+    if (keptOld == -1)
+        QCOMPARE(kept, text);
+    else if (keptOld == 0)
+        QCOMPARE(kept, QString());
+    else
+        QCOMPARE(kept, QStringLiteral("... ") + text.right(keptOld));
+}
+
+void TestConsoleText::oversizedAppendIsClipped()
+{
+    const QString big(20000, QLatin1Char('z'));
+    const QString clipped = clippedAppend(big);
+    QVERIFY(clipped.size() < ConsoleBoxMaxLength);
+    QVERIFY(clipped.startsWith(QLatin1String("... z")));
+    QCOMPARE(clippedAppend(QStringLiteral("short")), QStringLiteral("short"));
+}
+
+void TestConsoleText::openErrors_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("in use") << int(PortAlreadyOpen) << "Com Error"
+                            << "Can Not Open COM1.\r\nAnother App is using it.\r\nDevice: /dev/ttyUSB0";
+    QTest::newRow("missing") << int(InvalidPort) << "Com Error"
+                             << "Can Not Open COM1.\r\nPort does Not Exist.\r\nDevice: /dev/ttyUSB0";
+    QTest::newRow("other code in the title") << 8015 << "Com Error8015"
+                                             << "Can Not Open COM1.\r\nPermission denied\r\nDevice: /dev/ttyUSB0";
+}
+
+void TestConsoleText::openErrors()
+{
+    QFETCH(int, code);
+    const OpenErrorMessage m =
+        openErrorMessage(QStringLiteral("1"), code, QStringLiteral("/dev/ttyUSB0"), QStringLiteral("Permission denied"),
+                         QStringLiteral("\r\n"));
+    QTEST(m.title, "title");
+    QTEST(m.text, "text");
+}
+
+QTEST_GUILESS_MAIN(TestConsoleText)
+#include "tst_consoletext.moc"
