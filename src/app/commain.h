@@ -65,6 +65,19 @@ public:
     // Refreshes the status line after a change of settings.
     void UpdateComInfo();
 
+    // Menus that prepare their items just before they open.
+    void MenuFile_Click();
+    void MenuInsert_Click();
+    void MenuSettings_Click();
+    // Settings commands.
+    void MenuSettings140_Click();
+    void MenuSettingsCom_Click();
+    void MenuSettingsXfer_Click();
+    void MenuSettingsCR_Click();
+    void MenuSettingsAutoBaud_Click();
+    void MenuViewClearSend_Click();
+    void MenuViewClearReceive_Click();
+
     // Script files.
     void MenuFileSave_Click(int index);
 

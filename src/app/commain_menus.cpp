@@ -3,9 +3,15 @@
 
 #include "app/commain.h"
 
+#include "console/console.h"
+#include "console/consolebox.h"
+#include "settings/dialog.h"
+#include "windows/folder.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -119,8 +125,116 @@ void ComMain::buildMenus()
 
 void ComMain::connectMenus()
 {
+    connect(MenuFile, &QMenu::aboutToShow, this, &ComMain::MenuFile_Click);
+    connect(MenuInsert, &QMenu::aboutToShow, this, &ComMain::MenuInsert_Click);
+    connect(MenuSettings, &QMenu::aboutToShow, this, &ComMain::MenuSettings_Click);
+
+    connect(MenuFileSave[0], &QAction::triggered, this, [this] { MenuFileSave_Click(0); });
+    connect(MenuFileSave[1], &QAction::triggered, this, [this] { MenuFileSave_Click(1); });
     connect(MenuExit, &QAction::triggered, this, &ComMain::MenuExit_Click);
+
+    connect(MenuSettings140, &QAction::triggered, this, &ComMain::MenuSettings140_Click);
+    connect(MenuSettingsCom, &QAction::triggered, this, &ComMain::MenuSettingsCom_Click);
+    connect(MenuSettingsXfer, &QAction::triggered, this, &ComMain::MenuSettingsXfer_Click);
+    // The handler sets the check mark itself; undo the toggle Qt has made.
+    connect(MenuSettingsCR, &QAction::triggered, this, [this](bool checked) {
+        MenuSettingsCR->setChecked(!checked);
+        MenuSettingsCR_Click();
+    });
+    connect(MenuSettingsAutoBaud, &QAction::triggered, this, &ComMain::MenuSettingsAutoBaud_Click);
+
     connect(MenuViewRestore, &QAction::triggered, this, &ComMain::MenuViewRestore_Click);
+    connect(MenuViewClearSend, &QAction::triggered, this, &ComMain::MenuViewClearSend_Click);
+    connect(MenuViewClearReceive, &QAction::triggered, this, &ComMain::MenuViewClearReceive_Click);
+}
+
+void ComMain::MenuFile_Click()
+{
+    const bool downloading = downloadBusy();
+    const QString script = m_folder->scriptText();
+    const bool hasScript = !downloading && !script.isEmpty();
+    MenuFileOpen->setEnabled(!downloading);
+    MenuFileNew->setEnabled(!downloading);
+    for (QAction *item : MenuFileSave)
+        item->setEnabled(hasScript);
+    MenuFileSend[0]->setEnabled(hasScript);
+    MenuFileSend[1]->setEnabled(hasScript && m_folder->ScriptText->textCursor().hasSelection());
+}
+
+void ComMain::MenuInsert_Click()
+{
+    const bool editing = m_folder->isVisible() && m_folder->ScriptText->isVisible();
+    for (int i = 1; i <= m_globals.InsertItemCount && i < MenuInsertText.size(); ++i) {
+        if (MenuInsertText[i]->text() != QLatin1String("-"))
+            MenuInsertText[i]->setEnabled(editing);
+    }
+}
+
+void ComMain::MenuSettings_Click()
+{
+    const bool writing = m_console->portTag() == QLatin1String("BUSY");
+    MenuSettingsCom->setEnabled(!writing);
+    MenuSettings140->setEnabled(!writing);
+    MenuSettingsAutoBaud->setEnabled(!writing);
+}
+
+void ComMain::MenuSettings140_Click()
+{
+    MenuBoard->menuAction()->setEnabled(false);
+    m_dialog->GetForm(QStringLiteral("VQ140AddrFrame"), QString());
+    m_console->focusInputBox();
+}
+
+void ComMain::MenuSettingsCom_Click()
+{
+    MenuBoard->menuAction()->setEnabled(false);
+    m_dialog->GetForm(QStringLiteral("ComFrame"), QString());
+    m_console->focusInputBox();
+}
+
+void ComMain::MenuSettingsXfer_Click()
+{
+    MenuBoard->menuAction()->setEnabled(false);
+    m_dialog->GetForm(QStringLiteral("XferFrame"), QString());
+    m_console->focusInputBox();
+}
+
+void ComMain::MenuSettingsCR_Click()
+{
+    const QString &le = m_globals.LineEnd;
+    QString message;
+    if (MenuSettingsCR->isChecked()) {
+        MenuSettingsCR->setChecked(false);
+        message = QStringLiteral("AUTO CR = OFF.") + le + QStringLiteral("Enter Key sends the text string out the Com ")
+            + QStringLiteral("port. With Auto CR disabled, no CR is sent. ")
+            + QStringLiteral("Use Enter to send text and Ctrl-Enter to send CR. ");
+    } else {
+        MenuSettingsCR->setChecked(true);
+        message = QStringLiteral(" Auto CR = ON.") + le + QStringLiteral("Enter Key sends the text string out the Com ")
+            + QStringLiteral("port. With Auto CR checked, a CR ")
+            + QStringLiteral("character will also be sent out the Com port. ");
+    }
+    m_dialog->GetForm(QStringLiteral("MenuSettingsCR"), message);
+    m_console->focusInputBox();
+}
+
+void ComMain::MenuSettingsAutoBaud_Click()
+{
+    const QString &le = m_globals.LineEnd;
+    m_dialog->GetForm(QStringLiteral("AutoBaud"), QStringLiteral("Devices using Adaptive Baud must ")
+                                                      + QStringLiteral("receive two Carriage Returns at reset. ") + le
+                                                      + le + QStringLiteral("Automatically send them Now?"));
+    m_console->focusInputBox();
+}
+
+void ComMain::MenuViewClearSend_Click()
+{
+    m_console->SendBox->clear();
+}
+
+void ComMain::MenuViewClearReceive_Click()
+{
+    m_console->ReadBox->clear();
 }
 
 void ComMain::LoadBoardIni()

@@ -1,4 +1,5 @@
 #include "app/commain.h"
+#include "app/programfont.h"
 #include "app/qtprompts.h"
 #include "app/singleinstance.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantor"));
     QApplication::setOrganizationName(QStringLiteral("Quellith"));
+    useProgramFont();
 
     // A second copy ends here, before it has created any window; the running
     // one is not disturbed.

@@ -43,6 +43,8 @@ public:
     bool isOpen() const;
 
     QString device() const { return m_device; }
+    // The settings of the last open.
+    const Settings &settings() const { return m_settings; }
     QString errorDetail() const { return m_errorDetail; }
     int inBufferSize() const { return m_settings.inBufferSize; }
     int outBufferSize() const { return m_settings.outBufferSize; }

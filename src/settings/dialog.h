@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class ComMain;
 class QCheckBox;
@@ -13,14 +14,37 @@ struct Globals;
 
 // The program's one pop-up window. Its frames (message, com port, network
 // address, buffers) lie on top of each other at (0, 0); at most one shows at a
-// time. Its controls also hold the current communication settings, read and
-// written through ComSettings. It lives, hidden between uses, until the
-// program ends.
+// time. GetForm is the only way to show it. Its controls also hold the current
+// communication settings, read and written through ComSettings. It lives,
+// hidden between uses, until the program ends.
 class Dialog : public QDialog
 {
     Q_OBJECT
 public:
     explicit Dialog(ComMain *main);
+
+    // Shows a frame or a message. A modal kind returns once the frame has
+    // been closed by one of its buttons (or replaced by a later GetForm); the
+    // "HelpFile" notice returns at once. An unknown kind shows nothing.
+    void GetForm(const QString &kind, const QString &message);
+
+    // The message on display, with its CR LF line ends as given.
+    QString messageText() const { return m_message; }
+
+    void MsgButton_Click(int index);
+    void ComButton_Click(int index);
+    void VQ140Button_Click(int index);
+    void xferButton_Click(int index);
+
+    // The buffer and delay bars' events: Change after a completed change
+    // (also one set by the program), Scroll while the thumb is dragged.
+    void ScrollRcv_Change();
+    void ScrollXmt_Change();
+    void ScrollDelay_Change();
+    void ScrollDelay_Scroll();
+
+    // The word of the message on display ("AutoBaud", "Revert", "Load" ...).
+    QString MsgFrameTag;
 
     // --- Message frame
     QFrame *MsgFrame = nullptr;
@@ -70,15 +94,36 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void reject() override;
 
 private:
     void buildMsgFrame();
     void buildComFrame();
     void buildAddrFrame();
     void buildXferFrame();
+    void loadPictures();
+    void connectControls();
     void Form_Load();
     void Form_QueryUnload(bool &cancel);
 
+    void resetMessageFrame();
+    void showMessage(const QString &tag, const QString &message);
+    void placeFor(const QFrame *frame);
+    void showFrame(QFrame *frame, bool modal);
+    void askAdaptiveFollowUp();
+    void closeFrame(QFrame *frame);
+    void settingsAccepted(QFrame *frame);
+    void bringBarsInLine();
+    void snapBufferBar(QScrollBar *bar, QLabel *caption);
+
     ComMain *m_main = nullptr;
     Globals &m_globals;
+    QString m_message;
+    // Counts the displays, so a modal GetForm knows when its own has ended.
+    quint64 m_display = 0;
+
+    // The values a settings frame had when it opened, for its Cancel button.
+    QString m_comListTag, m_baudListTag, m_ctsTag, m_dtrTag;
+    QString m_parityTag, m_dataTag, m_stopTag, m_addrTag;
+    QString m_buffInTag, m_buffOutTag, m_delayTag, m_rcvNullTag;
 };

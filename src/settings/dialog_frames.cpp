@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPainter>
 #include <QScrollBar>
+#include <QSvgRenderer>
 
 namespace {
 
@@ -36,6 +38,9 @@ QListWidget *makeList(QWidget *parent, double l, double t, double w, double h)
     auto *list = new QListWidget(parent);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The lists are narrow: a slim scroll bar leaves room for "57600".
+    list->setTextElideMode(Qt::ElideNone);
+    list->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 10px; }"));
     setTwipGeometry(list, l, t, w, h);
     return list;
 }
@@ -94,6 +99,8 @@ void Dialog::buildMsgFrame()
     MsgFrameLabel = makeLabel(MsgFrame, QString(), 240, 165, 1575, 2835);
     MsgFrameLabel->setWordWrap(true);
     setPointSize(MsgFrameLabel, 10);
+    // The heading shares the label's top; the message starts below its line.
+    MsgFrameLabel->setContentsMargins(0, px(210), 0, 0);
 
     MsgButton[1] = makeButton(MsgFrame, QStringLiteral("OK"), 240, 2520, 735, 375);
     MsgButton[2] = makeButton(MsgFrame, QStringLiteral("Cancel"), 1080, 2520, 735, 375);
@@ -180,4 +187,27 @@ void Dialog::buildXferFrame()
     xferButton[0]->setToolTip(QStringLiteral(" Restore system defaults "));
     xferButton[1] = makeButton(XferFrame, QStringLiteral("OK"), 240, 2520, 735, 375);
     xferButton[2] = makeButton(XferFrame, QStringLiteral("Cancel"), 1080, 2520, 735, 375);
+}
+
+// The dialog's pictures, drawn from their vector artwork at the size of the
+// control that shows them.
+void Dialog::loadPictures()
+{
+    const struct
+    {
+        QLabel *label;
+        const char *file;
+    } pictures[] = {{MsgImgLogo, ":/dialog/logo.svg"}, {MsgImgQuery, ":/dialog/query.svg"},
+                    {MsgImgMag, ":/dialog/magnifier.svg"}};
+    for (const auto &p : pictures) {
+        QSvgRenderer renderer(QString::fromLatin1(p.file));
+        const qreal ratio = p.label->devicePixelRatioF();
+        QPixmap pixmap(p.label->size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(p.label->size())));
+        painter.end();
+        p.label->setPixmap(pixmap);
+    }
 }

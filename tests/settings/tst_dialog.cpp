@@ -1,0 +1,535 @@
+#include "app/commain.h"
+#include "common/pty.h"
+#include "common/scriptedprompts.h"
+#include "console/console.h"
+#include "console/consolebox.h"
+#include "console/seriallink.h"
+#include "settings/comsettings.h"
+#include "settings/dialog.h"
+#include "windows/clicklabel.h"
+#include "windows/folder.h"
+#include "windows/pixels.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct Rig
+{
+    ScriptedPrompts prompts;
+    Pty pty;
+    std::unique_ptr<ComMain> main;
+    Dialog *d = nullptr;
+
+    Rig()
+    {
+        qputenv("VANTOR_COM1", pty.slavePath().toLocal8Bit());
+        main = std::make_unique<ComMain>(prompts);
+        main->MDIForm_Load(QString(), QStringLiteral("/opt/vantor"));
+        d = main->dialog();
+    }
+    ComSettings &cs() { return main->comSettings(); }
+};
+
+// Runs action once the dialog is on screen (from inside its modal loop).
+void whenShown(Dialog *d, const std::function<void()> &action)
+{
+    auto *timer = new QTimer(d);
+    QObject::connect(timer, &QTimer::timeout, d, [d, timer, action] {
+        if (!d->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start(5);
+}
+
+QString visibleFrame(const Dialog *d)
+{
+    if (d->MsgFrame->isVisible())
+        return QStringLiteral("MsgFrame");
+    if (d->ComFrame->isVisible())
+        return QStringLiteral("ComFrame");
+    if (d->VQ140AddrFrame->isVisible())
+        return QStringLiteral("VQ140AddrFrame");
+    if (d->XferFrame->isVisible())
+        return QStringLiteral("XferFrame");
+    return QString();
+}
+
+} // namespace
+
+class TestDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void kinds_data();
+    void kinds();
+    void unknownKindShowsNothingAndCancelsFrame();
+    void helpNoticeIsReplaced();
+    void frameCancelPutsBackOpeningValues_data();
+    void frameCancelPutsBackOpeningValues();
+    void okClosesPortAndRefreshes();
+    void bufferBars_data();
+    void bufferBars();
+    void delayBarTips();
+    void captionsBroughtInLine_data();
+    void captionsBroughtInLine();
+    void autoBaudSendsTwoCarriageReturns();
+    void ctsQuestionReopensWithHandshake();
+    void dtrQuestionCancelClearsBox();
+    void autoCrSwitch();
+    void menuStates_data();
+    void menuStates();
+    void refusesToClose();
+};
+
+void TestDialog::kinds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<int>("okLeft");     // -1: hidden
+    QTest::addColumn<int>("cancelLeft"); // -1: hidden
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("modal");
+    const int left = int(Qt::AlignLeft | Qt::AlignTop);
+    QTest::newRow("AutoBaud") << "AutoBaud" << "MsgFrame" << "AutoBaud" << 240 << 1080 << "" << left << true;
+    QTest::newRow("MenuSettingsCR") << "MenuSettingsCR" << "MsgFrame" << "AutoCR" << 660 << -1 << "" << left << true;
+    QTest::newRow("Revert") << "Revert" << "MsgFrame" << "Revert" << 240 << 1080 << "query"
+                            << int(Qt::AlignRight | Qt::AlignTop) << true;
+    QTest::newRow("HelpFile") << "HelpFile" << "MsgFrame" << "HelpFile" << -1 << -1 << "magnifier" << left << false;
+    QTest::newRow("About") << "About" << "MsgFrame" << "About" << 660 << -1 << "logo"
+                           << int(Qt::AlignHCenter | Qt::AlignTop) << true;
+    QTest::newRow("ComFrame") << "ComFrame" << "ComFrame" << "" << -1 << -1 << "" << left << true;
+    QTest::newRow("VQ140AddrFrame") << "VQ140AddrFrame" << "VQ140AddrFrame" << "" << -1 << -1 << "" << left << true;
+    QTest::newRow("XferFrame") << "XferFrame" << "XferFrame" << "" << -1 << -1 << "" << left << true;
+}
+
+void TestDialog::kinds()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, frame);
+    QFETCH(int, okLeft);
+    QFETCH(int, cancelLeft);
+    QFETCH(QString, picture);
+    QFETCH(bool, modal);
+    Rig r;
+    Dialog *d = r.d;
+    QString seenFrame, seenTag, seenPicture;
+    int seenOk = -2, seenCancel = -2, seenAlign = 0;
+    bool seenModal = false;
+    QSize seenSize, frameSize;
+    auto inspect = [&] {
+        seenSize = d->size();
+        for (QFrame *f : {d->MsgFrame, d->ComFrame, d->VQ140AddrFrame, d->XferFrame})
+            if (f->isVisible())
+                frameSize = f->size();
+        seenFrame = visibleFrame(d);
+        seenTag = d->MsgFrameTag;
+        seenOk = d->MsgButton[1]->isVisible() ? qRound(twLeft(d->MsgButton[1])) : -1;
+        seenCancel = d->MsgButton[2]->isVisible() ? qRound(twLeft(d->MsgButton[2])) : -1;
+        seenPicture = d->MsgImgLogo->isVisible() ? "logo" : d->MsgImgQuery->isVisible() ? "query"
+                                                          : d->MsgImgMag->isVisible()   ? "magnifier"
+                                                                                        : "";
+        seenAlign = int(d->MsgFrameLabel->alignment());
+        seenModal = d->windowModality() == Qt::ApplicationModal;
+    };
+    if (modal) {
+        whenShown(d, [&] {
+            inspect();
+            // Leave by the frame's own button.
+            if (frame == QLatin1String("MsgFrame"))
+                d->MsgButton_Click(1);
+            else if (frame == QLatin1String("ComFrame"))
+                d->ComButton_Click(2);
+            else if (frame == QLatin1String("VQ140AddrFrame"))
+                d->VQ140Button_Click(2);
+            else
+                d->xferButton_Click(2);
+        });
+        d->GetForm(kind, QStringLiteral("Message\r\nline two"));
+        QVERIFY(!d->isVisible());
+    } else {
+        d->GetForm(kind, QStringLiteral("Message\r\nline two"));
+        QVERIFY(d->isVisible());
+        inspect();
+    }
+    QCOMPARE(seenFrame, frame);
+    QTEST(seenTag, "tag");
+    if (frame == QLatin1String("MsgFrame")) {
+        QCOMPARE(seenOk, okLeft);
+        QCOMPARE(seenCancel, cancelLeft);
+        QCOMPARE(seenPicture, picture);
+        QTEST(seenAlign, "alignment");
+        QCOMPARE(d->messageText(), QStringLiteral("Message\r\nline two"));
+    }
+    QCOMPARE(seenModal, modal);
+    // The dialog takes the size of the frame it shows.
+    QCOMPARE(seenSize, frameSize);
+    if (kind == QLatin1String("Revert"))
+        QCOMPARE(d->MsgFrameLabel->alignment(), Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TestDialog::unknownKindShowsNothingAndCancelsFrame()
+{
+    Rig r;
+    r.d->GetForm(QStringLiteral("nonsense"), QStringLiteral("x"));
+    QVERIFY(!r.d->isVisible());
+
+    // An empty kind while the com frame is open cancels it: its values go back.
+    whenShown(r.d, [&] {
+        r.cs().setBaudIndex(0);
+        r.d->GetForm(QString(), QString());
+    });
+    r.d->GetForm(QStringLiteral("ComFrame"), QString());
+    QVERIFY(!r.d->isVisible());
+    QCOMPARE(r.cs().baudIndex(), 5);
+    QVERIFY(r.main->MenuBoard->menuAction()->isEnabled());
+}
+
+void TestDialog::helpNoticeIsReplaced()
+{
+    Rig r;
+    r.d->GetForm(QStringLiteral("HelpFile"), QStringLiteral("first"));
+    QVERIFY(r.d->isVisible());
+    r.d->GetForm(QStringLiteral("HelpFile"), QStringLiteral("second"));
+    QVERIFY(r.d->isVisible());
+    QCOMPARE(r.d->messageText(), QStringLiteral("second"));
+    QCOMPARE(r.d->MsgFrameTag, QStringLiteral("HelpFile"));
+
+    // A settings frame afterwards shows the frame, not the old notice.
+    QString seen;
+    whenShown(r.d, [&] {
+        seen = visibleFrame(r.d);
+        r.d->ComButton_Click(2);
+    });
+    r.main->MenuSettingsCom_Click();
+    QCOMPARE(seen, QStringLiteral("ComFrame"));
+    QVERIFY(!r.d->MsgFrame->isVisible());
+}
+
+void TestDialog::frameCancelPutsBackOpeningValues_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("com frame") << "ComFrame";
+    QTest::newRow("address frame") << "VQ140AddrFrame";
+    QTest::newRow("buffer frame") << "XferFrame";
+}
+
+void TestDialog::frameCancelPutsBackOpeningValues()
+{
+    QFETCH(QString, kind);
+    Rig r;
+    ComSettings &cs = r.cs();
+    // Opening values that differ from every default, one list without a selection.
+    cs.setComIndex(2);
+    cs.setBaudIndex(-1);
+    cs.setCtsValue(2);
+    cs.setDtrValue(1);
+    cs.setParityIndex(1);
+    cs.setDataIndex(-1);
+    cs.setStopIndex(1);
+    cs.setAddrIndex(5);
+    cs.setBuffIn(QStringLiteral("2048"));
+    cs.setBuffOut(QStringLiteral("OFF"));
+    cs.setXmtDelay(QStringLiteral(" 7"));
+    cs.setRcvNull(1);
+    auto snapshot = [&] {
+        return QStringList{QString::number(cs.comIndex()), QString::number(cs.baudIndex()),
+                           QString::number(cs.ctsValue()), QString::number(cs.dtrValue()),
+                           QString::number(cs.parityIndex()), QString::number(cs.dataIndex()),
+                           QString::number(cs.stopIndex()), QString::number(cs.addrIndex()), cs.buffIn(),
+                           cs.buffOut(), cs.xmtDelay().trimmed(), QString::number(cs.rcvNull())};
+    };
+    const QStringList before = snapshot();
+    whenShown(r.d, [&] {
+        if (kind == QLatin1String("ComFrame")) {
+            r.d->ComButton_Click(0);
+            QCOMPARE(cs.baudIndex(), 5);
+            r.d->ComButton_Click(2);
+        } else if (kind == QLatin1String("VQ140AddrFrame")) {
+            r.d->VQ140Button_Click(0);
+            QCOMPARE(cs.addrIndex(), 0);
+            r.d->VQ140Button_Click(2);
+        } else {
+            r.d->xferButton_Click(0);
+            QCOMPARE(cs.buffIn(), QStringLiteral("1024"));
+            r.d->xferButton_Click(2);
+        }
+    });
+    r.d->GetForm(kind, QString());
+    QCOMPARE(snapshot(), before);
+    QVERIFY(r.main->MenuBoard->menuAction()->isEnabled());
+    QVERIFY(!r.d->isVisible());
+}
+
+void TestDialog::okClosesPortAndRefreshes()
+{
+    Rig r;
+    Console *console = r.main->console();
+    console->WriteComPort(QString());
+    QVERIFY(console->isPortOpen());
+    whenShown(r.d, [&] {
+        QVERIFY(!r.main->MenuBoard->menuAction()->isEnabled());
+        r.cs().setBaudIndex(3);
+        r.d->ComButton_Click(1);
+    });
+    r.main->MenuSettingsCom_Click();
+    QVERIFY(!console->isPortOpen());
+    QCOMPARE(console->portTag(), QStringLiteral("CLOSED"));
+    QCOMPARE(console->BoardParams->text(), QStringLiteral("  - Com1@2400,N,8,1 "));
+    QVERIFY(r.main->MenuBoard->menuAction()->isEnabled());
+}
+
+void TestDialog::bufferBars_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("settled");
+    QTest::newRow("receive at the left end") << "rcv" << 0 << "OFF" << 0;
+    QTest::newRow("receive one step") << "rcv" << 512 << "512" << 512;
+    QTest::newRow("receive snaps down") << "rcv" << 1000 << "512" << 512;
+    QTest::newRow("receive below one step") << "rcv" << 300 << "OFF" << 0;
+    QTest::newRow("receive at the right end") << "rcv" << 8192 << "8192" << 8192;
+    QTest::newRow("transmit stops at 4096") << "xmt" << 9000 << "4096" << 4096;
+    QTest::newRow("delay at the left end") << "delay" << -1 << "OFF" << -1;
+    QTest::newRow("delay one step") << "delay" << 0 << " 0" << 0;
+    QTest::newRow("delay at the right end") << "delay" << 25 << " 25" << 25;
+}
+
+void TestDialog::bufferBars()
+{
+    QFETCH(QString, bar);
+    QFETCH(int, value);
+    Rig r;
+    QScrollBar *scroll = bar == "rcv" ? r.d->ScrollRcv : bar == "xmt" ? r.d->ScrollXmt : r.d->ScrollDelay;
+    QLabel *caption = bar == "rcv" ? r.d->BuffIn : bar == "xmt" ? r.d->BuffOut : r.d->XMTdelay;
+    scroll->setValue(value == 0 && bar != "delay" ? 1 : value == -1 ? 0 : value); // make sure the value changes
+    scroll->setValue(value);
+    QTEST(caption->text(), "caption");
+    QTEST(scroll->value(), "settled");
+}
+
+void TestDialog::delayBarTips()
+{
+    Rig r;
+    r.d->ScrollDelay->setValue(3);
+    r.d->ScrollDelay->setValue(-1);
+    QCOMPARE(r.d->XMTdelay->toolTip(),
+             QStringLiteral(" Set (mSec) interval between transmitted characters. Block mode is set."));
+    r.d->ScrollDelay->setValue(0);
+    QCOMPARE(r.d->XMTdelay->text(), QStringLiteral(" 0"));
+    QCOMPARE(r.d->XMTdelay->toolTip(),
+             QStringLiteral(" Set (mSec) interval between transmitted characters. Character mode is set."));
+    QCOMPARE(r.d->XmtDelayLabel->toolTip(), r.d->XMTdelay->toolTip());
+    // " 0" still sends a line in one block.
+    QCOMPARE(r.cs().xmtDelayMs(), 0);
+}
+
+void TestDialog::captionsBroughtInLine_data()
+{
+    QTest::addColumn<QString>("buffIn");
+    QTest::addColumn<QString>("delay");
+    QTest::addColumn<QString>("buffInAfter");
+    QTest::addColumn<QString>("delayAfter");
+    QTest::addColumn<int>("rcvBar");
+    QTest::newRow("in range") << "2048" << " 7" << "2048" << " 7" << 2048;
+    QTest::newRow("not a multiple of 512") << "1000" << "OFF" << "512" << "OFF" << 512;
+    QTest::newRow("below one step") << "300" << "OFF" << "OFF" << "OFF" << 0;
+    QTest::newRow("beyond the bar clamps") << "10000" << " 30" << "8192" << " 25" << 8192;
+    QTest::newRow("not a number") << "abc" << "xyz" << "OFF" << " 0" << 0;
+    QTest::newRow("negative") << "-512" << "-5" << "OFF" << "OFF" << 0;
+}
+
+void TestDialog::captionsBroughtInLine()
+{
+    QFETCH(QString, buffIn);
+    QFETCH(QString, delay);
+    Rig r;
+    // As a script would write them while the frame is closed.
+    r.cs().setBuffIn(buffIn);
+    r.cs().setXmtDelay(delay);
+    whenShown(r.d, [&] { r.d->xferButton_Click(1); });
+    r.main->MenuSettingsXfer_Click();
+    QTEST(r.cs().buffIn(), "buffInAfter");
+    QTEST(r.cs().xmtDelay(), "delayAfter");
+    QTEST(r.d->ScrollRcv->value(), "rcvBar");
+    const QColor label = r.main->console()->RecvLabel->palette().color(QPalette::WindowText);
+    QCOMPARE(label, r.cs().buffIn() == QLatin1String("OFF") ? QColor(128, 128, 128) : QColor(0, 0, 128));
+    QCOMPARE(r.main->console()->SendLabel->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+}
+
+void TestDialog::autoBaudSendsTwoCarriageReturns()
+{
+    Rig r;
+    r.main->globals().AtLineStart = false;
+    whenShown(r.d, [&] { r.d->MsgButton_Click(1); });
+    r.main->MenuSettingsAutoBaud_Click();
+    QCOMPARE(r.pty.read(2), QByteArray("\r\r"));
+    QCOMPARE(r.main->console()->SendBox->text(), QStringLiteral("<cr><cr>\r\n"));
+    QVERIFY(r.main->globals().AtLineStart);
+    QVERIFY(!r.d->isVisible());
+
+    // Cancel sends nothing.
+    whenShown(r.d, [&] { r.d->MsgButton_Click(2); });
+    r.main->MenuSettingsAutoBaud_Click();
+    QCOMPARE(r.pty.drain(100), QByteArray());
+}
+
+void TestDialog::ctsQuestionReopensWithHandshake()
+{
+    Rig r;
+    r.main->globals().CurrentBoardTag = QStringLiteral("870");
+    r.cs().setCtsValue(2);
+    QStringList tags;
+    // OK on the adaptive-baud message, then OK on the CTS question.
+    std::function<void()> answer = [&] {
+        tags.append(r.d->MsgFrameTag);
+        if (tags.size() < 2)
+            whenShown(r.d, answer);
+        r.d->MsgButton_Click(1);
+    };
+    whenShown(r.d, answer);
+    r.d->GetForm(QStringLiteral("AutoBaud"), QStringLiteral("send them?"));
+    QCOMPARE(tags, QStringList({"AutoBaud", "AutoCTS"}));
+    QCOMPARE(r.pty.read(9), QByteArray("\r\rO 0A0h\r"));
+    QCOMPARE(r.main->console()->SendBox->text(), QStringLiteral("<cr><cr>\r\nO 0A0h<cr>\r\n"));
+    QCOMPARE(r.cs().ctsValue(), 1);
+    Console *console = r.main->console();
+    QVERIFY(!console->isPortOpen());
+    QVERIFY(console->BoardParams->text().contains(QLatin1String("CTS/RTS ")));
+
+    console->WriteComPort(QStringLiteral("x"));
+    QVERIFY(console->isPortOpen());
+    QVERIFY(console->link()->settings().rtsCts);
+
+    // With the box ticked the question is not asked again.
+    tags.clear();
+    whenShown(r.d, answer);
+    r.d->GetForm(QStringLiteral("AutoBaud"), QStringLiteral("send them?"));
+    QCOMPARE(tags, QStringList({"AutoBaud"}));
+}
+
+void TestDialog::dtrQuestionCancelClearsBox()
+{
+    Rig r;
+    r.main->globals().CurrentBoardTag = QStringLiteral("890");
+    r.cs().setDtrValue(2);
+    QStringList messages;
+    std::function<void()> answer = [&] {
+        messages.append(r.d->messageText());
+        if (messages.size() < 2)
+            whenShown(r.d, answer);
+        r.d->MsgButton_Click(2);
+    };
+    whenShown(r.d, answer);
+    r.d->GetForm(QStringLiteral("AutoBaud"), QStringLiteral("send them?"));
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[1], QStringLiteral("The VQ890 can use DTR only if the Com cable is wired for it. \r\n\r\n"
+                                         "Send \"O 082h\" to VQ890 and reset Com port for DTR now?"));
+    QCOMPARE(r.cs().dtrValue(), 0);
+    QCOMPARE(r.pty.drain(100), QByteArray());
+}
+
+void TestDialog::autoCrSwitch()
+{
+    Rig r;
+    QStringList messages;
+    whenShown(r.d, [&] {
+        messages.append(r.d->messageText());
+        r.d->MsgButton_Click(1);
+    });
+    r.main->MenuSettingsCR->trigger();
+    QVERIFY(!r.main->MenuSettingsCR->isChecked());
+    whenShown(r.d, [&] {
+        messages.append(r.d->messageText());
+        r.d->MsgButton_Click(1);
+    });
+    r.main->MenuSettingsCR->trigger();
+    QVERIFY(r.main->MenuSettingsCR->isChecked());
+    QCOMPARE(messages,
+             QStringList({"AUTO CR = OFF.\r\nEnter Key sends the text string out the Com port. With Auto CR disabled, "
+                          "no CR is sent. Use Enter to send text and Ctrl-Enter to send CR. ",
+                          " Auto CR = ON.\r\nEnter Key sends the text string out the Com port. With Auto CR checked, "
+                          "a CR character will also be sent out the Com port. "}));
+}
+
+void TestDialog::menuStates_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("enabled"); // letters: O open, N new, S save, A save as, D send all, L send selection
+    QTest::newRow("empty script") << "empty" << "ON";
+    QTest::newRow("script, no selection") << "script" << "ONSAD";
+    QTest::newRow("script with a selection") << "selection" << "ONSADL";
+    QTest::newRow("during a download") << "download" << "";
+    QTest::newRow("during a write") << "write" << "ONSADL";
+}
+
+void TestDialog::menuStates()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, enabled);
+    Rig r;
+    Folder *folder = r.main->folder();
+    if (state != QLatin1String("empty"))
+        folder->setScriptText(QStringLiteral("W00AB\r\nW00CD\r\n"));
+    if (state == QLatin1String("selection") || state == QLatin1String("download") || state == QLatin1String("write")) {
+        QTextCursor c = folder->ScriptText->textCursor();
+        c.setPosition(0);
+        c.setPosition(1, QTextCursor::KeepAnchor);
+        folder->ScriptText->setTextCursor(c);
+    }
+    if (state == QLatin1String("download"))
+        r.main->setDownloadBusy(true);
+    if (state == QLatin1String("write"))
+        r.main->console()->setPortTag(QStringLiteral("BUSY"));
+
+    r.main->MenuFile_Click();
+    r.main->MenuSettings_Click();
+    QString got;
+    const std::pair<QChar, QAction *> items[] = {
+        {'O', r.main->MenuFileOpen},    {'N', r.main->MenuFileNew},     {'S', r.main->MenuFileSave[0]},
+        {'A', r.main->MenuFileSave[1]}, {'D', r.main->MenuFileSend[0]}, {'L', r.main->MenuFileSend[1]}};
+    for (const auto &[letter, action] : items)
+        if (action->isEnabled())
+            got += letter;
+    QCOMPARE(got, enabled);
+    QVERIFY(r.main->MenuExit->isEnabled());
+    const bool writing = state == QLatin1String("write");
+    QCOMPARE(r.main->MenuSettingsCom->isEnabled(), !writing);
+    QCOMPARE(r.main->MenuSettings140->isEnabled(), !writing);
+    QCOMPARE(r.main->MenuSettingsAutoBaud->isEnabled(), !writing);
+    QVERIFY(r.main->MenuSettingsXfer->isEnabled());
+    QVERIFY(r.main->MenuSettingsCR->isEnabled());
+    r.main->setDownloadBusy(false);
+    r.main->console()->setPortTag(QString());
+}
+
+void TestDialog::refusesToClose()
+{
+    Rig r;
+    r.d->GetForm(QStringLiteral("HelpFile"), QStringLiteral("x"));
+    QVERIFY(!r.d->close());
+    QVERIFY(r.d->isVisible());
+    r.d->GetForm(QString(), QString());
+    QVERIFY(!r.d->isVisible());
+}
+
+QTEST_MAIN(TestDialog)
+#include "tst_dialog.moc"
