@@ -1,0 +1,8 @@
+# The script language: line cutting and classes, tag lists, embedded codes and
+# number reading. Included by src/CMakeLists.txt.
+target_sources(vantor_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/scriptlines.h ${CMAKE_CURRENT_LIST_DIR}/scriptlines.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/taglist.h ${CMAKE_CURRENT_LIST_DIR}/taglist.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/expandcodes.h ${CMAKE_CURRENT_LIST_DIR}/expandcodes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scriptnumber.h ${CMAKE_CURRENT_LIST_DIR}/scriptnumber.cpp
+)
