@@ -219,56 +219,6 @@ double ComMain::ScaleHeight() const
     return tw(m_mdiArea->contentsRect().height());
 }
 
-void ComMain::MenuViewRestore_Click()
-{
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const double outerWidth = qMin(9600.0, tw(avail.width()));
-    const double outerHeight = qMin(7200.0, tw(avail.height()));
-    showNormal();
-    const QSize frameExtra = frameGeometry().size() - size();
-    resize(px(outerWidth) - frameExtra.width(), px(outerHeight) - frameExtra.height());
-    move(avail.topLeft());
-    if (layout())
-        layout()->activate();
-
-    const double W = ScaleWidth();
-    const double H = ScaleHeight();
-
-    m_folder->setGeometry(0, 0, px(0.28 * W), px(H));
-    m_folder->show();
-
-    m_vbar->setHeight(H);
-    m_vbar->setLeft(m_folder->Width());
-    m_vbar->setTop(0);
-    m_vbar->show();
-
-    m_hbar->setLeft(m_vbar->Width() + m_vbar->Left());
-    m_hbar->setWidth(W - m_hbar->Left());
-
-    m_boards->setLeft(m_vbar->Width() + m_vbar->Left());
-    if (m_boards->Tag.isEmpty() || m_boards->Tag == QLatin1String("Custom")) {
-        m_boards->setWidth(m_hbar->Width());
-        m_boards->setHeight(2000);
-    }
-    m_boards->SelectImage();
-    m_boards->setTop(m_folder->Height() - m_boards->Height());
-    m_boards->show();
-
-    m_hbar->setTop(m_boards->Top() - m_hbar->Height());
-    m_hbar->show();
-    m_vbar->HotSpotTop = m_hbar->Top();
-
-    m_console->setGeometry(px(m_vbar->Width() + m_vbar->Left()), px(m_folder->Top()), px(m_hbar->Width()),
-                           px(m_hbar->Top()));
-    m_console->show();
-
-    MenuViewConsole->setChecked(true);
-    MenuViewFolder->setChecked(true);
-    MenuViewBoard->setChecked(true);
-    m_console->focusInputBox();
-}
-
 void ComMain::UpdateComInfo()
 {
     const ComSettings &cs = *m_comSettings;

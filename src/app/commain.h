@@ -60,7 +60,22 @@ public:
     void WaitTicks(double n);
     TickTimer *Timer1 = nullptr;
 
+    // The View menu and the layout.
     void MenuViewRestore_Click();
+    void MenuViewConsole_Click();
+    void MenuViewFolder_Click();
+    void MenuViewBoard_Click();
+    void MenuViewTips_Click();
+    void MenuViewScript_Click();
+
+    // Board selection and the setup tips.
+    void MenuBoardType_Click(int index);
+    void OpenBoard(int bd);
+    void GetHelpText(const QString &tag);
+    // The tips text last written, with its CR LF line ends.
+    QString helpText() const { return m_helpText; }
+    // The row last applied by OpenBoard; -1 (read as row 0) until one is.
+    int OpenedBoardIndex = -1;
 
     // Refreshes the status line after a change of settings.
     void UpdateComInfo();
@@ -146,11 +161,13 @@ private:
     void createChildWindows();
     void connectMenus();
     void ShowFileDialog(const QString &mode);
+    void markBoard(int &bd, const QString &previousPicture, bool &reverted, bool mayAsk);
 
     Globals m_globals;
     QString m_commandLine;
     QString m_saveFolder;
     QString m_openFolder;
+    QString m_helpText;
     Prompts &m_prompts;
     QMdiArea *m_mdiArea = nullptr;
     std::unique_ptr<ComSettings> m_comSettings;

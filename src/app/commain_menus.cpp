@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/consolebox.h"
 #include "settings/dialog.h"
+#include "script/scriptbox.h"
 #include "windows/folder.h"
 
 #include <QAction>
@@ -143,6 +144,20 @@ void ComMain::connectMenus()
     });
     connect(MenuSettingsAutoBaud, &QAction::triggered, this, &ComMain::MenuSettingsAutoBaud_Click);
 
+    // View items carry check marks that their handlers set themselves.
+    const std::pair<QAction *, void (ComMain::*)()> viewItems[] = {
+        {MenuViewBoard, &ComMain::MenuViewBoard_Click},
+        {MenuViewConsole, &ComMain::MenuViewConsole_Click},
+        {MenuViewFolder, &ComMain::MenuViewFolder_Click},
+    };
+    for (const auto &[item, handler] : viewItems) {
+        connect(item, &QAction::triggered, this, [this, item, handler](bool checked) {
+            item->setChecked(!checked);
+            (this->*handler)();
+        });
+    }
+    connect(MenuViewTips, &QAction::triggered, this, &ComMain::MenuViewTips_Click);
+    connect(MenuViewScript, &QAction::triggered, this, &ComMain::MenuViewScript_Click);
     connect(MenuViewRestore, &QAction::triggered, this, &ComMain::MenuViewRestore_Click);
     connect(MenuViewClearSend, &QAction::triggered, this, &ComMain::MenuViewClearSend_Click);
     connect(MenuViewClearReceive, &QAction::triggered, this, &ComMain::MenuViewClearReceive_Click);
@@ -253,6 +268,11 @@ void ComMain::LoadBoardIni()
             item->setSeparator(true);
         } else {
             item->setCheckable(true);
+            // Board selection sets the check marks itself.
+            connect(item, &QAction::triggered, this, [this, item, i](bool checked) {
+                item->setChecked(!checked);
+                MenuBoardType_Click(i);
+            });
         }
     }
 }

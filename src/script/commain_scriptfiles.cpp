@@ -3,6 +3,7 @@
 #include "app/commain.h"
 
 #include "app/prompts.h"
+#include "windows/clicklabel.h"
 #include "windows/folder.h"
 
 #include <QLabel>

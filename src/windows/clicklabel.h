@@ -16,4 +16,8 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    // A double click reports a click and a double click, not a second click.
+    bool m_releaseEndsDoubleClick = false;
 };

@@ -1,46 +1,371 @@
 #include "windows/folder.h"
 
 #include "app/commain.h"
+#include "boards/boardcatalogue.h"
+#include "console/console.h"
+#include "script/scriptbox.h"
+#include "settings/dialog.h"
+#include "windows/boards.h"
+#include "windows/clicklabel.h"
+#include "windows/pixels.h"
+#include "windows/vbar.h"
 
 #include <QAction>
-#include <QLabel>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
+
+namespace {
+
+// Colours are written as BGR values in the design of the tabs.
+QColor bgr(quint32 value)
+{
+    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
+}
+
+constexpr double TabStripHeight = 255;
+
+void fill(QWidget *w, const QColor &color)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, color);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+const QColor ButtonText = QColor(0, 0, 0);
+const QColor ChosenBlue = QColor(0, 0, 255);
+
+} // namespace
+
+const QStringList Folder::TabCaptions = {QStringLiteral("Step"), QStringLiteral("Stp2"), QStringLiteral("LCD"),
+                                         QStringLiteral("LED"),  QStringLiteral("Misc"), QStringLiteral("Help")};
+
+QColor Folder::tabColor(int index)
+{
+    static const quint32 fills[] = {0x7EA2FE, 0xBDA8DB, 0x96F5A5, 0xC0FFFF, 0xCFC692, 0xE0E0E0};
+    return bgr(fills[qBound(0, index, 5)]);
+}
 
 Folder::Folder(ComMain *main)
     : ChildWindow(main)
 {
     setWindowTitle(QStringLiteral("Board Folder"));
+    buildControls();
+    Form_Load();
+}
 
-    FileEntry = new QLabel(QStringLiteral(" Script File"), client());
-    ScriptText = new QPlainTextEdit(client());
-    auto *layout = new QVBoxLayout(client());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FileEntry);
-    layout->addWidget(ScriptText);
+void Folder::buildControls()
+{
+    QWidget *c = client();
+    c->installEventFilter(this); // key preview
+
+    TabFrame = new QFrame(c);
+    fill(TabFrame, bgr(0x404040));
+    setTwipGeometry(TabFrame, 0, 0, 3600, TabStripHeight);
+    for (int i = 0; i < 6; ++i) {
+        auto *shape = new QFrame(TabFrame);
+        fill(shape, tabColor(i));
+        setTwipGeometry(shape, 600 * i, 0, 615, TabStripHeight);
+        TabShape.append(shape);
+        auto *caption = new ClickLabel(TabCaptions[i], TabFrame);
+        // Small enough to stay clear of the underline across the strip.
+        QFont captionFont = caption->font();
+        captionFont.setPointSizeF(7);
+        caption->setFont(captionFont);
+        caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        caption->setProperty("tag", QStringLiteral("-"));
+        setTwipGeometry(caption, 600 * i, 0, 615, TabStripHeight);
+        connect(caption, &ClickLabel::clicked, this, [this, i] { TabTop_Click(i); });
+        TabTop.append(caption);
+    }
+    TabLine = new QFrame(TabFrame);
+    TabLine->setAttribute(Qt::WA_TransparentForMouseEvents);
+    fill(TabLine, tabColor(5));
+    TabLine->setGeometry(0, px(210) - 2, px(3600), 5);
+
+    for (int i = 0; i < 6; ++i) {
+        auto *frame = new QFrame(c);
+        frame->setProperty("caption", TabCaptions[i]);
+        frame->setProperty("tag", 0);
+        fill(frame, i == 5 ? QColor(Qt::white) : bgr(0xE0E0E0));
+        setTwipGeometry(frame, 0, i == 5 ? 240 : TabStripHeight, 3600, 3000);
+        frame->hide();
+        TabFrames.append(frame);
+    }
+    HelpFrame = TabFrames[5];
+
+    HelpTitle = new ClickLabel(QStringLiteral("Board Setup Tips"), HelpFrame);
+    HelpTitle->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    QFont titleFont = HelpTitle->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(10);
+    HelpTitle->setFont(titleFont);
+    setTwipGeometry(HelpTitle, 120, 120, 3000, 300);
+
+    HelpText = new QPlainTextEdit(HelpFrame);
+    HelpText->setReadOnly(true);
+    HelpText->setFrameShape(QFrame::NoFrame);
+    HelpText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    HelpText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    HelpText->viewport()->installEventFilter(this);
+    HelpText->installEventFilter(this);
+    HelpText->setAcceptDrops(true);
+
+    FileEntry = new ClickLabel(QStringLiteral(" Script File"), HelpFrame);
+    FileEntry->setAutoFillBackground(true);
+    FileEntry->setBackgroundRole(QPalette::Base);
+    setTwipGeometry(FileEntry, 45, 90, 3000, 255);
+
+    ScriptText = new ScriptBox(HelpFrame);
+    ScriptText->installEventFilter(this);
+
+    for (ClickLabel *label : {HelpTitle, FileEntry}) {
+        connect(label, &ClickLabel::clicked, this, &Folder::ClickHelpTab);
+        connect(label, &ClickLabel::doubleClicked, this, &Folder::ClickHelpTab);
+    }
+    HelpFrame->installEventFilter(this);
+
+    // The tips show at first; the script pane is hidden.
+    ScriptText->hide();
+    FileEntry->hide();
+}
+
+QFrame *Folder::frameOfTab(const QString &caption) const
+{
+    for (QFrame *frame : TabFrames)
+        if (frame->property("caption").toString() == caption)
+            return frame;
+    return nullptr;
+}
+
+// Builds a thumbnail and a name for every board of the catalogue, in the
+// frame of the board's tab.
+void Folder::Form_Load()
+{
+    m_globals.MaxImageWidth = 0;
+    m_globals.MaxImageHeight = 0;
+    const BoardCatalogue &rows = m_globals.Catalogue;
+    BdImage.fill(nullptr, m_globals.LastBoardIndex + 1);
+    BdLabel.fill(nullptr, m_globals.LastBoardIndex + 1);
+    for (int i = 0; i <= m_globals.LastBoardIndex; ++i) {
+        const BoardEntry &row = rows[i];
+        if (row.isSeparator())
+            continue;
+        QFrame *frame = frameOfTab(row.TabName);
+        QWidget *parent = frame ? static_cast<QWidget *>(frame) : client();
+        auto *image = new ClickLabel(QString(), parent);
+        image->setScaledContents(true);
+        image->setPixmap(Boards::boardPicture(i));
+        image->setToolTip(row.Caption);
+        image->setCursor(Qt::PointingHandCursor);
+        connect(image, &ClickLabel::clicked, this, [this, i] { BdImage_Click(i); });
+        auto *label = new QLabel(row.Caption, parent);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        setTwHeight(label, 255);
+        BdImage[i] = image;
+        BdLabel[i] = label;
+        markBoard(i, false);
+
+        m_globals.MaxImageHeight = qMax(m_globals.MaxImageHeight, row.ImageHeight);
+        m_globals.MaxImageWidth = qMax(m_globals.MaxImageWidth, row.ImageWidth);
+        if (frame) {
+            frame->setProperty("tag", frame->property("tag").toInt() + 1);
+            setTwTop(frame, twHeight(TabFrame));
+        }
+        image->setProperty("tag", row.TabName);
+        label->setProperty("tag", row.TabName);
+    }
+}
+
+void Folder::markBoard(int row, bool chosen)
+{
+    if (row < 0 || row >= BdImage.size() || !BdImage[row])
+        return;
+    BdImage[row]->setFrameShape(chosen ? QFrame::Box : QFrame::NoFrame);
+    QPalette p = BdLabel[row]->palette();
+    p.setColor(QPalette::WindowText, chosen ? ChosenBlue : ButtonText);
+    BdLabel[row]->setPalette(p);
+}
+
+bool Folder::isBoardMarked(int row) const
+{
+    return row >= 0 && row < BdImage.size() && BdImage[row] && BdImage[row]->frameShape() == QFrame::Box;
+}
+
+void Folder::Form_Resize()
+{
+    if (m_main->isMinimized() || !isVisible())
+        return;
+    if (ScaleHeight() < 255)
+        setHeight(Height() - ScaleHeight() + 255);
+
+    setTwWidth(TabFrame, ScaleWidth());
+    setTwLeft(TabFrame, 0);
+    const double W = twWidth(TabFrame);
+    TabLine->setGeometry(0, TabLine->y(), TabFrame->width(), TabLine->height());
+
+    for (int i = 0; i < 6; ++i) {
+        setTwWidth(TabShape[i], W / 6);
+        setTwWidth(TabTop[i], twWidth(TabShape[i]));
+        setTwLeft(TabShape[i], twWidth(TabShape[i]) * i);
+        setTwLeft(TabTop[i], twLeft(TabShape[i]));
+    }
+
+    const double clientHeight = ScaleHeight();
+    for (QFrame *frame : TabFrames) {
+        setTwLeft(frame, twLeft(TabFrame));
+        setTwWidth(frame, W);
+        if (clientHeight >= 260)
+            setTwHeight(frame, clientHeight - twHeight(TabFrame));
+    }
+
+    const BoardCatalogue &rows = m_globals.Catalogue;
+    for (int i = 0; i <= m_globals.LastBoardIndex; ++i) {
+        if (!BdImage[i])
+            continue;
+        setTwLeft(BdImage[i], 0.05 * W);
+        setTwLeft(BdLabel[i], 0.05 * W);
+        const double width = m_globals.MaxImageWidth > 0 ? double(rows[i].ImageWidth) / m_globals.MaxImageWidth * 0.85 * W : 0;
+        setTwWidth(BdImage[i], width);
+        setTwHeight(BdImage[i], rows[i].ImageWidth > 0 ? width * rows[i].ImageHeight / rows[i].ImageWidth : 0);
+        setTwWidth(BdLabel[i], 0.92 * W);
+    }
+    for (QLabel *label : {static_cast<QLabel *>(HelpTitle), static_cast<QLabel *>(FileEntry)}) {
+        setTwLeft(label, 0.05 * W);
+        setTwWidth(label, 0.92 * W);
+    }
+
+    // Each board tab spreads its boards evenly from top to bottom.
+    for (QFrame *frame : TabFrames) {
+        if (frame == HelpFrame)
+            continue;
+        const int n = frame->property("tag").toInt();
+        const QString caption = frame->property("caption").toString();
+        double y = 0;
+        for (int i = 0; i <= m_globals.LastBoardIndex; ++i) {
+            if (!BdImage[i] || BdImage[i]->property("tag").toString() != caption)
+                continue;
+            const double gap =
+                (twHeight(frame) - n * (twHeight(BdLabel[i]) * 1.2 + twHeight(BdImage[i]))) / (n + 1);
+            setTwTop(BdLabel[i], gap + y);
+            setTwTop(BdImage[i], twTop(BdLabel[i]) + twHeight(BdLabel[i]) + 30);
+            y = twTop(BdImage[i]) + twHeight(BdImage[i]);
+        }
+    }
+
+    setTwLeft(FileEntry, 50);
+    setTwLeft(ScriptText, 0);
+    setTwTop(ScriptText, twTop(FileEntry) + twHeight(FileEntry) + 80);
+    if (twHeight(HelpFrame) - twTop(ScriptText) > 0)
+        setTwHeight(ScriptText, twHeight(HelpFrame) - twTop(ScriptText));
+    setTwWidth(ScriptText, twWidth(HelpFrame));
+
+    setTwLeft(HelpTitle, 120);
+    setTwWidth(HelpTitle, twWidth(HelpFrame) - 200);
+    setTwWidth(HelpText, twWidth(HelpFrame) - 120);
+    setTwTop(HelpText, twTop(HelpTitle) + twHeight(HelpTitle) + 100);
+    if (twHeight(HelpFrame) - twTop(HelpText) > 0)
+        setTwHeight(HelpText, twHeight(HelpFrame) - twTop(HelpText));
+
+    if (HelpText->isVisible() && HelpFrame->isVisible())
+        m_main->console()->focusInputBox();
+
+    m_main->vbar()->setLeft(Width());
 }
 
 QString Folder::scriptText() const
 {
-    QString text = ScriptText->toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text;
+    return ScriptText->scriptText();
 }
 
 void Folder::setScriptText(const QString &text)
 {
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    ScriptText->setPlainText(shown);
+    ScriptText->setScriptText(text);
 }
 
 void Folder::TabTop_Click(int index)
 {
+    if (index < 0 || index > 5)
+        return;
+    for (QFrame *frame : TabFrames)
+        frame->hide();
+    TabFrames[index]->show();
+    if (index == 5 && LastTab == 5)
+        ClickHelpTab();
+    QPalette p = TabLine->palette();
+    p.setColor(QPalette::Window, tabColor(index));
+    TabLine->setPalette(p);
+    if (Console *console = m_main->console())
+        console->focusInputBox();
     LastTab = index;
+}
+
+void Folder::ClickHelpTab()
+{
+    const QString pictured = m_main->boards() ? m_main->boards()->Tag : QString();
+    if (m_globals.CurrentBoardTag == QLatin1String("Custom") && !pictured.isEmpty()
+        && pictured != QLatin1String("Custom")) {
+        if (HelpTitle->text() == QLatin1String("Custom Board") && ScriptText->isHidden()) {
+            m_main->GetHelpText(pictured);
+        } else if (HelpTitle->text() != QLatin1String("Custom Board") && ScriptText->isHidden()) {
+            m_main->MenuViewScript_Click();
+        } else {
+            m_main->GetHelpText(m_globals.CurrentBoardTag);
+            m_main->MenuViewTips_Click();
+        }
+        return;
+    }
+    if (ScriptText->isHidden())
+        m_main->MenuViewScript_Click();
+    else
+        m_main->MenuViewTips_Click();
+}
+
+void Folder::BdImage_Click(int index)
+{
+    m_main->MenuBoardType_Click(index);
 }
 
 void Folder::Form_QueryUnload(bool &cancel)
 {
     m_main->MenuViewFolder->setChecked(false);
-    ChildWindow::Form_QueryUnload(cancel);
+    hide();
+    if (m_globals.AppClosing)
+        return;
+    cancel = true;
+    m_main->vbar()->setLeft(0);
+    m_main->vbar()->PlaceBars();
+}
+
+bool Folder::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // Key preview: Esc stops a running download from anywhere in the folder.
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            m_globals.AbortFlag = true;
+        break;
+    case QEvent::FocusIn:
+        // The tips text never keeps the focus.
+        if (watched == HelpText && !m_main->dialog()->isVisible()) {
+            if (Console *console = m_main->console())
+                console->focusInputBox();
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        // Click and double click both switch the Help tab's content; the
+        // release that ends a double click is not a third click.
+        if (watched == HelpFrame || watched == HelpText->viewport()) {
+            const bool endsDoubleClick = m_releaseEndsDoubleClick;
+            m_releaseEndsDoubleClick = event->type() == QEvent::MouseButtonDblClick;
+            if (!(event->type() == QEvent::MouseButtonRelease && endsDoubleClick))
+                ClickHelpTab();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return ChildWindow::eventFilter(watched, event);
 }

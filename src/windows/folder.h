@@ -2,12 +2,19 @@
 
 #include "windows/childwindow.h"
 
+#include <QList>
 #include <QString>
 
+class ClickLabel;
+class QFrame;
 class QLabel;
 class QPlainTextEdit;
+class ScriptBox;
 
-// The board folder: tabs of board thumbnails, the setup tips and the script.
+// The board folder: a strip of six coloured tabs; five hold the catalogue's
+// boards by family (a name above a thumbnail; clicking a thumbnail chooses
+// the board), the sixth, "Help", shows either the chosen board's setup tips
+// or the script text.
 class Folder : public ChildWindow
 {
     Q_OBJECT
@@ -24,16 +31,45 @@ public:
     void setScriptText(const QString &text);
 
     void TabTop_Click(int index);
-    int LastTab = -1; // no tab clicked yet
+    void ClickHelpTab();
+    void BdImage_Click(int index);
 
-    // The caption over the script box: the current file's path, or
-    // " Script File" when there is none.
-    QLabel *FileEntry = nullptr;
-    QPlainTextEdit *ScriptText = nullptr;
+    // The index of the tab clicked last; -1 until one is.
+    int LastTab = -1;
+
+    // Tab captions by index, and the fill colour of each tab.
+    static const QStringList TabCaptions;
+    static QColor tabColor(int index);
+
+    // Controls. Board thumbnails and names are indexed by catalogue row
+    // (separator rows have none).
+    QFrame *TabFrame = nullptr;
+    QList<QFrame *> TabShape;
+    QList<ClickLabel *> TabTop;
+    QFrame *TabLine = nullptr;
+    QList<QFrame *> TabFrames; // StepFrame, Stp2Frame, LCDframe, LEDframe, MiscFrame, HelpFrame
+    QFrame *HelpFrame = nullptr;
+    QList<ClickLabel *> BdImage;
+    QList<QLabel *> BdLabel;
+    ClickLabel *HelpTitle = nullptr;
+    QPlainTextEdit *HelpText = nullptr;
+    ClickLabel *FileEntry = nullptr;
+    ScriptBox *ScriptText = nullptr;
+
+    // Marks (or unmarks) a board's thumbnail and name as the chosen one.
+    void markBoard(int row, bool chosen);
+    bool isBoardMarked(int row) const;
 
 protected:
+    void Form_Load();
+    void Form_Resize() override;
     void Form_QueryUnload(bool &cancel) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildControls();
+    QFrame *frameOfTab(const QString &caption) const;
+
     QString m_fileEntryTag;
+    bool m_releaseEndsDoubleClick = false;
 };

@@ -7,6 +7,7 @@
 #include "settings/comsettings.h"
 #include "settings/dialog.h"
 #include "windows/clicklabel.h"
+#include "script/scriptbox.h"
 #include "windows/folder.h"
 #include "windows/pixels.h"
 

@@ -1,0 +1,291 @@
+#include "app/commain.h"
+#include "common/dialoganswerer.h"
+#include "common/pty.h"
+#include "common/scriptedprompts.h"
+#include "console/console.h"
+#include "console/consolebox.h"
+#include "settings/comsettings.h"
+#include "settings/dialog.h"
+#include "windows/boards.h"
+#include "windows/clicklabel.h"
+#include "windows/folder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct Rig
+{
+    ScriptedPrompts prompts;
+    Pty pty;
+    std::unique_ptr<ComMain> main;
+    DialogAnswerer *answerer = nullptr;
+
+    Rig()
+    {
+        qputenv("VANTOR_COM1", pty.slavePath().toLocal8Bit());
+        main = std::make_unique<ComMain>(prompts);
+        main->MDIForm_Load(QString(), QStringLiteral("/opt/vantor"));
+        answerer = new DialogAnswerer(main->dialog());
+    }
+    ComSettings &cs() { return main->comSettings(); }
+    Dialog *d() { return main->dialog(); }
+    Globals &g() { return main->globals(); }
+
+    // Everything the settings hold, for "nothing changed" checks.
+    QStringList settings()
+    {
+        return {QString::number(cs().comIndex()),   QString::number(cs().baudIndex()),
+                QString::number(cs().ctsValue()),   QString::number(cs().dtrValue()),
+                QString::number(cs().parityIndex()), QString::number(cs().dataIndex()),
+                QString::number(cs().stopIndex()),  QString::number(cs().addrIndex()),
+                QString::number(d()->BaudList->isEnabled()), QString::number(d()->VQ140Addr->isEnabled())};
+    }
+    int checkedItem()
+    {
+        int checked = -1;
+        for (int i = 0; i < main->MenuBoardType.size(); ++i)
+            if (main->MenuBoardType[i]->isChecked())
+                checked = checked == -1 ? i : -2;
+        return checked;
+    }
+};
+
+} // namespace
+
+class TestBoardSelection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void applyRow_data();
+    void applyRow();
+    void customKeepsUserChoicesAndPicture();
+    void duringDownload_data();
+    void duringDownload();
+    void revertWhilePortOpen();
+    void revertBeforeAnyBoardGoesToCustom();
+    void okWhilePortOpenAppliesAndCloses();
+    void folderThumbnailChoosesBoard();
+};
+
+void TestBoardSelection::applyRow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("baud");
+    QTest::addColumn<QString>("locks"); // B baud, P parity, D data bits, S stop bits, A address: upper case = enabled
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("boxes"); // CTS and DTR: value and e(nabled)/d(isabled), e.g. "1d0d"
+    QTest::addColumn<QString>("saved"); // SavedCtsValue, SavedDtrValue
+    QTest::addColumn<bool>("adaptive");
+    QTest::addColumn<QByteArray>("wire");
+
+    QTest::newRow("2 VQ370: fixed rate and format, CTS on")
+        << 2 << QStringList{} << QStringList{"ComFrame!"} << "9600" << "bpdsa" << "None" << "1d0d" << "10" << false
+        << QByteArray();
+    QTest::newRow("3 VQ370+VQ140: address frame, then com frame")
+        << 3 << QStringList{} << QStringList{"VQ140AddrFrame!", "ComFrame!"} << "2400" << "bpdsA" << "00" << "0d0d"
+        << "00" << false << QByteArray();
+    QTest::newRow("8 VQ260+VQ140: adaptive baud, carriage returns sent")
+        << 8 << QStringList{} << QStringList{"VQ140AddrFrame!", "ComFrame!", "AutoBaud"} << "2400" << "BpdsA"
+        << "00" << "0d0d" << "00" << true << QByteArray("\r\r");
+    QTest::newRow("10 VQ140: adaptive, format free, stop bits fixed")
+        << 10 << QStringList{"OK", "OK", "Cancel"} << QStringList{"VQ140AddrFrame!", "ComFrame!", "AutoBaud"}
+        << "9600" << "BPDsA" << "00" << "0d0d" << "00" << true << QByteArray();
+    QTest::newRow("16 VQ870: greyed CTS ends clear and enabled; CTS question")
+        << 16 << QStringList{"OK", "OK", "OK"} << QStringList{"ComFrame!", "AutoBaud", "AutoCTS"} << "9600"
+        << "Bpdsa" << "None" << "1e0d" << "20" << true << QByteArray("\r\rO 0A0h\r");
+    QTest::newRow("18 VQ890: ticked CTS fixed, greyed DTR free; DTR question declined")
+        << 18 << QStringList{"OK", "OK", "Cancel"} << QStringList{"ComFrame!", "AutoBaud", "AutoDTR"} << "9600"
+        << "Bpdsa" << "None" << "1d0e" << "12" << true << QByteArray("\r\r");
+    QTest::newRow("19 VQ890+VQ140") << 19 << QStringList{} << QStringList{"VQ140AddrFrame!", "ComFrame!"} << "2400"
+                                    << "bpdsA" << "00" << "0d0d" << "00" << false << QByteArray();
+}
+
+void TestBoardSelection::applyRow()
+{
+    QFETCH(int, row);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, locks);
+    QFETCH(QString, boxes);
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, wire);
+    Rig r;
+    for (const QString &a : answers)
+        r.answerer->answers.enqueue(a);
+    r.main->MenuBoardType_Click(row);
+
+    QTEST(r.answerer->shown, "shown");
+    QTEST(r.cs().baudText(), "baud");
+    QTEST(r.cs().addrText(), "address");
+    QCOMPARE(r.cs().portText(), QStringLiteral("1"));
+    QCOMPARE(r.cs().parityText(), QStringLiteral("None"));
+    QCOMPARE(r.cs().dataText(), QStringLiteral("8"));
+    QCOMPARE(r.cs().stopText(), QStringLiteral("1"));
+
+    const Dialog *d = r.d();
+    const QWidget *lists[] = {d->BaudList, d->ParityList, d->DataLen, d->StopBits, d->VQ140Addr};
+    QString gotLocks;
+    for (int i = 0; i < 5; ++i)
+        gotLocks += lists[i]->isEnabled() ? QChar(QLatin1String("BPDSA")[i]) : QChar(QLatin1String("bpdsa")[i]);
+    QCOMPARE(gotLocks, locks);
+    const QString gotBoxes = QString::number(r.cs().ctsValue()) + (d->CTSbox->isEnabled() ? "e" : "d")
+        + QString::number(r.cs().dtrValue()) + (d->DTRbox->isEnabled() ? "e" : "d");
+    QCOMPARE(gotBoxes, boxes);
+    QCOMPARE(QString::number(r.g().SavedCtsValue) + QString::number(r.g().SavedDtrValue), saved);
+    QTEST(r.g().AdaptiveBaud, "adaptive");
+    QCOMPARE(r.pty.drain(150), wire);
+
+    // Marks, picture and tips of the chosen board; the port is left closed.
+    const QString tag = r.g().Catalogue[row].Tag;
+    QCOMPARE(r.g().CurrentBoardTag, tag);
+    QCOMPARE(r.checkedItem(), row);
+    QVERIFY(r.main->folder()->isBoardMarked(row));
+    QCOMPARE(r.main->boards()->Tag, tag);
+    QCOMPARE(r.g().CurrentImageIndex, row);
+    QCOMPARE(r.main->OpenedBoardIndex, row);
+    QVERIFY(!r.main->console()->isPortOpen());
+    QCOMPARE(r.main->folder()->LastTab, 5);
+    QVERIFY(r.main->folder()->HelpText->isVisibleTo(r.main->folder()));
+    QVERIFY(r.main->console()->InputBox->toolTip().startsWith(QStringLiteral(" VQ") + tag + QStringLiteral(" - Com1@")));
+    QVERIFY(r.main->MenuSettingsCR->isChecked());
+    QVERIFY(r.g().AtLineStart);
+}
+
+void TestBoardSelection::customKeepsUserChoicesAndPicture()
+{
+    Rig r;
+    r.main->MenuBoardType_Click(2);
+    // The user's own port, parity and stop bits survive "Custom".
+    r.cs().setComIndex(2);
+    r.cs().setParityIndex(1);
+    r.cs().setStopIndex(1);
+    r.answerer->shown.clear();
+    r.main->MenuSettingsCR->setChecked(false);
+    r.main->MenuBoardType_Click(0);
+
+    QCOMPARE(r.answerer->shown, QStringList({"VQ140AddrFrame!", "ComFrame!"}));
+    QCOMPARE(r.cs().portText(), QStringLiteral("3"));
+    QCOMPARE(r.cs().parityText(), QStringLiteral("Even"));
+    QCOMPARE(r.cs().stopText(), QStringLiteral("2"));
+    QCOMPARE(r.cs().baudText(), QStringLiteral("9600"));
+    QCOMPARE(r.cs().ctsValue(), 0);
+    for (QWidget *w : std::initializer_list<QWidget *>{r.d()->BaudList, r.d()->ParityList, r.d()->DataLen,
+                                                       r.d()->StopBits, r.d()->VQ140Addr, r.d()->CTSbox,
+                                                       r.d()->DTRbox})
+        QVERIFY(w->isEnabled());
+    QVERIFY(!r.main->MenuSettingsCR->isChecked()); // "Custom" keeps the auto CR switch
+    QCOMPARE(r.g().CurrentBoardTag, QStringLiteral("Custom"));
+    QCOMPARE(r.main->boards()->Tag, QStringLiteral("370"));
+    QCOMPARE(r.g().CurrentImageIndex, 2);
+    QCOMPARE(r.main->console()->InputBox->toolTip(), QStringLiteral(" Custom - Com3@9600,E,8,2 "));
+    QCOMPARE(r.main->folder()->HelpTitle->text(), QStringLiteral("Custom Board"));
+}
+
+void TestBoardSelection::duringDownload_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("network chip: no address frame") << 3 << QStringList{"ComFrame!"};
+    QTest::newRow("Custom: no com frame") << 0 << QStringList{};
+    QTest::newRow("adaptive baud: com frame and question") << 10 << QStringList{"ComFrame!", "AutoBaud"};
+}
+
+void TestBoardSelection::duringDownload()
+{
+    QFETCH(int, row);
+    Rig r;
+    r.main->setDownloadBusy(true);
+    r.answerer->answers.append({QStringLiteral("OK"), QStringLiteral("Cancel")});
+    r.main->MenuBoardType_Click(row);
+    r.main->setDownloadBusy(false);
+    QTEST(r.answerer->shown, "shown");
+    QCOMPARE(r.checkedItem(), row);
+}
+
+void TestBoardSelection::revertWhilePortOpen()
+{
+    Rig r;
+    r.main->MenuBoardType_Click(2);
+    r.main->console()->WriteComPort(QString());
+    QVERIFY(r.main->console()->isPortOpen());
+    const QStringList before = r.settings();
+    const QString tipsBefore = r.main->helpText();
+
+    r.answerer->shown.clear();
+    r.answerer->answers.append({QStringLiteral("Cancel")});
+    r.main->MenuBoardType_Click(7);
+
+    QCOMPARE(r.answerer->shown, QStringList{"Revert"});
+    QCOMPARE(r.d()->messageText(), QStringLiteral("Com Port settings\r\nmay change.\r\n\r\nClose Com\r\nPort and\r\n"
+                                                  "Continue\r\nLoading\r\nBoard?"));
+    QCOMPARE(r.settings(), before);
+    QCOMPARE(r.checkedItem(), 2);
+    QVERIFY(r.main->folder()->isBoardMarked(2));
+    QVERIFY(!r.main->folder()->isBoardMarked(7));
+    QCOMPARE(r.g().CurrentBoardTag, QStringLiteral("370"));
+    QCOMPARE(r.main->boards()->Tag, QStringLiteral("370"));
+    QCOMPARE(r.g().CurrentImageIndex, 2);
+    QCOMPARE(r.main->helpText(), tipsBefore);
+    QCOMPARE(r.main->OpenedBoardIndex, 2);
+    QVERIFY(r.main->console()->isPortOpen());
+
+    // The question for "Custom" names the port in use.
+    r.answerer->shown.clear();
+    r.answerer->answers.append({QStringLiteral("Cancel")});
+    r.main->MenuBoardType_Click(0);
+    QCOMPARE(r.d()->messageText(), QStringLiteral("Com Port may be in use, and Continuing\r\nwill close\r\nCom1.\r\n\r\n"
+                                                  "Continue\r\nto Custom\r\nSettings?"));
+    QCOMPARE(r.checkedItem(), 2);
+}
+
+void TestBoardSelection::revertBeforeAnyBoardGoesToCustom()
+{
+    Rig r;
+    r.main->console()->WriteComPort(QString());
+    r.answerer->answers.append({QStringLiteral("Cancel")});
+    r.main->MenuBoardType_Click(7);
+    QCOMPARE(r.answerer->shown, QStringList{"Revert"});
+    QCOMPARE(r.checkedItem(), 0);
+    QVERIFY(r.main->folder()->isBoardMarked(0));
+    QCOMPARE(r.g().CurrentBoardTag, QStringLiteral("Custom"));
+    QVERIFY(r.main->boards()->Tag.isEmpty());
+    QCOMPARE(r.main->boards()->windowTitle(), QStringLiteral("Quellith Proto Board"));
+    QVERIFY(r.main->boards()->StartLabel->isVisibleTo(r.main->boards()));
+    QCOMPARE(r.main->OpenedBoardIndex, -1);
+}
+
+void TestBoardSelection::okWhilePortOpenAppliesAndCloses()
+{
+    Rig r;
+    r.main->console()->WriteComPort(QString());
+    r.main->MenuBoardType_Click(3);
+    QCOMPARE(r.answerer->shown, QStringList({"Revert", "VQ140AddrFrame!", "ComFrame!"}));
+    QCOMPARE(r.cs().addrText(), QStringLiteral("00"));
+    QVERIFY(!r.main->console()->isPortOpen());
+    QCOMPARE(r.checkedItem(), 3);
+    QCOMPARE(r.main->boards()->windowTitle(), QStringLiteral("VQB021 with VQ370 and VQ140"));
+}
+
+void TestBoardSelection::folderThumbnailChoosesBoard()
+{
+    Rig r;
+    r.main->folder()->BdImage[13]->clicked();
+    QCOMPARE(r.checkedItem(), 13);
+    QCOMPARE(r.g().CurrentBoardTag, QStringLiteral("630/140"));
+    QVERIFY(r.main->folder()->isBoardMarked(13));
+    QCOMPARE(r.main->folder()->BdLabel[13]->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(r.main->folder()->BdLabel[12]->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+}
+
+QTEST_MAIN(TestBoardSelection)
+#include "tst_boardselection.moc"

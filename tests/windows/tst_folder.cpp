@@ -1,0 +1,200 @@
+#include "app/commain.h"
+#include "common/dialoganswerer.h"
+#include "common/scriptedprompts.h"
+#include "console/console.h"
+#include "script/scriptbox.h"
+#include "windows/boards.h"
+#include "windows/clicklabel.h"
+#include "windows/folder.h"
+#include "windows/pixels.h"
+#include "windows/vbar.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct Rig
+{
+    ScriptedPrompts prompts;
+    std::unique_ptr<ComMain> main;
+    Folder *f = nullptr;
+    Rig()
+    {
+        main = std::make_unique<ComMain>(prompts);
+        main->MDIForm_Load(QString(), QStringLiteral("/opt/vantor"));
+        new DialogAnswerer(main->dialog());
+        f = main->folder();
+    }
+    bool showingScript() const { return f->ScriptText->isVisibleTo(f) && !f->HelpText->isVisibleTo(f); }
+    bool showingTips() const { return f->HelpText->isVisibleTo(f) && !f->ScriptText->isVisibleTo(f); }
+};
+
+} // namespace
+
+class TestFolder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tabs();
+    void opensOnHelpWithGeneralTips();
+    void helpTabToggles();
+    void customCyclesThroughThreeStates();
+    void thumbnailsSpreadAndScale();
+    void minimumHeight();
+    void escSetsAbort();
+    void tipsNeverKeepFocus();
+    void closingOnlyHides();
+};
+
+void TestFolder::tabs()
+{
+    Rig r;
+    QStringList captions;
+    for (ClickLabel *tab : r.f->TabTop)
+        captions.append(tab->text());
+    QCOMPARE(captions, QStringList({"Step", "Stp2", "LCD", "LED", "Misc", "Help"}));
+    const QColor colours[] = {{254, 162, 126}, {219, 168, 189}, {165, 245, 150},
+                              {255, 255, 192}, {146, 198, 207}, {224, 224, 224}};
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(r.f->TabShape[i]->palette().color(QPalette::Window), colours[i]);
+        r.f->TabTop[i]->clicked();
+        QCOMPARE(r.f->LastTab, i);
+        QCOMPARE(r.f->TabLine->palette().color(QPalette::Window), colours[i]);
+        for (int j = 0; j < 6; ++j)
+            QCOMPARE(r.f->TabFrames[j]->isVisibleTo(r.f), i == j);
+    }
+    // Each board sits on the tab of its family.
+    QCOMPARE(r.f->BdImage[16]->parentWidget(), r.f->TabFrames[0]);
+    QCOMPARE(r.f->BdImage[12]->parentWidget(), r.f->TabFrames[1]);
+    QCOMPARE(r.f->BdImage[2]->parentWidget(), r.f->TabFrames[2]);
+    QCOMPARE(r.f->BdImage[7]->parentWidget(), r.f->TabFrames[3]);
+    QCOMPARE(r.f->BdImage[0]->parentWidget(), r.f->TabFrames[4]);
+    QCOMPARE(r.f->BdImage[10]->parentWidget(), r.f->TabFrames[4]);
+    QVERIFY(!r.f->BdImage[1]); // separators have no thumbnail
+    QCOMPARE(r.f->BdLabel[10]->text(), QStringLiteral("VQB140 with VQ140"));
+}
+
+void TestFolder::opensOnHelpWithGeneralTips()
+{
+    Rig r;
+    QCOMPARE(r.f->LastTab, 5);
+    QVERIFY(r.showingTips());
+    QCOMPARE(r.f->HelpTitle->text(), QStringLiteral("Vantor Utility"));
+    QVERIFY(r.main->helpText().startsWith(QLatin1String("\r\nNo Board is selected.")));
+}
+
+void TestFolder::helpTabToggles()
+{
+    Rig r;
+    r.f->TabTop_Click(2);
+    r.f->TabTop_Click(5); // from another tab: only shows the Help frame
+    QVERIFY(r.showingTips());
+    r.f->TabTop_Click(5); // again: switches to the script
+    QVERIFY(r.showingScript());
+    QVERIFY(!r.main->MenuViewScript->isEnabled());
+    QVERIFY(r.main->MenuViewTips->isEnabled());
+    r.f->TabTop_Click(5);
+    QVERIFY(r.showingTips());
+
+    // A click in the tips area does the same.
+    QTest::mouseClick(r.f->HelpText->viewport(), Qt::LeftButton);
+    QVERIFY(r.showingScript());
+    r.f->FileEntry->clicked();
+    QVERIFY(r.showingTips());
+    // A double click counts as click and double click: two switches. The
+    // events come as the window system sends them.
+    QWidget *area = r.f->HelpText->viewport();
+    const QPointF at = QPointF(area->rect().center());
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, area->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &e);
+    }
+    QVERIFY(r.showingTips());
+}
+
+void TestFolder::customCyclesThroughThreeStates()
+{
+    Rig r;
+    r.main->MenuBoardType_Click(2);
+    r.main->MenuBoardType_Click(0);
+    QCOMPARE(r.f->HelpTitle->text(), QStringLiteral("Custom Board"));
+    QVERIFY(r.showingTips());
+    r.f->ClickHelpTab();
+    QCOMPARE(r.f->HelpTitle->text(), QStringLiteral("VQB021 with VQ370"));
+    QVERIFY(r.showingTips());
+    r.f->ClickHelpTab();
+    QVERIFY(r.showingScript());
+    r.f->ClickHelpTab();
+    QVERIFY(r.showingTips());
+    QCOMPARE(r.f->HelpTitle->text(), QStringLiteral("Custom Board"));
+}
+
+void TestFolder::thumbnailsSpreadAndScale()
+{
+    Rig r;
+    r.f->TabTop_Click(0);
+    const double W = twWidth(r.f->TabFrame);
+    QVERIFY(W > 0);
+    // The widest picture fills 85 % of the width; the others keep their share.
+    QCOMPARE(r.main->globals().MaxImageWidth, 495);
+    QCOMPARE(qRound(twWidth(r.f->BdImage[7]) / 15), qRound(0.85 * W / 15));
+    QCOMPARE(qRound(twWidth(r.f->BdImage[2]) / 15), qRound(477.0 / 495 * 0.85 * W / 15));
+    QCOMPARE(qRound(twHeight(r.f->BdImage[2]) / 15), qRound(477.0 / 495 * 0.85 * W * 171 / 477 / 15));
+    // The four boards of the Step tab are spread evenly from top to bottom.
+    const int rows[] = {16, 17, 18, 19};
+    QList<double> gaps;
+    double y = 0;
+    for (int row : rows) {
+        gaps.append(twTop(r.f->BdLabel[row]) - y);
+        QCOMPARE(qRound(twTop(r.f->BdImage[row])), qRound(twTop(r.f->BdLabel[row]) + twHeight(r.f->BdLabel[row]) + 30));
+        y = twTop(r.f->BdImage[row]) + twHeight(r.f->BdImage[row]);
+    }
+    for (double gap : gaps)
+        QVERIFY2(qAbs(gap - gaps.first()) <= 30, qPrintable(QString::number(gap)));
+}
+
+void TestFolder::minimumHeight()
+{
+    Rig r;
+    r.f->setHeight(r.f->Height() - r.f->ScaleHeight() + 60);
+    QTRY_VERIFY(r.f->ScaleHeight() >= 250);
+}
+
+void TestFolder::escSetsAbort()
+{
+    Rig r;
+    QTest::keyClick(r.f->ScriptText, Qt::Key_Escape);
+    QVERIFY(r.main->globals().AbortFlag);
+}
+
+void TestFolder::tipsNeverKeepFocus()
+{
+    Rig r;
+    r.main->activateWindow();
+    r.f->HelpText->setFocus();
+    QTRY_VERIFY(r.main->console()->InputBox->hasFocus());
+}
+
+void TestFolder::closingOnlyHides()
+{
+    Rig r;
+    QVERIFY(!r.f->close());
+    QVERIFY(!r.f->isVisible());
+    QVERIFY(!r.main->MenuViewFolder->isChecked());
+    QCOMPARE(r.main->vbar()->Left(), 0.0);
+    QCOMPARE(r.main->console()->Left(), r.main->vbar()->Width());
+    r.main->MenuViewFolder->trigger();
+    QVERIFY(r.f->isVisible());
+    QVERIFY(r.main->MenuViewFolder->isChecked());
+}
+
+QTEST_MAIN(TestFolder)
+#include "tst_folder.moc"
