@@ -93,8 +93,9 @@ public:
     void MenuViewClearSend_Click();
     void MenuViewClearReceive_Click();
 
-    // Script files.
+    // Script files and downloads.
     void MenuFileSave_Click(int index);
+    void MenuFileSend_Click(int index);
 
     // The main window's client area (where the child windows live), in twips.
     double ScaleWidth() const;

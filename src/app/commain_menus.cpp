@@ -132,6 +132,8 @@ void ComMain::connectMenus()
 
     connect(MenuFileSave[0], &QAction::triggered, this, [this] { MenuFileSave_Click(0); });
     connect(MenuFileSave[1], &QAction::triggered, this, [this] { MenuFileSave_Click(1); });
+    connect(MenuFileSend[0], &QAction::triggered, this, [this] { MenuFileSend_Click(0); });
+    connect(MenuFileSend[1], &QAction::triggered, this, [this] { MenuFileSend_Click(1); });
     connect(MenuExit, &QAction::triggered, this, &ComMain::MenuExit_Click);
 
     connect(MenuSettings140, &QAction::triggered, this, &ComMain::MenuSettings140_Click);

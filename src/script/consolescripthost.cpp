@@ -1,0 +1,82 @@
+#include "script/consolescripthost.h"
+
+#include "app/commain.h"
+#include "app/doevents.h"
+#include "app/ticktimer.h"
+#include "console/console.h"
+#include "settings/comsettings.h"
+#include "settings/dialog.h"
+
+#include <QLineEdit>
+
+ConsoleScriptHost::ConsoleScriptHost(ComMain *main)
+    : m_main(main)
+{
+}
+
+void ConsoleScriptHost::sendLine(const QString &line)
+{
+    Console *console = m_main->console();
+    console->InputBox->setText(line);
+    console->SendInputString(line);
+}
+
+void ConsoleScriptHost::waitTicks(double n)
+{
+    m_main->WaitTicks(n);
+}
+
+bool ConsoleScriptHost::waitBusy() const
+{
+    return m_main->Timer1->Tag == QLatin1String("Busy");
+}
+
+void ConsoleScriptHost::doEvents()
+{
+    DoEvents();
+}
+
+void ConsoleScriptHost::selectBoard(int index)
+{
+    m_main->MenuBoardType_Click(index);
+}
+
+void ConsoleScriptHost::selectAddress(const QString &text)
+{
+    ComSettings::selectText(m_main->dialog()->VQ140Addr, text);
+}
+
+void ConsoleScriptHost::setAutoCR(bool on)
+{
+    m_main->comSettings().setAutoCR(on);
+}
+
+void ConsoleScriptHost::setCharacterDelay(const QString &caption)
+{
+    m_main->comSettings().setXmtDelay(caption);
+}
+
+void ConsoleScriptHost::setReceiveBuffer(const QString &caption)
+{
+    m_main->comSettings().setBuffIn(caption);
+}
+
+void ConsoleScriptHost::setTransmitBuffer(const QString &caption)
+{
+    m_main->comSettings().setBuffOut(caption);
+}
+
+void ConsoleScriptHost::setReceiveNulls(bool on)
+{
+    m_main->comSettings().setRcvNull(on ? 1 : 0);
+}
+
+void ConsoleScriptHost::closeCom()
+{
+    m_main->console()->CloseCom();
+}
+
+void ConsoleScriptHost::updateComInfo()
+{
+    m_main->UpdateComInfo();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// What a script download needs from the rest of the program. The program
+// implements it with its windows; tests may implement it with fakes.
+class ScriptHost
+{
+public:
+    virtual ~ScriptHost() = default;
+
+    // Shows the line in the console's input line and sends it as typed lines
+    // are sent (with auto CR), without an address prefix.
+    virtual void sendLine(const QString &line) = 0;
+    // Waits n ticks of the script-delay timer, letting events run; returns
+    // early on the stop request.
+    virtual void waitTicks(double n) = 0;
+    // A wait is in progress (the delay timer is marked "Busy").
+    virtual bool waitBusy() const = 0;
+    // Lets pending window events run once.
+    virtual void doEvents() = 0;
+
+    // Chooses a board exactly as the Board/Chip menu does.
+    virtual void selectBoard(int index) = 0;
+
+    // Communication settings a script may change.
+    virtual void selectAddress(const QString &text) = 0; // last equal entry wins; none keeps the selection
+    virtual void setAutoCR(bool on) = 0;
+    virtual void setCharacterDelay(const QString &caption) = 0;
+    virtual void setReceiveBuffer(const QString &caption) = 0;
+    virtual void setTransmitBuffer(const QString &caption) = 0;
+    virtual void setReceiveNulls(bool on) = 0;
+    virtual void closeCom() = 0;
+    virtual void updateComInfo() = 0;
+};

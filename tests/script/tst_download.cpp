@@ -1,0 +1,303 @@
+// Script downloads against a real pseudo-terminal, checked against golden
+// files: NAME.scp is the script, NAME.answers the answers to its questions
+// (one per line: OK, Cancel, Yes, No, or input:TEXT), and NAME.expected the
+// bytes on the wire and every question asked. Set VANTOR_UPDATE_GOLDEN=1 to
+// rewrite the expected files (then read them before committing).
+
+#include "app/commain.h"
+#include "app/ticktimer.h"
+#include "common/dialoganswerer.h"
+#include "common/pty.h"
+#include "common/scriptedprompts.h"
+#include "console/console.h"
+#include "console/consolebox.h"
+#include "script/downloadengine.h"
+#include "script/scripthost.h"
+#include "script/scriptbox.h"
+#include "settings/comsettings.h"
+#include "windows/folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QString dataDir = QStringLiteral(VANTOR_TEST_DATA "/scripts");
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString escaped(const QByteArray &bytes)
+{
+    QString out;
+    for (const char ch : bytes) {
+        const uchar c = uchar(ch);
+        if (c == '\r')
+            out += QStringLiteral("\\r");
+        else if (c == '\n')
+            out += QStringLiteral("\\n");
+        else if (c == '\\')
+            out += QStringLiteral("\\\\");
+        else if (c < 32 || c >= 127)
+            out += QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+        else
+            out += QLatin1Char(char(c));
+    }
+    return out;
+}
+
+QString iconName(Prompts::Icon icon)
+{
+    switch (icon) {
+    case Prompts::Icon::Question: return QStringLiteral("question");
+    case Prompts::Icon::Information: return QStringLiteral("information");
+    case Prompts::Icon::Warning: return QStringLiteral("warning");
+    case Prompts::Icon::Critical: return QStringLiteral("critical");
+    default: return QStringLiteral("none");
+    }
+}
+
+struct Rig
+{
+    ScriptedPrompts prompts;
+    Pty pty;
+    std::unique_ptr<ComMain> main;
+    Rig()
+    {
+        qputenv("VANTOR_COM1", pty.slavePath().toLocal8Bit());
+        main = std::make_unique<ComMain>(prompts);
+        main->MDIForm_Load(QString(), QStringLiteral("/opt/vantor"));
+        new DialogAnswerer(main->dialog());
+    }
+    void load(const QByteArray &script) { main->folder()->setScriptText(QString::fromLatin1(script)); }
+    QString transcript(const QByteArray &wire) const
+    {
+        QString out = QStringLiteral("wire: ") + escaped(wire) + QLatin1Char('\n');
+        for (const ScriptedPrompts::Asked &a : prompts.asked) {
+            out += QStringLiteral("ask: ") + a.kind + QLatin1Char(' ') + a.title;
+            if (a.kind == QLatin1String("message"))
+                out += QLatin1Char(' ') + iconName(a.icon);
+            out += QStringLiteral(": ") + escaped(a.text.toLatin1()) + QLatin1Char('\n');
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+class TestDownload : public QObject
+{
+    Q_OBJECT
+private slots:
+    void golden_data();
+    void golden();
+    void loopRunsAgainOnSecondDownload();
+    void delayIsCountedInTicks();
+    void escDuringLineWaitEndsDownload();
+    void escStopsEndlessJumpLoop();
+    void selectionOnly();
+    void busyMarkerAndTimer();
+    void boardLineChoosesBoard();
+    void setupFieldsRewriteCustomBoard();
+    void capacities();
+};
+
+void TestDownload::golden_data()
+{
+    QTest::addColumn<QString>("name");
+    const QStringList cases = QDir(dataDir).entryList({QStringLiteral("*.scp")}, QDir::Files, QDir::Name);
+    for (const QString &file : cases)
+        QTest::newRow(qPrintable(file)) << file.chopped(4);
+}
+
+void TestDownload::golden()
+{
+    QFETCH(QString, name);
+    const QByteArray script = readFile(dataDir + QLatin1Char('/') + name + QStringLiteral(".scp"));
+    const QString answers = QString::fromLatin1(readFile(dataDir + QLatin1Char('/') + name + QStringLiteral(".answers")));
+    Rig r;
+    for (const QString &line : answers.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString a = line.trimmed();
+        if (a.startsWith(QLatin1String("input:")))
+            r.prompts.inputs.enqueue(a.mid(6));
+        else
+            r.prompts.answers.enqueue(a == QLatin1String("OK")    ? Prompts::Answer::OK
+                                      : a == QLatin1String("Yes") ? Prompts::Answer::Yes
+                                      : a == QLatin1String("No")  ? Prompts::Answer::No
+                                                                  : Prompts::Answer::Cancel);
+    }
+    r.load(script);
+    r.main->MenuFileSend_Click(0);
+    const QByteArray wire = r.pty.drain(150);
+    const QString got = r.transcript(wire);
+
+    const QString expectedPath = dataDir + QLatin1Char('/') + name + QStringLiteral(".expected");
+    if (qEnvironmentVariableIsSet("VANTOR_UPDATE_GOLDEN")) {
+        QFile f(expectedPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(got.toLatin1());
+    }
+    QCOMPARE(got, QString::fromLatin1(readFile(expectedPath)));
+    // The script box is never changed by a download.
+    QCOMPARE(r.main->folder()->scriptText(), QString::fromLatin1(script));
+    QVERIFY(!r.main->downloadBusy());
+    QVERIFY(!r.main->globals().AbortFlag);
+    QVERIFY(!r.main->Timer1->isEnabled());
+}
+
+void TestDownload::loopRunsAgainOnSecondDownload()
+{
+    Rig r;
+    r.load("--<MARKER><Loc>\r\nA\r\n--<LOOP><Loc><3>\r\n");
+    r.main->MenuFileSend_Click(0);
+    QCOMPARE(r.pty.read(8), QByteArray("A\rA\rA\rA\r"));
+    r.main->MenuFileSend_Click(0);
+    QCOMPARE(r.pty.read(8), QByteArray("A\rA\rA\rA\r"));
+    QCOMPARE(r.pty.drain(100), QByteArray());
+}
+
+void TestDownload::delayIsCountedInTicks()
+{
+    Rig r;
+    r.load("--<DELAY>5\r\nA\r\nB\r\n");
+    // Timer1 counts only while the download runs.
+    const int first = r.main->Timer1->TickCount;
+    r.main->MenuFileSend_Click(0);
+    const int ticks = r.main->Timer1->TickCount - first;
+    QCOMPARE(r.pty.read(4), QByteArray("A\rB\r"));
+    QVERIFY2(ticks >= 10 && ticks <= 14, qPrintable(QString::number(ticks)));
+}
+
+void TestDownload::escDuringLineWaitEndsDownload()
+{
+    Rig r;
+    r.load("A\r\n--<DELAY>30\r\nB\r\n");
+    QTimer::singleShot(400, [&] { QTest::keyClick(r.main->console()->InputBox, Qt::Key_Escape); });
+    r.main->MenuFileSend_Click(0);
+    QCOMPARE(r.pty.drain(200), QByteArray("A\r"));
+    QVERIFY(!r.main->downloadBusy());
+    QVERIFY(!r.main->globals().AbortFlag);
+}
+
+void TestDownload::escStopsEndlessJumpLoop()
+{
+    Rig r;
+    r.load("--<MARKER><A>\r\n--<NOTES>round\r\n--<JUMP><A>\r\n");
+    QTimer::singleShot(300, [&] { QTest::keyClick(r.main->console()->InputBox, Qt::Key_Escape); });
+    r.main->MenuFileSend_Click(0);
+    QVERIFY(!r.main->downloadBusy());
+}
+
+void TestDownload::selectionOnly()
+{
+    Rig r;
+    r.load("A\r\nB\r\nC\r\n");
+    r.main->folder()->ScriptText->selectScript(3, 3); // "B\r\n"
+    r.main->MenuFileSend_Click(1);
+    QCOMPARE(r.pty.drain(150), QByteArray("B\r"));
+    // Nothing selected: nothing is sent.
+    r.main->folder()->ScriptText->selectScript(0, 0);
+    r.main->MenuFileSend_Click(1);
+    QCOMPARE(r.pty.drain(100), QByteArray());
+}
+
+void TestDownload::busyMarkerAndTimer()
+{
+    Rig r;
+    r.load("--<DELAY>2\r\nA\r\n");
+    r.main->globals().AbortFlag = true; // cleared when the download starts
+    bool busy = false, timer = false;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        busy = busy || r.main->downloadBusy();
+        timer = timer || r.main->Timer1->isEnabled();
+    });
+    check.start(1);
+    r.main->MenuFileSend_Click(0);
+    check.stop();
+    QVERIFY(busy);
+    QVERIFY(timer);
+    QCOMPARE(r.pty.read(2), QByteArray("A\r"));
+    QVERIFY(!r.main->downloadBusy());
+    QVERIFY(!r.main->Timer1->isEnabled());
+    QVERIFY(!r.main->globals().AbortFlag);
+    // A second start while one runs is ignored.
+    r.main->setDownloadBusy(true);
+    r.main->MenuFileSend_Click(0);
+    QCOMPARE(r.pty.drain(100), QByteArray());
+    r.main->setDownloadBusy(false);
+}
+
+void TestDownload::boardLineChoosesBoard()
+{
+    Rig r;
+    r.load("--<BOARD>370   \r\n--<BOARD>nothing\r\n--<BOARD>\r\nA\r\n");
+    r.main->MenuFileSend_Click(0);
+    QCOMPARE(r.main->globals().CurrentBoardTag, QStringLiteral("370"));
+    QCOMPARE(r.main->comSettings().ctsValue(), 1);
+    QCOMPARE(r.pty.read(2), QByteArray("A\r"));
+}
+
+void TestDownload::setupFieldsRewriteCustomBoard()
+{
+    Rig r;
+    r.load("--<setup><com>2\r\n--<setup><baud>19200\r\n--<setup><par>Even\r\n--<setup><dbit>7\r\n"
+           "--<setup><sbit>2\r\n--<setup><cts>yes\r\n--<setup><dtr>No\r\n--<setup><Rbuf>2048\r\n"
+           "--<setup><Tbuf>OFF\r\n--<setup><rcvNull>YES\r\n--<setup><reset>...\r\n--<setup><delay>off\r\n"
+           "--<setup><autoCR>No\r\n--<setup><addr>03\r\n--<setup><bogus>1\r\n");
+    r.main->MenuFileSend_Click(0);
+    const BoardEntry &custom = r.main->globals().Catalogue[0];
+    QCOMPARE(custom.ComPort, QStringLiteral("2"));
+    QCOMPARE(custom.Baud, QStringLiteral("19200"));
+    QCOMPARE(custom.CtsMode, -1);
+    QCOMPARE(custom.DtrMode, 0);
+    QCOMPARE(custom.Address, QStringLiteral("03"));
+    ComSettings &cs = r.main->comSettings();
+    QCOMPARE(cs.portSettings(), QStringLiteral("19200,E,7,2"));
+    QCOMPARE(cs.portText(), QStringLiteral("2"));
+    QCOMPARE(cs.ctsValue(), 1);
+    QCOMPARE(cs.buffIn(), QStringLiteral("2048"));
+    QCOMPARE(cs.buffOut(), QStringLiteral("OFF"));
+    QCOMPARE(cs.rcvNull(), 1);
+    QCOMPARE(cs.xmtDelay(), QStringLiteral("OFF"));
+    QVERIFY(!cs.autoCR());
+    QCOMPARE(cs.addrText(), QStringLiteral("03"));
+    QCOMPARE(r.main->globals().CurrentBoardTag, QStringLiteral("Custom"));
+    QCOMPARE(r.main->console()->BoardParams->text(), QStringLiteral(" Custom - Com2@19200,E,7,2 CTS/RTS Addr:03"));
+}
+
+void TestDownload::capacities()
+{
+    // A sixth tag is ignored: the branch still asks its question.
+    Rig r;
+    r.prompts.answers.enqueue(Prompts::Answer::No);
+    QByteArray script = "--<BRANCH><a><b><c><d><e><f> go?\r\n";
+    // 101 different loop lines, each running its body twice, inside an outer
+    // loop that runs twice: the first 100 are put back and run twice again;
+    // the 101st is not registered, keeps its spent count and runs once.
+    script += "--<MARKER><O>\r\n";
+    for (int i = 0; i < 101; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        script += "--<MARKER><L" + n + ">\r\nL" + n + "\r\n--<LOOP><L" + n + "><1>\r\n";
+    }
+    script += "--<LOOP><O><1>\r\n";
+    r.load(script);
+    r.main->MenuFileSend_Click(0);
+    QCOMPARE(r.prompts.asked.size(), 1);
+    QCOMPARE(r.prompts.asked.first().text, QStringLiteral(" go?"));
+    const QByteArray wire = r.pty.drain(300);
+    QCOMPARE(wire.count("L99\r"), 4);
+    QCOMPARE(wire.count("L100\r"), 3);
+}
+
+QTEST_MAIN(TestDownload)
+#include "tst_download.moc"
