@@ -89,9 +89,19 @@ void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFol
 
     DoEvents();
 
-    // A script named on the command line is loaded and offered for download
-    // here, once script files can be opened; the text is kept until then.
-    m_commandLine = commandLine;
+    if (!commandLine.isEmpty()) {
+        FileDrop(commandLine);
+        DoEvents();
+        if (!m_folder->scriptText().isEmpty()) {
+            const QString &le = m_globals.LineEnd;
+            const Prompts::Answer answer = m_prompts.messageBox(
+                commandLine + le + le + QStringLiteral("File has been loaded.") + le
+                    + QStringLiteral("Do you want to run it now?"),
+                Prompts::Buttons::YesNo, Prompts::Icon::Question, QStringLiteral("Script File Loaded"));
+            if (answer == Prompts::Answer::Yes)
+                MenuFileSend_Click(0);
+        }
+    }
 
     m_globals.ScriptChanged = false;
 }

@@ -94,8 +94,18 @@ public:
     void MenuViewClearReceive_Click();
 
     // Script files and downloads.
+    void MenuFileNew_Click();
+    void MenuFileOpen_Click();
     void MenuFileSave_Click(int index);
     void MenuFileSend_Click(int index);
+    // Opens the named file as a script (quotes and leading blanks removed; a
+    // bare name is looked up in AppFolder).
+    void FileDrop(const QString &name);
+    void MenuInsertText_Click(int index);
+    // A script file larger than this is refused with the read-error message.
+    // (Scripts are text of at most some thousand lines; laying out a binary
+    // blob of this size in the script box already takes about a second.)
+    static constexpr qint64 MaxScriptFileSize = 2 * 1024 * 1024;
 
     // The main window's client area (where the child windows live), in twips.
     double ScaleWidth() const;
@@ -162,13 +172,15 @@ private:
     void createChildWindows();
     void connectMenus();
     void ShowFileDialog(const QString &mode);
+    bool askToSaveChanges(const QString &before);
+    QString readScriptFile(const QString &path, QString *error) const;
     void markBoard(int &bd, const QString &previousPicture, bool &reverted, bool mayAsk);
 
     Globals m_globals;
-    QString m_commandLine;
     QString m_saveFolder;
     QString m_openFolder;
     QString m_helpText;
+    bool m_fileLoading = false;
     Prompts &m_prompts;
     QMdiArea *m_mdiArea = nullptr;
     std::unique_ptr<ComSettings> m_comSettings;

@@ -130,6 +130,8 @@ void ComMain::connectMenus()
     connect(MenuInsert, &QMenu::aboutToShow, this, &ComMain::MenuInsert_Click);
     connect(MenuSettings, &QMenu::aboutToShow, this, &ComMain::MenuSettings_Click);
 
+    connect(MenuFileNew, &QAction::triggered, this, &ComMain::MenuFileNew_Click);
+    connect(MenuFileOpen, &QAction::triggered, this, &ComMain::MenuFileOpen_Click);
     connect(MenuFileSave[0], &QAction::triggered, this, [this] { MenuFileSave_Click(0); });
     connect(MenuFileSave[1], &QAction::triggered, this, [this] { MenuFileSave_Click(1); });
     connect(MenuFileSend[0], &QAction::triggered, this, [this] { MenuFileSend_Click(0); });
@@ -287,5 +289,6 @@ void ComMain::buildInsertItems()
         const QString caption = QString::fromLatin1(insertCaptions[i]);
         MenuInsertText[i]->setText(caption);
         MenuInsertText[i]->setSeparator(caption == QLatin1String("-"));
+        connect(MenuInsertText[i], &QAction::triggered, this, [this, i] { MenuInsertText_Click(i); });
     }
 }

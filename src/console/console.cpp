@@ -207,6 +207,12 @@ bool Console::eventFilter(QObject *watched, QEvent *event)
         if (watched == InputBox)
             return InputBox_KeyUp(static_cast<QKeyEvent *>(event));
         break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (watched == InputBox)
+            return inputBoxDragEvent(event);
+        break;
     case QEvent::MouseButtonDblClick:
         // Double-clicks on the transmit and receive windows do nothing.
         if (watched == SendBox->viewport() || watched == ReadBox->viewport())

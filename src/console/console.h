@@ -48,6 +48,9 @@ public:
 
     // --- Input line
     void SendInputString(const QString &line);
+    // Drops of the folder's script (tag "AllText" or "SelText") start a
+    // download unless one runs.
+    void InputBox_DragDrop(const QString &tag);
     bool LineStarted = false;
 
     // The status line, shown as the caption of BoardParams and the tool tip
@@ -94,6 +97,7 @@ private:
     void Form_KeyDown(int key);
     bool InputBox_KeyPress(QKeyEvent *event);
     bool InputBox_KeyUp(QKeyEvent *event);
+    bool inputBoxDragEvent(QEvent *event);
     QString addressPrefix() const;
 
     QString m_portTag;

@@ -7,8 +7,12 @@
 #include "app/doevents.h"
 #include "settings/comsettings.h"
 
+#include "windows/folder.h"
+
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 
 // "W" and the selected address while a new line begins and an address is
 // selected; empty otherwise.
@@ -111,4 +115,67 @@ void Console::SendInputString(const QString &line)
     }
     UpdateSendBox(m_globals.LineEnd);
     InputBox->clear();
+}
+
+void Console::InputBox_DragDrop(const QString &tag)
+{
+    if (m_main->downloadBusy())
+        return;
+    if (tag == QLatin1String("AllText"))
+        m_main->MenuFileSend_Click(0);
+    else if (tag == QLatin1String("SelText"))
+        m_main->MenuFileSend_Click(1);
+}
+
+// What may be dropped on the input line: the folder's script (refused while
+// a download runs, which shows the no-drop pointer) and script files from
+// other programs, which are opened and run. Other text is refused.
+bool Console::inputBoxDragEvent(QEvent *event)
+{
+    auto *drop = static_cast<QDropEvent *>(event);
+    const QMimeData *data = drop->mimeData();
+    const bool dropping = event->type() == QEvent::Drop;
+    if (data->hasFormat(Folder::ScriptDragType)) {
+        if (m_main->downloadBusy()) {
+            drop->ignore();
+            return true;
+        }
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        // The download runs after the drop has finished, not inside it.
+        if (dropping) {
+            const QString tag = QString::fromLatin1(data->data(Folder::ScriptDragType));
+            QMetaObject::invokeMethod(this, [this, tag] { InputBox_DragDrop(tag); }, Qt::QueuedConnection);
+        }
+        return true;
+    }
+    if (data->hasUrls()) {
+        Qt::DropAction effect = drop->proposedAction();
+        if (dropping) {
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            // The drag's data lives only as long as the drop: keep a copy.
+            auto *copy = new QMimeData;
+            copy->setUrls(data->urls());
+            QMetaObject::invokeMethod(
+                this,
+                [this, copy] {
+                    Qt::DropAction run = Qt::CopyAction;
+                    m_main->folder()->DragDropFile(copy, run, QStringLiteral("RUN"));
+                    delete copy;
+                },
+                Qt::QueuedConnection);
+            return true;
+        }
+        m_main->folder()->DragDropFile(data, effect, QStringLiteral("OVER"));
+        if (effect == Qt::IgnoreAction) {
+            drop->ignore();
+        } else {
+            drop->setDropAction(effect);
+            drop->accept();
+        }
+        return true;
+    }
+    drop->ignore();
+    return true;
 }

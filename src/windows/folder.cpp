@@ -11,8 +11,15 @@
 #include "windows/vbar.h"
 
 #include <QAction>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QUrl>
 
 namespace {
 
@@ -36,6 +43,8 @@ const QColor ButtonText = QColor(0, 0, 0);
 const QColor ChosenBlue = QColor(0, 0, 255);
 
 } // namespace
+
+const QString Folder::ScriptDragType = QStringLiteral("application/x-vantor-script");
 
 const QStringList Folder::TabCaptions = {QStringLiteral("Step"), QStringLiteral("Stp2"), QStringLiteral("LCD"),
                                          QStringLiteral("LED"),  QStringLiteral("Misc"), QStringLiteral("Help")};
@@ -118,6 +127,10 @@ void Folder::buildControls()
 
     ScriptText = new ScriptBox(HelpFrame);
     ScriptText->installEventFilter(this);
+    ScriptText->viewport()->installEventFilter(this);
+    // Every change of the script box counts as unsaved (loading and New
+    // clear the flag again afterwards).
+    connect(ScriptText, &QPlainTextEdit::textChanged, this, [this] { m_globals.ScriptChanged = true; });
 
     for (ClickLabel *label : {HelpTitle, FileEntry}) {
         connect(label, &ClickLabel::clicked, this, &Folder::ClickHelpTab);
@@ -352,6 +365,20 @@ bool Folder::eventFilter(QObject *watched, QEvent *event)
                 console->focusInputBox();
         }
         break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if ((watched == ScriptText->viewport() || watched == HelpText->viewport()) && fileDragEvent(event))
+            return true;
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == ScriptText->viewport()) {
+            bool handled = false;
+            ScriptText_MouseDown(static_cast<QMouseEvent *>(event), handled);
+            if (handled)
+                return true;
+        }
+        break;
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
         // Click and double click both switch the Help tab's content; the
@@ -368,4 +395,98 @@ bool Folder::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return ChildWindow::eventFilter(watched, event);
+}
+
+void Folder::DragDropFile(const QMimeData *data, Qt::DropAction &effect, const QString &caller)
+{
+    if (!data || !data->hasUrls() || data->urls().isEmpty()) {
+        effect = Qt::IgnoreAction;
+        return;
+    }
+    const QString file = data->urls().constFirst().toLocalFile();
+    const QString kind = file.right(3).toUpper();
+    if ((kind != QLatin1String("SCP") && kind != QLatin1String("TXT")) || m_main->downloadBusy()) {
+        effect = Qt::IgnoreAction;
+        return;
+    }
+    if (caller == QLatin1String("OVER")) {
+        effect = Qt::CopyAction;
+        return;
+    }
+    m_fileEntryTag = QStringLiteral("DROP");
+    m_main->FileDrop(file);
+    if (caller == QLatin1String("RUN"))
+        m_main->MenuFileSend_Click(0);
+}
+
+// Files dragged from other programs onto the script box or the tips text.
+// Returns false for other drags (text moved inside the script box).
+bool Folder::fileDragEvent(QEvent *event)
+{
+    auto *drop = static_cast<QDropEvent *>(event);
+    if (!drop->mimeData()->hasUrls())
+        return false;
+    Qt::DropAction effect = drop->proposedAction();
+    if (event->type() == QEvent::Drop) {
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        // The file is opened after the drop has finished, not inside it.
+        auto *copy = new QMimeData;
+        copy->setUrls(drop->mimeData()->urls());
+        QMetaObject::invokeMethod(
+            this,
+            [this, copy] {
+                Qt::DropAction open = Qt::CopyAction;
+                DragDropFile(copy, open, QStringLiteral("DROP"));
+                delete copy;
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    DragDropFile(drop->mimeData(), effect, QStringLiteral("OVER"));
+    if (effect == Qt::IgnoreAction) {
+        drop->ignore();
+    } else {
+        drop->setDropAction(effect);
+        drop->accept();
+    }
+    return true;
+}
+
+// Ctrl with the left button drags the whole script, Ctrl with the right
+// button the selection; dropped on the console's input line they download.
+void Folder::ScriptText_MouseDown(QMouseEvent *event, bool &handled)
+{
+    if (event->modifiers() != Qt::ControlModifier)
+        return;
+    if (event->button() == Qt::RightButton && ScriptText->selLength() > 0) {
+        m_main->console()->InputBox->setFocus();
+        ScriptTextTag = QStringLiteral("SelText");
+    } else if (event->button() == Qt::LeftButton) {
+        ScriptTextTag = QStringLiteral("AllText");
+    } else {
+        return;
+    }
+    handled = true;
+
+    auto *data = new QMimeData;
+    data->setData(ScriptDragType, ScriptTextTag.toLatin1());
+    auto *drag = new QDrag(ScriptText);
+    drag->setMimeData(data);
+    // A small page for the whole script, a page with a band for the selection.
+    QPixmap icon(24, 28);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setPen(Qt::darkGray);
+    p.setBrush(Qt::white);
+    p.drawRect(1, 1, 21, 25);
+    p.setPen(Qt::gray);
+    for (int y = 6; y < 24; y += 4)
+        p.drawLine(5, y, 18, y);
+    if (ScriptTextTag == QLatin1String("SelText"))
+        p.fillRect(4, 12, 16, 6, QColor(40, 100, 220, 160));
+    p.end();
+    drag->setPixmap(icon);
+    drag->exec(Qt::CopyAction);
+    ScriptTextTag.clear();
 }

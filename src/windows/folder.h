@@ -8,6 +8,8 @@
 class ClickLabel;
 class QFrame;
 class QLabel;
+class QMimeData;
+class QMouseEvent;
 class QPlainTextEdit;
 class ScriptBox;
 
@@ -29,6 +31,17 @@ public:
     // The script box's text, one character per byte, lines ended by CR LF.
     QString scriptText() const;
     void setScriptText(const QString &text);
+
+    // A file dragged over (caller "OVER") or dropped on the script box or the
+    // tips ("DROP") or on the console's input line ("RUN", which also runs
+    // it). effect is lowered to IgnoreAction when the drop is refused.
+    void DragDropFile(const QMimeData *data, Qt::DropAction &effect, const QString &caller);
+
+    // What a drag from the script box carries: "AllText", "SelText", or
+    // empty when none is under way.
+    QString ScriptTextTag;
+    // The type of such a drag's data.
+    static const QString ScriptDragType;
 
     void TabTop_Click(int index);
     void ClickHelpTab();
@@ -68,6 +81,8 @@ protected:
 
 private:
     void buildControls();
+    bool fileDragEvent(QEvent *event);
+    void ScriptText_MouseDown(QMouseEvent *event, bool &handled);
     QFrame *frameOfTab(const QString &caption) const;
 
     QString m_fileEntryTag;
