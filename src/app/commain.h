@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/globals.h"
+#include "windows/layout.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -61,6 +62,11 @@ public:
     TickTimer *Timer1 = nullptr;
 
     // The View menu and the layout.
+    void MDIForm_Resize();
+    // A click on the main window's empty background (client coordinates, twips).
+    void MDIForm_MouseUp(double x, double y);
+    Layout currentLayout() const;
+    void applyLayout(const Layout &layout);
     void MenuViewRestore_Click();
     void MenuViewConsole_Click();
     void MenuViewFolder_Click();
@@ -165,6 +171,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -181,6 +188,8 @@ private:
     QString m_openFolder;
     QString m_helpText;
     bool m_fileLoading = false;
+    ResizeMemory m_resizeMemory;
+    bool boardPicture(double &width, double &height) const;
     Prompts &m_prompts;
     QMdiArea *m_mdiArea = nullptr;
     std::unique_ptr<ComSettings> m_comSettings;

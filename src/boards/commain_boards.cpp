@@ -63,6 +63,7 @@ void ComMain::GetHelpText(const QString &tag)
     f->HelpTitle->setText(tips.title);
     setTwLeft(f->HelpTitle, 120);
     setTwWidth(f->HelpTitle, twWidth(f->HelpFrame) - 200);
+    f->fitTitleHeight();
     setTwTop(f->HelpText, twTop(f->HelpTitle) + twHeight(f->HelpTitle) + 100);
     if (twHeight(f->HelpFrame) - twTop(f->HelpText) > 0)
         setTwHeight(f->HelpText, twHeight(f->HelpFrame) - twTop(f->HelpText));

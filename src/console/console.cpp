@@ -180,11 +180,9 @@ void Console::Form_QueryUnload(bool &cancel)
     if (m_globals.AppClosing)
         return;
     cancel = true;
-    Vbar *vbar = m_main->vbar();
-    if (!m_main->boards()->isVisible())
-        vbar->setLeft(m_main->ScaleWidth() - vbar->Width());
-    vbar->HotSpotTop = 0;
-    vbar->PlaceBars();
+    Layout l = m_main->currentLayout();
+    closeConsole(l);
+    m_main->applyLayout(l);
 }
 
 void Console::Form_KeyDown(int key)

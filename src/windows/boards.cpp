@@ -2,15 +2,31 @@
 
 #include "app/commain.h"
 #include "console/console.h"
-#include "windows/hbar.h"
+#include "windows/boardpicture.h"
+#include "windows/callouts.h"
+#include "windows/layout.h"
+#include "windows/pixels.h"
 #include "windows/vbar.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QVBoxLayout>
+
+namespace {
+
+// The picture boxes' tool tips, by catalogue row.
+const char *const pictureTips[] = {
+    "Custom", nullptr, "VQB021 with VQ370", "VQB021 with VQ370 and VQ140", "VQB021 with VQ380",
+    "VQB021 with VQ380 and VQ140", nullptr, "VQB260 with VQ260", "VQB260 with VQ260 and VQ140", nullptr,
+    "VQB140 with VQ140", nullptr, "VQB610 with VQ610 and VQ140", "VQB610 with VQ630 with VQ140",
+    "VQB610 with VQ640 and VQ140", nullptr, "VQB870 with VQ870", "VQB870 with VQ870 and VQ140",
+    "VQB890 with VQ890", "VQB890 with VQ890 and VQ140",
+};
+
+} // namespace
 
 Boards::Boards(ComMain *main)
     : ChildWindow(main)
@@ -20,14 +36,53 @@ Boards::Boards(ComMain *main)
     StartLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     StartLabel->setWordWrap(true);
     StartLabel->setMargin(8);
-    auto *layout = new QVBoxLayout(client());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(StartLabel);
+    ImgStretcher = new BoardPicture(client());
+    ImgStretcher->hide();
+    connect(ImgStretcher, &BoardPicture::clicked, this, &Boards::ImgStretcher_Click);
     Form_Load();
 }
 
+QString Boards::pictureTip(int row)
+{
+    if (row < 0 || row >= int(std::size(pictureTips)) || !pictureTips[row])
+        return QString();
+    return QString::fromLatin1(pictureTips[row]);
+}
+
+// Builds a picture box with its callouts for every row that has a picture,
+// all at the window's top-left corner, and shows the start instructions.
 void Boards::Form_Load()
 {
+    const int rows = m_globals.LastBoardIndex + 1;
+    BdPix.fill(nullptr, rows);
+    CalloutLabels.resize(rows);
+    QFont calloutFont = font();
+    calloutFont.setPointSizeF(8);
+    for (int i = 0; i < rows; ++i) {
+        if (!boardPictureSize(i).isValid())
+            continue;
+        auto *box = new QWidget(client());
+        box->setToolTip(pictureTip(i));
+        box->move(0, 0);
+        box->hide();
+        for (const Callout &c : boardCallouts(i)) {
+            auto *label = new QLabel(QString::fromLatin1(c.caption), box);
+            label->setFont(calloutFont);
+            label->setWordWrap(true);
+            label->setAutoFillBackground(true);
+            QPalette p = label->palette();
+            p.setColor(QPalette::Window, QColor(255, 255, 0));
+            p.setColor(QPalette::WindowText, Qt::black);
+            label->setPalette(p);
+            label->setProperty("tag", QString::fromLatin1(c.anchor));
+            setTwipGeometry(label, c.left, c.top, c.width, c.height);
+            // Clicks on a label count as clicks on the picture.
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            CalloutLabels[i].append(label);
+        }
+        BdPix[i] = box;
+    }
+
     const QString &le = m_globals.LineEnd;
     const QString text = QStringLiteral("1. Connect your board to the Com Port. ") + le
         + QStringLiteral("2. Select your board from the Board/Chip Menu or from within a ") + le
@@ -54,18 +109,79 @@ QPixmap Boards::boardPicture(int row)
 
 void Boards::showStartInstructions()
 {
+    for (QWidget *box : BdPix)
+        if (box)
+            box->hide();
+    ImgStretcher->hide();
     setWindowTitle(QStringLiteral("Quellith Proto Board"));
     StartLabel->show();
 }
 
-void Boards::SelectImage()
+void Boards::SelectImage(bool placeWindow)
 {
-    if (!Tag.isEmpty() && Tag != QLatin1String("Custom")) {
-        const int k = m_globals.CurrentImageIndex;
+    const int k = m_globals.CurrentImageIndex;
+    if (!Tag.isEmpty() && Tag != QLatin1String("Custom") && k >= 0 && k < BdPix.size() && BdPix[k]) {
+        for (QWidget *box : BdPix)
+            if (box)
+                box->hide();
         StartLabel->hide();
+
+        QWidget *box = BdPix[k];
+        ImgStretcher->setParent(box);
+        ImgStretcher->setRow(k);
+        ImgStretcher->setGeometry(0, 0, box->width(), box->height());
+        ImgStretcher->lower();
+        ImgStretcher->show();
+
+        if (placeWindow) {
+            Layout l = m_main->currentLayout();
+            const BoardEntry &row = m_globals.Catalogue[k];
+            fitBoardsToPicture(l, row.ImageWidth, row.ImageHeight);
+            m_main->applyLayout(l);
+        }
+
+        box->show();
         setWindowTitle(m_globals.Catalogue[k].Caption);
+        for (QLabel *label : CalloutLabels[k])
+            label->show();
+        FitBoardImage();
     }
     m_main->GetHelpText(m_globals.CurrentBoardTag);
+}
+
+void Boards::Form_Resize()
+{
+    if (isVisible())
+        FitBoardImage();
+}
+
+void Boards::FitBoardImage()
+{
+    const int k = m_globals.CurrentImageIndex;
+    if (m_main->isMinimized() || isHidden() || Tag.isEmpty() || Tag == QLatin1String("Custom") || k < 0
+        || k >= BdPix.size() || !BdPix[k])
+        return;
+    QWidget *box = BdPix[k];
+    box->setGeometry(client()->rect());
+    ImgStretcher->setGeometry(box->rect());
+    const QSize own = boardPictureSize(k);
+    const QList<TwipRect> placed =
+        fitCallouts(boardCallouts(k), own.width() * 15.0, own.height() * 15.0, tw(box->width()), tw(box->height()));
+    for (int i = 0; i < placed.size() && i < CalloutLabels[k].size(); ++i)
+        setTwipGeometry(CalloutLabels[k][i], placed[i].left, placed[i].top, placed[i].width, placed[i].height);
+}
+
+void Boards::BdPix_Click(int index)
+{
+    if (index < 0 || index >= CalloutLabels.size())
+        return;
+    for (QLabel *label : CalloutLabels[index])
+        label->setVisible(label->isHidden());
+}
+
+void Boards::ImgStretcher_Click()
+{
+    BdPix_Click(m_globals.CurrentImageIndex);
 }
 
 void Boards::Form_QueryUnload(bool &cancel)
@@ -75,9 +191,7 @@ void Boards::Form_QueryUnload(bool &cancel)
     if (m_globals.AppClosing)
         return;
     cancel = true;
-    Vbar *vbar = m_main->vbar();
-    vbar->HotSpotTop = m_main->ScaleHeight() - m_main->hbar()->Height();
-    if (!m_main->console()->isVisible())
-        vbar->setLeft(m_main->ScaleWidth() - vbar->Width());
-    vbar->PlaceBars();
+    Layout l = m_main->currentLayout();
+    closeBoards(l);
+    m_main->applyLayout(l);
 }

@@ -3,6 +3,8 @@
 
 #include "app/commain.h"
 
+#include "app/doevents.h"
+
 #include "console/console.h"
 #include "script/scriptbox.h"
 #include "windows/boards.h"
@@ -10,14 +12,94 @@
 #include "windows/folder.h"
 #include "windows/hbar.h"
 #include "windows/pixels.h"
+#include "windows/layout.h"
 #include "windows/vbar.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
+
+namespace {
+
+TwipRect rectOf(const ChildWindow *w)
+{
+    return {w->Left(), w->Top(), w->Width(), w->Height()};
+}
+
+void place(ChildWindow *w, const TwipRect &r)
+{
+    const QRect target(px(r.left), px(r.top), qMax(0, px(r.width)), qMax(0, px(r.height)));
+    if (w->geometry() != target)
+        w->setGeometry(target);
+}
+
+void showOrHide(ChildWindow *w, bool visible)
+{
+    if (visible && w->isHidden())
+        w->show();
+    else if (!visible && !w->isHidden())
+        w->hide();
+}
+
+} // namespace
+
+Layout ComMain::currentLayout() const
+{
+    Layout l;
+    l.W = ScaleWidth();
+    l.H = ScaleHeight();
+    l.folder = rectOf(m_folder);
+    l.console = rectOf(m_console);
+    l.boards = rectOf(m_boards);
+    l.vbar = rectOf(m_vbar);
+    l.hbar = rectOf(m_hbar);
+    l.hotSpotTop = m_vbar->HotSpotTop;
+    l.folderVisible = !m_folder->isHidden();
+    l.consoleVisible = !m_console->isHidden();
+    l.boardsVisible = !m_boards->isHidden();
+    l.minFolderWidth = m_globals.MinFolderWidth;
+    l.minConsoleWidth = m_globals.MinConsoleWidth;
+    l.minConsoleHeight = m_globals.MinConsoleHeight;
+    l.boardsFrameWidth = m_boards->Width() - m_boards->ScaleWidth();
+    l.boardsFrameHeight = m_boards->Height() - m_boards->ScaleHeight();
+    return l;
+}
+
+void ComMain::applyLayout(const Layout &l)
+{
+    place(m_vbar, l.vbar);
+    place(m_hbar, l.hbar);
+    place(m_folder, l.folder);
+    place(m_console, l.console);
+    place(m_boards, l.boards);
+    m_vbar->setHotSpotTop(l.hotSpotTop);
+    showOrHide(m_vbar, true);
+    showOrHide(m_hbar, true);
+    showOrHide(m_folder, l.folderVisible);
+    showOrHide(m_console, l.consoleVisible);
+    showOrHide(m_boards, l.boardsVisible);
+    MenuViewFolder->setChecked(l.folderVisible);
+    MenuViewConsole->setChecked(l.consoleVisible);
+    MenuViewBoard->setChecked(l.boardsVisible);
+    // The window sizes just set are what the next resize compares against.
+    m_resizeMemory.width = l.W;
+    m_resizeMemory.height = l.H;
+}
+
+// The picture size of the board on show, from its catalogue row; false when
+// no board picture is shown.
+bool ComMain::boardPicture(double &width, double &height) const
+{
+    const QString &tag = m_boards->Tag;
+    const BoardEntry &row = m_globals.Catalogue[m_globals.CurrentImageIndex];
+    width = row.ImageWidth;
+    height = row.ImageHeight;
+    return !tag.isEmpty() && tag != QLatin1String("Custom") && row.ImageWidth > 0;
+}
 
 void ComMain::MenuViewRestore_Click()
 {
@@ -31,59 +113,59 @@ void ComMain::MenuViewRestore_Click()
     move(avail.topLeft());
     if (layout())
         layout()->activate();
+    // Let the window system apply the new size before the columns are measured.
+    DoEvents();
 
-    const double W = ScaleWidth();
-    const double H = ScaleHeight();
-
-    m_folder->setGeometry(0, 0, px(0.28 * W), px(H));
-    m_folder->show();
-
-    m_vbar->setHeight(H);
-    m_vbar->setLeft(m_folder->Width());
-    m_vbar->setTop(0);
-    m_vbar->show();
-
-    m_hbar->setLeft(m_vbar->Width() + m_vbar->Left());
-    m_hbar->setWidth(W - m_hbar->Left());
-
-    m_boards->setLeft(m_vbar->Width() + m_vbar->Left());
-    if (m_boards->Tag.isEmpty() || m_boards->Tag == QLatin1String("Custom")) {
-        m_boards->setWidth(m_hbar->Width());
-        m_boards->setHeight(2000);
-    }
-    m_boards->SelectImage();
-    m_boards->setTop(m_folder->Height() - m_boards->Height());
-    m_boards->show();
-
-    m_hbar->setTop(m_boards->Top() - m_hbar->Height());
-    m_hbar->show();
-    m_vbar->HotSpotTop = m_hbar->Top();
-
-    m_console->setGeometry(px(m_vbar->Width() + m_vbar->Left()), px(m_folder->Top()), px(m_hbar->Width()),
-                           px(m_hbar->Top()));
-    m_console->show();
-
+    Layout l = currentLayout();
+    double width = 0, height = 0;
+    const bool picture = boardPicture(width, height);
+    restoreLayout(l, picture, width, height);
+    applyLayout(l);
+    m_boards->SelectImage(false);
     MenuViewConsole->setChecked(true);
     MenuViewFolder->setChecked(true);
     MenuViewBoard->setChecked(true);
     m_console->focusInputBox();
 }
 
+void ComMain::MDIForm_Resize()
+{
+    if (isMinimized() || !m_vbar)
+        return;
+    Layout l = currentLayout();
+    const double minW = minimumClientWidth(l);
+    const double minH = minimumClientHeight(l);
+    m_mdiArea->setMinimumSize(px(minW) + (m_mdiArea->width() - m_mdiArea->contentsRect().width()),
+                              px(minH) + (m_mdiArea->height() - m_mdiArea->contentsRect().height()));
+    mainResize(l, m_resizeMemory);
+    applyLayout(l);
+}
+
+void ComMain::MDIForm_MouseUp(double x, double y)
+{
+    switch (backgroundClick(currentLayout(), x, y)) {
+    case BackgroundClick::Console:
+        MenuViewConsole_Click();
+        break;
+    case BackgroundClick::Boards:
+        MenuViewBoard_Click();
+        break;
+    case BackgroundClick::Folder:
+        MenuViewFolder_Click();
+        break;
+    case BackgroundClick::None:
+        break;
+    }
+}
+
 void ComMain::MenuViewConsole_Click()
 {
-    const double W = ScaleWidth();
-    const double H = ScaleHeight();
     if (MenuViewConsole->isChecked()) {
         m_console->close();
     } else {
-        MenuViewConsole->setChecked(true);
-        if (W - m_vbar->Width() != m_vbar->Left())
-            m_console->setHeight(0.5 * H);
-        else
-            m_vbar->setLeft(0.28 * W);
-        m_console->show();
-        m_vbar->HotSpotTop = m_console->Height();
-        m_vbar->PlaceBars();
+        Layout l = currentLayout();
+        showConsole(l);
+        applyLayout(l);
     }
     m_console->focusInputBox();
 }
@@ -93,37 +175,24 @@ void ComMain::MenuViewFolder_Click()
     if (MenuViewFolder->isChecked()) {
         m_folder->close();
     } else {
-        MenuViewFolder->setChecked(true);
         GetHelpText(m_globals.CurrentBoardTag);
-        m_folder->setWidth(0.28 * ScaleWidth());
-        m_folder->show();
-        m_vbar->setLeft(m_folder->Width());
-        m_vbar->PlaceBars();
+        Layout l = currentLayout();
+        showFolder(l);
+        applyLayout(l);
     }
     m_console->focusInputBox();
 }
 
 void ComMain::MenuViewBoard_Click()
 {
-    const double W = ScaleWidth();
-    const double H = ScaleHeight();
     if (MenuViewBoard->isChecked()) {
         m_boards->close();
     } else {
-        MenuViewBoard->setChecked(true);
-        m_boards->show();
-        if (W - m_vbar->Width() == m_vbar->Left()) {
-            m_vbar->setLeft(0.28 * W);
-        } else {
-            const BoardEntry &row = m_globals.Catalogue[m_globals.CurrentImageIndex];
-            m_boards->setWidth(W - m_vbar->Width() - m_vbar->Left());
-            if (row.ImageWidth > 0)
-                m_boards->setHeight(m_boards->Height() - m_boards->ScaleHeight()
-                                    + m_boards->ScaleWidth() * row.ImageHeight / row.ImageWidth);
-            m_boards->setTop(H - m_boards->Height());
-        }
-        m_vbar->HotSpotTop = m_boards->Top() - m_hbar->Height();
-        m_vbar->PlaceBars();
+        Layout l = currentLayout();
+        double width = 0, height = 0;
+        const bool picture = boardPicture(width, height);
+        showBoards(l, picture, width, height);
+        applyLayout(l);
     }
     m_console->focusInputBox();
 }
@@ -150,4 +219,17 @@ void ComMain::MenuViewScript_Click()
     MenuViewTips->setEnabled(true);
     if (!m_folder->isVisible())
         MenuViewFolder_Click();
+}
+
+bool ComMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mdiArea->viewport()) {
+        if (event->type() == QEvent::Resize) {
+            MDIForm_Resize();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            const QPointF at = static_cast<QMouseEvent *>(event)->position();
+            MDIForm_MouseUp(tw(qRound(at.x())), tw(qRound(at.y())));
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

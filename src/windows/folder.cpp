@@ -105,6 +105,7 @@ void Folder::buildControls()
 
     HelpTitle = new ClickLabel(QStringLiteral("Board Setup Tips"), HelpFrame);
     HelpTitle->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    HelpTitle->setWordWrap(true);
     QFont titleFont = HelpTitle->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(10);
@@ -174,6 +175,9 @@ void Folder::Form_Load()
         connect(image, &ClickLabel::clicked, this, [this, i] { BdImage_Click(i); });
         auto *label = new QLabel(row.Caption, parent);
         label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        QFont nameFont = label->font();
+        nameFont.setPointSizeF(8);
+        label->setFont(nameFont);
         setTwHeight(label, 255);
         BdImage[i] = image;
         BdLabel[i] = label;
@@ -275,6 +279,7 @@ void Folder::Form_Resize()
 
     setTwLeft(HelpTitle, 120);
     setTwWidth(HelpTitle, twWidth(HelpFrame) - 200);
+    fitTitleHeight();
     setTwWidth(HelpText, twWidth(HelpFrame) - 120);
     setTwTop(HelpText, twTop(HelpTitle) + twHeight(HelpTitle) + 100);
     if (twHeight(HelpFrame) - twTop(HelpText) > 0)
@@ -346,8 +351,9 @@ void Folder::Form_QueryUnload(bool &cancel)
     if (m_globals.AppClosing)
         return;
     cancel = true;
-    m_main->vbar()->setLeft(0);
-    m_main->vbar()->PlaceBars();
+    Layout l = m_main->currentLayout();
+    closeFolder(l);
+    m_main->applyLayout(l);
 }
 
 bool Folder::eventFilter(QObject *watched, QEvent *event)
@@ -489,4 +495,12 @@ void Folder::ScriptText_MouseDown(QMouseEvent *event, bool &handled)
     drag->setPixmap(icon);
     drag->exec(Qt::CopyAction);
     ScriptTextTag.clear();
+}
+
+// A long title wraps onto a second line in a narrow folder; the tips move
+// down below it.
+void Folder::fitTitleHeight()
+{
+    const int needed = HelpTitle->heightForWidth(HelpTitle->width());
+    setTwHeight(HelpTitle, qMax(300.0, tw(needed)));
 }

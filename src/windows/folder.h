@@ -69,6 +69,9 @@ public:
     ClickLabel *FileEntry = nullptr;
     ScriptBox *ScriptText = nullptr;
 
+    // Sets the tips title's height to what its caption needs at its width.
+    void fitTitleHeight();
+
     // Marks (or unmarks) a board's thumbnail and name as the chosen one.
     void markBoard(int row, bool chosen);
     bool isBoardMarked(int row) const;

@@ -2,89 +2,102 @@
 
 #include "app/commain.h"
 #include "console/console.h"
-#include "windows/boards.h"
-#include "windows/folder.h"
 #include "windows/hbar.h"
+#include "windows/pixels.h"
+#include "windows/splitterbar.h"
 
-#include <QAction>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
 
 Vbar::Vbar(ComMain *main)
     : ChildWindow(main, Qt::FramelessWindowHint)
+    , m_face(new SplitterFace(Qt::Vertical, client()))
 {
     setWindowTitle(QStringLiteral("Vbar"));
+    setMinimumSize(1, 1);
+    auto *layout = new QVBoxLayout(client());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_face);
+
+    HotSpot = new QLabel(m_face);
+    HotSpot->setAutoFillBackground(true);
+    QPalette p = HotSpot->palette();
+    p.setColor(QPalette::Window, Qt::red);
+    HotSpot->setPalette(p);
+    HotSpot->setCursor(Qt::SizeAllCursor);
+    setTwipGeometry(HotSpot, 0, 0, 90, 90);
+    HotSpot->installEventFilter(this);
+
+    connect(m_face, &SplitterFace::pressed, this, [this](QPointF at) { dragFrom(at, BarSource::Vbar); });
+    connect(m_face, &SplitterFace::moved, this, [this](QPointF at) { dragTo(at, BarSource::Vbar); });
+    connect(m_face, &SplitterFace::released, this, [this] {
+        m_dragging = false;
+        PlaceBars();
+    });
+}
+
+void Vbar::setHotSpotTop(double twips)
+{
+    HotSpotTop = twips;
+    setTwTop(HotSpot, twips);
+}
+
+void Vbar::dragFrom(QPointF at, BarSource)
+{
+    m_dragging = true;
+    m_startX = tw(qRound(at.x()));
+    m_startY = tw(qRound(at.y()));
+}
+
+void Vbar::dragTo(QPointF at, BarSource source)
+{
+    if (m_dragging)
+        MoveBars(m_startX, m_startY, tw(qRound(at.x())), tw(qRound(at.y())), source);
+}
+
+void Vbar::MoveBars(double startX, double startY, double x, double y, BarSource source)
+{
+    Layout l = m_main->currentLayout();
+    moveBars(l, startX, startY, x, y, source);
+    setLeft(l.vbar.left);
+    setHotSpotTop(l.hotSpotTop);
+    Hbar *hbar = m_main->hbar();
+    hbar->setGeometry(px(l.hbar.left), px(l.hbar.top), qMax(0, px(l.hbar.width)), hbar->height());
+    hbar->raise();
+    raise();
 }
 
 void Vbar::PlaceBars()
 {
-    const double W = m_main->ScaleWidth();
-    const double H = m_main->ScaleHeight();
-    Folder *folder = m_main->folder();
-    Console *console = m_main->console();
-    Boards *boards = m_main->boards();
-    Hbar *hbar = m_main->hbar();
+    Layout l = m_main->currentLayout();
+    placeBars(l);
+    m_main->applyLayout(l);
+    m_main->console()->focusInputBox();
+}
 
-    setHeight(H);
-    if (Left() != 0) {
-        if (Left() < m_globals.MinFolderWidth)
-            setLeft(m_globals.MinFolderWidth);
-        folder->setWidth(Left());
-        folder->show();
-        m_main->MenuViewFolder->setChecked(true);
-    } else {
-        folder->hide();
-        m_main->MenuViewFolder->setChecked(false);
-    }
-
-    if (W - Width() != Left()) {
-        if (!(W - Left() - Width() > m_globals.MinConsoleWidth))
-            setLeft(W - m_globals.MinConsoleWidth - Width());
-        if (folder->isVisible())
-            folder->setWidth(Left());
-        console->setLeft(Width() + Left());
-        console->setWidth(W - Left() - Width());
-        console->show();
-        m_main->MenuViewConsole->setChecked(true);
-    } else {
-        console->hide();
-        boards->hide();
-        m_main->MenuViewConsole->setChecked(false);
-        m_main->MenuViewBoard->setChecked(false);
-    }
-
-    hbar->setLeft(Width() + Left());
-    hbar->setWidth(W - hbar->Left());
-    hbar->setTop(HotSpotTop);
-
-    if (hbar->Top() != 0) {
-        if (hbar->Top() < m_globals.MinConsoleHeight)
-            hbar->setTop(m_globals.MinConsoleHeight);
-        console->setHeight(hbar->Top());
-        HotSpotTop = hbar->Top();
-        console->setLeft(hbar->Left());
-        console->setWidth(hbar->Width());
-        if (W - Width() > Left()) {
-            console->show();
-            m_main->MenuViewConsole->setChecked(true);
+// The HotSpot is a label on the bar; its drags move both splits.
+bool Vbar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == HotSpot) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (mouse->button() == Qt::LeftButton)
+                dragFrom(mouse->position(), BarSource::HotSpot);
+            return true;
+        case QEvent::MouseMove:
+            dragTo(mouse->position(), BarSource::HotSpot);
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (mouse->button() == Qt::LeftButton && m_dragging) {
+                m_dragging = false;
+                PlaceBars();
+            }
+            return true;
+        default:
+            break;
         }
-    } else {
-        console->hide();
-        m_main->MenuViewConsole->setChecked(false);
     }
-
-    if (H - hbar->Height() > hbar->Top()) {
-        boards->setLeft(hbar->Left());
-        boards->setWidth(hbar->Width());
-        boards->setTop(hbar->Height() + hbar->Top());
-        boards->setHeight(H - boards->Top());
-        if (W - Width() > Left()) {
-            boards->show();
-            m_main->MenuViewBoard->setChecked(true);
-        }
-    } else {
-        boards->hide();
-        m_main->MenuViewBoard->setChecked(false);
-    }
-
-    setFocus();
-    console->focusInputBox();
+    return ChildWindow::eventFilter(watched, event);
 }
