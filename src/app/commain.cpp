@@ -11,6 +11,7 @@
 #include "windows/folder.h"
 #include "windows/hbar.h"
 #include "windows/pixels.h"
+#include "windows/manualviewer.h"
 #include "windows/vbar.h"
 
 #include <QAction>
@@ -34,6 +35,7 @@ ComMain::ComMain(Prompts &prompts, QWidget *parent)
     m_mdiArea->viewport()->installEventFilter(this);
 
     Timer1 = new TickTimer(100, this);
+    m_manualViewer = std::make_unique<SystemManualViewer>();
 
     buildMenus();
     connectMenus();

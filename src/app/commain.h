@@ -14,6 +14,7 @@ class Console;
 class Dialog;
 class Folder;
 class Hbar;
+class ManualViewer;
 class Prompts;
 class QAction;
 class QMdiArea;
@@ -73,6 +74,12 @@ public:
     void MenuViewBoard_Click();
     void MenuViewTips_Click();
     void MenuViewScript_Click();
+
+    // The Help menu.
+    void MenuHelpFile_Click(int index);
+    void MenuHelpAbout_Click();
+    // Replaces the way the manual is opened (tests).
+    void setManualViewer(std::unique_ptr<ManualViewer> viewer);
 
     // Board selection and the setup tips.
     void MenuBoardType_Click(int index);
@@ -189,6 +196,7 @@ private:
     QString m_helpText;
     bool m_fileLoading = false;
     ResizeMemory m_resizeMemory;
+    std::unique_ptr<ManualViewer> m_manualViewer;
     bool boardPicture(double &width, double &height) const;
     Prompts &m_prompts;
     QMdiArea *m_mdiArea = nullptr;

@@ -165,6 +165,10 @@ void ComMain::connectMenus()
     connect(MenuViewRestore, &QAction::triggered, this, &ComMain::MenuViewRestore_Click);
     connect(MenuViewClearSend, &QAction::triggered, this, &ComMain::MenuViewClearSend_Click);
     connect(MenuViewClearReceive, &QAction::triggered, this, &ComMain::MenuViewClearReceive_Click);
+
+    connect(MenuHelpFile[0], &QAction::triggered, this, [this] { MenuHelpFile_Click(0); });
+    connect(MenuHelpFile[1], &QAction::triggered, this, [this] { MenuHelpFile_Click(1); });
+    connect(MenuHelpAbout, &QAction::triggered, this, &ComMain::MenuHelpAbout_Click);
 }
 
 void ComMain::MenuFile_Click()

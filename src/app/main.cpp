@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vantor"));
     QApplication::setOrganizationName(QStringLiteral("Quellith"));
     useProgramFont();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/dialog/logo.svg")));
 
     // A second copy ends here, before it has created any window; the running
     // one is not disturbed.

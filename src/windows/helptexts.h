@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// The About message: the maker, the product and its version (major and
+// minor, two digits each: 2.0 reads "Version 02.00"), each line ended by lineEnd.
+QString aboutText(int major, int minor, const QString &lineEnd);
+
+// How opening the PDF manual ended.
+enum class ManualOpenResult {
+    Opened,
+    Missing,      // no manual file where it was looked for
+    NoViewer,     // nothing on the system can show a PDF
+    ViewerFailed, // a viewer was found but did not start
+    Other,        // any other failure, with its code
+};
+
+// The message of a failed PDF route (shown titled "Help File Error"); path
+// is the manual's full path, code the failure's number for Other.
+QString helpFileErrorMessage(ManualOpenResult result, int code, const QString &path, const QString &lineEnd);

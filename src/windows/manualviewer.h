@@ -1,0 +1,35 @@
+#pragma once
+
+#include "windows/helptexts.h"
+
+#include <QString>
+#include <QStringList>
+
+// Opens the user manual outside the program. The program uses the system's
+// viewers; tests replace it.
+class ManualViewer
+{
+public:
+    virtual ~ManualViewer() = default;
+
+    // Shows the PDF at path in the system's PDF viewer; code is set for Other.
+    virtual ManualOpenResult openPdf(const QString &path, int &code) = 0;
+    // Starts the system's text editor on the file at path, not waiting for
+    // it. False when it could not be started; what names the program tried.
+    virtual bool openText(const QString &path, QString &what) = 0;
+};
+
+// The system's own way of opening documents, xdg-open, started with an
+// argument list (never through a shell): the default PDF viewer and the
+// default editor of plain text.
+class SystemManualViewer : public ManualViewer
+{
+public:
+    ManualOpenResult openPdf(const QString &path, int &code) override;
+    bool openText(const QString &path, QString &what) override;
+};
+
+// Where the manual file lies for a program in programFolder: beside the
+// program (a build), or in the documentation folder of its installation.
+// Returns the first that exists, or the one beside the program.
+QString manualPath(const QString &programFolder, const QString &fileName);
