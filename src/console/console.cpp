@@ -109,11 +109,13 @@ void Console::connectControls()
 {
     connect(SendLabel, &ClickLabel::clicked, this, &Console::SendLabel_Click);
     connect(RecvLabel, &ClickLabel::clicked, this, &Console::RecvLabel_Click);
-    // Receive notifications are handled from the event queue, after the
-    // serial layer has finished its own bookkeeping.
-    connect(MSComm1, &SerialLink::received, this, [this] { MSComm1_OnComm(comEvReceive); }, Qt::QueuedConnection);
-    connect(MSComm1, &SerialLink::overflowed, this, [this] { MSComm1_OnComm(comEventRxOver); },
-            Qt::QueuedConnection);
+    // Handled as soon as the serial layer reports them: the bytes waiting are
+    // then what one read brought, so the receive buffer overflows only when
+    // more arrives at once than it holds. (Events run inside the handler;
+    // the serial layer does not report again while its report is running,
+    // and the running read picks up what comes meanwhile.)
+    connect(MSComm1, &SerialLink::received, this, [this] { MSComm1_OnComm(comEvReceive); });
+    connect(MSComm1, &SerialLink::overflowed, this, [this] { MSComm1_OnComm(comEventRxOver); });
     connect(MSComm1, &SerialLink::vanished, this, &Console::portVanished);
 }
 

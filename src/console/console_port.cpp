@@ -106,7 +106,7 @@ void Console::WriteComPort(const QString &text)
                     return;
                 if (m_globals.AbortFlag)
                     break;
-                DoEvents();
+                DoEventsOnSlice();
             } else {
                 if (!remaining.isEmpty() && writeBlock(remaining) == BlockResult::LeaveWrite)
                     return;
@@ -128,7 +128,7 @@ Console::BlockResult Console::writeBlock(const QString &block)
         return BlockResult::LeaveWrite;
     m_portTag = QStringLiteral("BUSY");
     SendLight->setColor(StatusLight::Red);
-    DoEvents();
+    DoEventsOnSlice();
     if (m_globals.AbortFlag)
         return BlockResult::Written;
 
@@ -177,6 +177,10 @@ void Console::MSComm1_OnComm(int event)
         if (!m_globals.ReceiverClosed && receiving && !Reading) {
             RecvLight->setColor(StatusLight::Red);
             ReadComPort();
+        } else if (m_globals.ReceiverClosed && receiving) {
+            // A closed receiver throws away what arrives; the port would
+            // otherwise stop reading once its buffer is full.
+            MSComm1->discardInput();
         }
     } else if (event == comEventRxOver) {
         if (m_globals.ReceiverClosed) {
@@ -194,6 +198,10 @@ void Console::MSComm1_OnComm(int event)
 
 void Console::ReadComPort()
 {
+    // Bytes are rendered in runs; between runs, window events run on a
+    // short time slice rather than after every byte, and closing the
+    // receiver meanwhile still drops this pass's text.
+    constexpr qsizetype Run = 512;
     QString text;
     QElapsedTimer slice;
     for (;;) {
@@ -205,12 +213,9 @@ void Console::ReadComPort()
         const QByteArray bytes = MSComm1->takeAll();
         Reading = true;
         text.clear();
-        text.reserve(bytes.size() * 2);
         slice.start();
-        for (const char byte : bytes) {
-            appendReceived(text, uchar(byte));
-            // Events run on a short time slice rather than after every byte;
-            // closing the receiver meanwhile still drops this pass's text.
+        for (qsizetype at = 0; at < bytes.size(); at += Run) {
+            appendReceived(text, bytes.constData() + at, qMin(Run, bytes.size() - at));
             if (slice.nsecsElapsed() >= ReadSliceNs) {
                 DoEvents();
                 slice.restart();

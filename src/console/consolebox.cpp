@@ -25,7 +25,7 @@ ConsoleBox::ConsoleBox(QWidget *parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_syncTimer->setSingleShot(true);
-    m_syncTimer->setInterval(16);
+    m_syncTimer->setInterval(40);
     connect(m_syncTimer, &QTimer::timeout, this, &ConsoleBox::syncDisplay);
 }
 

@@ -7,7 +7,7 @@ class QTimer;
 
 // A transmit or receive window. Its text, as the program reads and writes
 // it, is kept here exactly (one character per byte, CR LF line ends); the
-// display follows at most about 60 times a second, so a flood of received
+// display follows at most 25 times a second, so a flood of received
 // text costs string work only, not a redraw per byte.
 class ConsoleBox : public QPlainTextEdit
 {

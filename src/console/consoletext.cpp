@@ -31,6 +31,47 @@ QString trimmed(const QString &text, qsizetype n, bool cutToFourFifths)
 
 } // namespace
 
+namespace {
+
+// The rendering of every byte value the receive window shows as a code.
+struct ReceivedCodes
+{
+    QString text[256];
+    ReceivedCodes()
+    {
+        for (int b = 0; b < 256; ++b) {
+            if (b <= 31 || (b >= 128 && b <= 159)) {
+                appendCode(text[b], uint(b));
+                if (b == 13)
+                    text[b] += QLatin1String("\r\n");
+            }
+        }
+    }
+};
+
+} // namespace
+
+void appendReceived(QString &out, const char *bytes, qsizetype count)
+{
+    static const ReceivedCodes codes;
+    // Written straight into the string's buffer, sized for the longest
+    // rendering ("<13>" and CR LF: six characters) and cut back afterwards.
+    const qsizetype start = out.size();
+    out.resize(start + count * 6);
+    QChar *to = out.data() + start;
+    for (qsizetype i = 0; i < count; ++i) {
+        const uchar b = uchar(bytes[i]);
+        const QString &code = codes.text[b];
+        if (code.isEmpty()) {
+            *to++ = QChar(char16_t(b));
+        } else {
+            for (const QChar c : code)
+                *to++ = c;
+        }
+    }
+    out.resize(to - out.constData());
+}
+
 QString renderSent(const QString &text)
 {
     QString out;

@@ -16,6 +16,8 @@ QString renderSent(const QString &text);
 // Receive-window rendering, appended to out byte by byte: 0..31 -> "<n>"
 // (13 also followed by CR LF), 128..159 -> "<n>", everything else as itself.
 void appendReceived(QString &out, uchar byte);
+// The same for a run of bytes, at once.
+void appendReceived(QString &out, const char *bytes, qsizetype count);
 
 // The text a window keeps before an append of n characters, for a window
 // holding text. The transmit window with the per-character delay on and the

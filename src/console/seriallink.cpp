@@ -8,6 +8,9 @@
 
 #include <algorithm>
 
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+
 namespace {
 
 // USB and ACM adapters are what a board is usually plugged into, so they
@@ -145,6 +148,12 @@ int SerialLink::open(const Settings &settings)
 
     m_port = port.release();
     m_port->setParent(this);
+    // The receive buffer holds at most its size; what arrives beyond waits in
+    // the system (a pseudo-terminal's writer waits, a serial driver keeps it
+    // in its own buffer) until the console has read what is here.
+    if (settings.inBufferSize > 0)
+        m_port->setReadBufferSize(settings.inBufferSize);
+    m_lostCount = lostInputCount();
     // Receive notifications go out after QSerialPort has finished its own
     // bookkeeping: the console may run events while it reads.
     connect(m_port, &QSerialPort::readyRead, this, &SerialLink::onReadyRead);
@@ -225,10 +234,28 @@ void SerialLink::onReadyRead()
             return;
         }
     }
-    if (m_port->bytesAvailable() > m_settings.inBufferSize)
+    if (inputLost())
         emit overflowed();
     else
         emit received();
+}
+
+// Bytes the device driver lost because nobody read them in time (tty and
+// hardware overruns); -1 when the device keeps no count (pseudo-terminals).
+qint64 SerialLink::lostInputCount() const
+{
+    serial_icounter_struct counts{};
+    if (!m_port || ioctl(int(m_port->handle()), TIOCGICOUNT, &counts) != 0)
+        return -1;
+    return qint64(counts.overrun) + counts.buf_overrun;
+}
+
+bool SerialLink::inputLost()
+{
+    const qint64 count = lostInputCount();
+    const bool lost = count >= 0 && m_lostCount >= 0 && count > m_lostCount;
+    m_lostCount = count;
+    return lost;
 }
 
 void SerialLink::onError()

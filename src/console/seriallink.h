@@ -64,7 +64,10 @@ public:
 signals:
     // At least one byte waits. Emitted again for later arrivals.
     void received();
-    // More bytes wait than the receive buffer holds.
+    // Received bytes were lost because the receive buffer was full: the
+    // device driver reports bytes it could not keep. (The port itself never
+    // drops bytes: it reads no more than the buffer holds and leaves the
+    // rest with the system until the console has read.)
     void overflowed();
     // The device went away while open; the port is closed now.
     void vanished();
@@ -74,9 +77,12 @@ signals:
 private:
     void onReadyRead();
     void onError();
+    qint64 lostInputCount() const;
+    bool inputLost();
 
     QSerialPort *m_port = nullptr;
     Settings m_settings;
     QString m_device;
     QString m_errorDetail;
+    qint64 m_lostCount = -1;
 };

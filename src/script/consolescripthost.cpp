@@ -33,7 +33,7 @@ bool ConsoleScriptHost::waitBusy() const
 
 void ConsoleScriptHost::doEvents()
 {
-    DoEvents();
+    DoEventsOnSlice();
 }
 
 void ConsoleScriptHost::selectBoard(int index)

@@ -235,18 +235,27 @@ void TestConsole::receiverClosedAndReopened()
 void TestConsole::overflowClosesReceiver()
 {
     Rig r;
+    // A small receive buffer loses nothing: the port reads no more than it
+    // holds and the rest waits with the system.
     r.cs().setBuffIn(QStringLiteral("512"));
     r.console->WriteComPort(QString());
-    QVERIFY(r.pty->write(QByteArray(2000, 'x')));
-    QTRY_VERIFY(r.shown().endsWith(QLatin1String("--<overflow>--\r\n--<Receiver closed>--\r\n")));
+    QVERIFY(r.pty->write(QByteArray(6000, 'x')));
+    QTRY_COMPARE(r.shown(), QString(6000, QLatin1Char('x')));
+    QVERIFY(!r.main->globals().ReceiverClosed);
+
+    // Bytes the driver reports lost close the receiver with a note.
+    r.console->MSComm1_OnComm(Console::comEventRxOver);
+    QVERIFY(r.shown().endsWith(QLatin1String("--<overflow>--\r\n--<Receiver closed>--\r\n")));
     QVERIFY(r.main->globals().ReceiverClosed);
     QCOMPARE(r.console->RecvLight->color(), StatusLight::Red);
     const QString before = r.shown();
-    // A second overflow while closed only empties the buffer.
-    QVERIFY(r.pty->write(QByteArray(2000, 'y')));
+    // While closed, what arrives is thrown away, and a second overflow only
+    // empties the buffer.
+    QVERIFY(r.pty->write(QByteArray(20000, 'y')));
     QTest::qWait(300);
+    r.console->MSComm1_OnComm(Console::comEventRxOver);
     QCOMPARE(r.shown(), before);
-    QCOMPARE(r.console->link()->bytesWaiting(), 0);
+    QTRY_COMPARE(r.console->link()->bytesWaiting(), 0);
 }
 
 void TestConsole::blocks_data()
@@ -285,6 +294,7 @@ void TestConsole::emptyTextOpensPortAndSendsNothing()
     QTimer probe;
     connect(&probe, &QTimer::timeout, [&] { tags.append(r.console->portTag()); });
     probe.start(0);
+    QTest::qWait(5); // events run inside the write once their time slice has come
     r.console->WriteComPort(QString());
     probe.stop();
     QVERIFY(r.console->isPortOpen());

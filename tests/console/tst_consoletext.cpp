@@ -50,6 +50,14 @@ void TestConsoleText::receivedRendering()
             expected += QChar(ushort(b));
     }
     QCOMPARE(out, expected);
+
+    // Rendered as one run, appended to what is there.
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    QString bulk = QStringLiteral("kept");
+    appendReceived(bulk, all.constData(), all.size());
+    QCOMPARE(bulk, QStringLiteral("kept") + expected);
 }
 
 void TestConsoleText::trimming_data()
