@@ -128,6 +128,9 @@ public:
     bool downloadBusy() const;
     void setDownloadBusy(bool busy);
 
+    // A menu item's caption; "-" for a separator line.
+    static QString caption(const QAction *item);
+
     // The menus, named as the program's menu tree names them. Arrays of
     // like items are indexed from 0; a "-" item is a separator.
     QMenu *MenuFile = nullptr;

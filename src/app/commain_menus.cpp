@@ -16,12 +16,18 @@
 
 namespace {
 
-// A "-" caption makes a separator line; the caption is kept as the item's text.
+void setCaption(QAction *action, const QString &caption)
+{
+    const bool separator = caption == QLatin1String("-");
+    action->setSeparator(separator);
+    action->setText(separator ? QString() : caption);
+}
+
+// A "-" caption makes a separator line (which shows no text).
 QAction *addItem(QMenu *menu, const QString &caption)
 {
-    auto *action = new QAction(caption, menu);
-    if (caption == QLatin1String("-"))
-        action->setSeparator(true);
+    auto *action = new QAction(menu);
+    setCaption(action, caption);
     menu->addAction(action);
     return action;
 }
@@ -188,7 +194,7 @@ void ComMain::MenuInsert_Click()
 {
     const bool editing = m_folder->isVisible() && m_folder->ScriptText->isVisible();
     for (int i = 1; i <= m_globals.InsertItemCount && i < MenuInsertText.size(); ++i) {
-        if (MenuInsertText[i]->text() != QLatin1String("-"))
+        if (!MenuInsertText[i]->isSeparator())
             MenuInsertText[i]->setEnabled(editing);
     }
 }
@@ -270,11 +276,9 @@ void ComMain::LoadBoardIni()
     for (int i = 0; i <= m_globals.LastBoardIndex; ++i) {
         const BoardEntry &row = m_globals.Catalogue[i];
         QAction *item = MenuBoardType[i];
-        item->setText(row.Caption);
+        setCaption(item, row.Caption);
         item->setData(row.Tag);
-        if (row.isSeparator()) {
-            item->setSeparator(true);
-        } else {
+        if (!row.isSeparator()) {
             item->setCheckable(true);
             // Board selection sets the check marks itself.
             connect(item, &QAction::triggered, this, [this, item, i](bool checked) {
@@ -290,9 +294,12 @@ void ComMain::buildInsertItems()
     for (int i = 1; i <= m_globals.InsertItemCount; ++i)
         MenuInsertText.append(addItem(MenuInsert, QString()));
     for (int i = 0; i <= m_globals.InsertItemCount; ++i) {
-        const QString caption = QString::fromLatin1(insertCaptions[i]);
-        MenuInsertText[i]->setText(caption);
-        MenuInsertText[i]->setSeparator(caption == QLatin1String("-"));
+        setCaption(MenuInsertText[i], QString::fromLatin1(insertCaptions[i]));
         connect(MenuInsertText[i], &QAction::triggered, this, [this, i] { MenuInsertText_Click(i); });
     }
+}
+
+QString ComMain::caption(const QAction *item)
+{
+    return item->isSeparator() ? QStringLiteral("-") : item->text();
 }

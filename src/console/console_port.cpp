@@ -104,7 +104,9 @@ void Console::WriteComPort(const QString &text)
                 remaining = remaining.mid(blockSize);
                 if (writeBlock(block) == BlockResult::LeaveWrite)
                     return;
-                if (m_globals.AbortFlag)
+                // A device that went away ends the write (its note is in the
+                // transmit window); the rest would only fail again.
+                if (m_globals.AbortFlag || !MSComm1->isOpen())
                     break;
                 DoEventsOnSlice();
             } else {

@@ -30,7 +30,7 @@ void ComMain::MenuInsertText_Click(int index)
     setup.address = cs.addrText();
 
     const ControlText control =
-        programControlText(index, MenuInsertText[index]->text(), m_globals.CurrentBoardTag, setup);
+        programControlText(index, caption(MenuInsertText[index]), m_globals.CurrentBoardTag, setup);
     if (control.text.isEmpty())
         return;
 

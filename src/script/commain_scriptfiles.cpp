@@ -216,10 +216,17 @@ void ComMain::MenuFileSave_Click(int index)
         m_globals.ScriptFileName = m_folder->FileEntry->text();
 
     // Written beside the old file and renamed over it: a failed save never
-    // destroys what was there.
+    // destroys what was there. The size is checked before the rename, because
+    // a disk that fills up in the middle of a write can leave a short file
+    // without any error being reported.
     QSaveFile file(m_folder->FileEntry->text());
-    const bool saved = file.open(QIODevice::WriteOnly) && file.write(m_folder->scriptText().toLatin1()) >= 0
-        && file.commit();
+    const QByteArray bytes = m_folder->scriptText().toLatin1();
+    bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
+        && file.size() == bytes.size();
+    if (saved)
+        saved = file.commit();
+    else
+        file.cancelWriting();
     if (saved) {
         m_globals.ScriptChanged = false;
     } else {

@@ -38,7 +38,7 @@ QStringList captions(const QList<QAction *> &items)
 {
     QStringList list;
     for (const QAction *a : items)
-        list.append(a->text());
+        list.append(ComMain::caption(a));
     return list;
 }
 
@@ -96,7 +96,7 @@ void TestComMain::boardMenu()
     for (int i = 0; i < items.size(); ++i) {
         if (items[i]->isSeparator())
             separators.append(i);
-        QCOMPARE(items[i]->text(), s.main->globals().Catalogue[i].Caption);
+        QCOMPARE(ComMain::caption(items[i]), s.main->globals().Catalogue[i].Caption);
         QCOMPARE(items[i]->data().toString(), s.main->globals().Catalogue[i].Tag);
         QCOMPARE(items[i]->isChecked(), i == 0);
     }

@@ -376,7 +376,7 @@ void TestConsole::vanishingDeviceDuringCharacterWrite()
     r.cs().setXmtDelay(QStringLiteral(" 10"));
     r.console->WriteComPort(QString());
     QVERIFY(r.console->isPortOpen());
-    QTimer::singleShot(35, [&] { r.pty->closeMaster(); });
+    QTimer::singleShot(35, r.console, [&] { r.pty->closeMaster(); });
     r.console->SendInputString(QStringLiteral("ABCDEFGHIJKLMNOP"));
     QTRY_VERIFY(!r.console->isPortOpen());
     QVERIFY(r.sent().contains(QLatin1String("[Write Error] ")));

@@ -20,6 +20,9 @@
 
 #include <memory>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -170,11 +173,14 @@ void TestScriptFiles::failedSaveKeepsOldFile_data()
     QTest::newRow("read-only folder") << "readonly";
     QTest::newRow("folder vanished") << "vanished";
     QTest::newRow("a folder where the file was") << "folder";
+    QTest::newRow("file system full") << "full";
 }
 
 void TestScriptFiles::failedSaveKeepsOldFile()
 {
     QFETCH(QString, how);
+    rlimit original{};
+    getrlimit(RLIMIT_FSIZE, &original);
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("scripts"));
     QDir().mkpath(folder);
@@ -191,18 +197,24 @@ void TestScriptFiles::failedSaveKeepsOldFile()
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     } else if (how == QLatin1String("vanished")) {
         QVERIFY(QFile::rename(folder, folder + QStringLiteral(".gone")));
+    } else if (how == QLatin1String("full")) {
+        // No room for more than a few bytes: what a full disk does to a write.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{4, original.rlim_max};
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     } else {
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkpath(path));
     }
     r.main->MenuFileSave_Click(0);
+    setrlimit(RLIMIT_FSIZE, &original);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QCOMPARE(r.prompts.titles(), QStringList{"File Error"});
     QCOMPARE(r.prompts.asked.last().text, QStringLiteral("File Save Error. "));
     QVERIFY(r.g().ScriptChanged);
     QCOMPARE(r.f->scriptText(), QStringLiteral("new text\r\n"));
-    if (how == QLatin1String("readonly"))
+    if (how == QLatin1String("readonly") || how == QLatin1String("full"))
         QCOMPARE(readFile(path), QByteArray("old bytes\r\n"));
     else if (how == QLatin1String("vanished"))
         QCOMPARE(readFile(folder + QStringLiteral(".gone/kept.scp")), QByteArray("old bytes\r\n"));

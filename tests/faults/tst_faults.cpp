@@ -1,0 +1,162 @@
+// Faults from outside, over real pseudo-terminals: a device that vanishes in
+// the middle of work, and a flood of received bytes during a download.
+
+#include "app/commain.h"
+#include "common/dialoganswerer.h"
+#include "common/pty.h"
+#include "common/scriptedprompts.h"
+#include "console/console.h"
+#include "console/consolebox.h"
+#include "console/seriallink.h"
+#include "settings/comsettings.h"
+#include "windows/folder.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+struct Rig
+{
+    ScriptedPrompts prompts;
+    std::unique_ptr<Pty> pty = std::make_unique<Pty>();
+    std::unique_ptr<ComMain> main;
+    Console *console = nullptr;
+    Rig()
+    {
+        qputenv("VANTOR_COM1", pty->slavePath().toLocal8Bit());
+        main = std::make_unique<ComMain>(prompts);
+        main->MDIForm_Load(QString(), QStringLiteral("/opt/vantor"));
+        new DialogAnswerer(main->dialog());
+        console = main->console();
+    }
+    ComSettings &cs() { return main->comSettings(); }
+    // A new terminal in place of the vanished one.
+    void deviceBack()
+    {
+        pty = std::make_unique<Pty>();
+        qputenv("VANTOR_COM1", pty->slavePath().toLocal8Bit());
+    }
+    void expectReopen()
+    {
+        main->globals().AbortFlag = false;
+        console->SendInputString(QStringLiteral("again"));
+        QVERIFY(console->isPortOpen());
+        QCOMPARE(pty->read(6), QByteArray("again\r"));
+    }
+};
+
+} // namespace
+
+class TestFaults : public QObject
+{
+    Q_OBJECT
+private slots:
+    void deviceVanishesDuringBlockWrite();
+    void deviceVanishesDuringDownload();
+    void floodDuringDownload();
+    void floodWithReceiverClosedStaysFlat();
+};
+
+void TestFaults::deviceVanishesDuringBlockWrite()
+{
+    Rig r;
+    // Nobody reads the chip's side: the terminal fills and the write waits
+    // for room, block by block, until the device goes.
+    r.cs().setBuffOut(QStringLiteral("512"));
+    QTimer::singleShot(300, r.console, [&] { r.pty->closeMaster(); });
+    r.console->WriteComPort(QString(200000, QLatin1Char('z')));
+    QVERIFY(!r.console->isPortOpen());
+    QVERIFY(r.console->SendBox->text().contains(QLatin1String("[Write Error] ")));
+    QVERIFY(r.console->portTag() != QLatin1String("BUSY"));
+    r.deviceBack();
+    r.expectReopen();
+}
+
+void TestFaults::deviceVanishesDuringDownload()
+{
+    Rig r;
+    QString script;
+    for (int i = 0; i < 200; ++i)
+        script += QStringLiteral("line %1\r\n").arg(i);
+    r.main->folder()->setScriptText(QStringLiteral("--<DELAY>1\r\n") + script);
+    QTimer::singleShot(400, r.console, [&] { r.pty->closeMaster(); });
+    r.main->MenuFileSend_Click(0);
+    // The download ended early, on the open error of the next line.
+    QVERIFY(!r.main->downloadBusy());
+    QCOMPARE(r.prompts.titles().value(0), QStringLiteral("Com Error"));
+    QVERIFY(r.prompts.asked.first().text.contains(QLatin1String("Port does Not Exist.")));
+    QVERIFY(!r.console->SendBox->text().contains(QLatin1String("line 199")));
+    r.deviceBack();
+    r.expectReopen();
+}
+
+void TestFaults::floodDuringDownload()
+{
+    Rig r;
+    QString script = QStringLiteral("--<DELAY>1\r\n");
+    for (int i = 0; i < 1000; ++i)
+        script += QStringLiteral("step %1\r\n").arg(i);
+    r.main->folder()->setScriptText(script);
+    r.console->WriteComPort(QString());
+    const int master = r.pty->masterFd();
+
+    // 8 MiB of received bytes while the download runs; what Vantor sends is
+    // read and thrown away meanwhile.
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> flooded{0};
+    std::thread chip([&] {
+        const QByteArray piece(4096, 'F');
+        char sink[4096];
+        while (!stop && flooded < 8 * 1024 * 1024) {
+            pollfd p{master, POLLOUT | POLLIN, 0};
+            ::poll(&p, 1, 20);
+            if (p.revents & POLLIN)
+                (void)!::read(master, sink, sizeof sink);
+            if (p.revents & POLLOUT) {
+                const ssize_t n = ::write(master, piece.constData(), size_t(piece.size()));
+                if (n > 0)
+                    flooded += n;
+            }
+        }
+    });
+    // The window answers Esc during the flood: the download stops.
+    QTimer::singleShot(1500, r.console, [&] { QTest::keyClick(r.console->InputBox, Qt::Key_Escape); });
+    QElapsedTimer clock;
+    clock.start();
+    r.main->MenuFileSend_Click(0);
+    const qint64 took = clock.elapsed();
+    stop = true;
+    chip.join();
+
+    QVERIFY(!r.main->downloadBusy());
+    QVERIFY2(took < 10000, qPrintable(QString::number(took)));
+    const QString sent = r.console->SendBox->text();
+    QVERIFY(sent.contains(QLatin1String("step 1<cr>"))); // the download went on during the flood
+    QVERIFY(!sent.contains(QLatin1String("step 999")));   // and stopped on Esc
+    QVERIFY(r.console->ReadBox->text().contains(QLatin1String("FFFF")));
+    QVERIFY(r.console->ReadBox->text().size() <= 2 * 8192);
+    QVERIFY(flooded > 1024 * 1024);
+}
+
+void TestFaults::floodWithReceiverClosedStaysFlat()
+{
+    Rig r;
+    r.console->WriteComPort(QString());
+    r.console->RecvLabel_Click();
+    const QString before = r.console->ReadBox->text();
+    QVERIFY(r.pty->write(QByteArray(1024 * 1024, 'x')));
+    QTRY_COMPARE(r.console->link()->bytesWaiting(), 0);
+    QCOMPARE(r.console->ReadBox->text(), before);
+}
+
+QTEST_MAIN(TestFaults)
+#include "tst_faults.moc"
