@@ -5,6 +5,8 @@
 class QSvgRenderer;
 
 // A board picture drawn from its vector artwork, stretched to the widget.
+// The artwork is read the first time the picture is painted, so pictures on
+// hidden tabs cost nothing at start-up.
 class BoardPicture : public QWidget
 {
     Q_OBJECT
@@ -15,6 +17,10 @@ public:
     void setRow(int row);
     int row() const { return m_row; }
 
+    // A single-line border around the picture (the chosen board's thumbnail).
+    void setBorder(bool on);
+    bool hasBorder() const { return m_border; }
+
 signals:
     void clicked();
 
@@ -24,5 +30,7 @@ protected:
 
 private:
     int m_row = -1;
+    bool m_loaded = false;
+    bool m_border = false;
     QSvgRenderer *m_renderer = nullptr;
 };

@@ -9,11 +9,8 @@
 #include "windows/vbar.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QSvgRenderer>
 
 namespace {
 
@@ -92,19 +89,6 @@ void Boards::Form_Load()
     StartLabel->setText(QString(text).replace(le, QStringLiteral("\n")));
     StartLabel->setProperty("caption", text);
     StartLabel->show();
-}
-
-QPixmap Boards::boardPicture(int row)
-{
-    const QString file = QStringLiteral(":/boards/row%1.svg").arg(row, 2, 10, QLatin1Char('0'));
-    if (!QFile::exists(file))
-        return QPixmap();
-    QSvgRenderer renderer(file);
-    QPixmap pixmap(renderer.defaultSize());
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    return pixmap;
 }
 
 void Boards::showStartInstructions()

@@ -3,7 +3,6 @@
 #include "windows/childwindow.h"
 
 #include <QList>
-#include <QPixmap>
 #include <QString>
 
 class BoardPicture;
@@ -11,8 +10,7 @@ class QLabel;
 
 // The board image window: the chosen board's picture, stretched to the
 // window, with yellow callouts that keep their places on the picture at any
-// size; or the start instructions before a board is chosen. It also
-// supplies the board pictures the folder shows as thumbnails.
+// size; or the start instructions before a board is chosen.
 class Boards : public ChildWindow
 {
     Q_OBJECT
@@ -34,8 +32,6 @@ public:
     void BdPix_Click(int index);
     void ImgStretcher_Click();
 
-    // A catalogue row's picture at its own size; empty for rows without one.
-    static QPixmap boardPicture(int row);
     // The tool tip of a row's picture box.
     static QString pictureTip(int row);
 

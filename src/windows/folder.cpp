@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "script/scriptbox.h"
 #include "settings/dialog.h"
+#include "windows/boardpicture.h"
 #include "windows/boards.h"
 #include "windows/clicklabel.h"
 #include "windows/pixels.h"
@@ -167,12 +168,11 @@ void Folder::Form_Load()
             continue;
         QFrame *frame = frameOfTab(row.TabName);
         QWidget *parent = frame ? static_cast<QWidget *>(frame) : client();
-        auto *image = new ClickLabel(QString(), parent);
-        image->setScaledContents(true);
-        image->setPixmap(Boards::boardPicture(i));
+        auto *image = new BoardPicture(parent);
+        image->setRow(i);
         image->setToolTip(row.Caption);
         image->setCursor(Qt::PointingHandCursor);
-        connect(image, &ClickLabel::clicked, this, [this, i] { BdImage_Click(i); });
+        connect(image, &BoardPicture::clicked, this, [this, i] { BdImage_Click(i); });
         auto *label = new QLabel(row.Caption, parent);
         label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         QFont nameFont = label->font();
@@ -198,7 +198,7 @@ void Folder::markBoard(int row, bool chosen)
 {
     if (row < 0 || row >= BdImage.size() || !BdImage[row])
         return;
-    BdImage[row]->setFrameShape(chosen ? QFrame::Box : QFrame::NoFrame);
+    BdImage[row]->setBorder(chosen);
     QPalette p = BdLabel[row]->palette();
     p.setColor(QPalette::WindowText, chosen ? ChosenBlue : ButtonText);
     BdLabel[row]->setPalette(p);
@@ -206,7 +206,7 @@ void Folder::markBoard(int row, bool chosen)
 
 bool Folder::isBoardMarked(int row) const
 {
-    return row >= 0 && row < BdImage.size() && BdImage[row] && BdImage[row]->frameShape() == QFrame::Box;
+    return row >= 0 && row < BdImage.size() && BdImage[row] && BdImage[row]->hasBorder();
 }
 
 void Folder::Form_Resize()

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class BoardPicture;
 class ClickLabel;
 class QFrame;
 class QLabel;
@@ -62,7 +63,7 @@ public:
     QFrame *TabLine = nullptr;
     QList<QFrame *> TabFrames; // StepFrame, Stp2Frame, LCDframe, LEDframe, MiscFrame, HelpFrame
     QFrame *HelpFrame = nullptr;
-    QList<ClickLabel *> BdImage;
+    QList<BoardPicture *> BdImage;
     QList<QLabel *> BdLabel;
     ClickLabel *HelpTitle = nullptr;
     QPlainTextEdit *HelpText = nullptr;

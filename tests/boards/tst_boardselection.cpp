@@ -6,6 +6,7 @@
 #include "console/consolebox.h"
 #include "settings/comsettings.h"
 #include "settings/dialog.h"
+#include "windows/boardpicture.h"
 #include "windows/boards.h"
 #include "windows/clicklabel.h"
 #include "windows/folder.h"

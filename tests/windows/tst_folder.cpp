@@ -3,6 +3,7 @@
 #include "common/scriptedprompts.h"
 #include "console/console.h"
 #include "script/scriptbox.h"
+#include "windows/boardpicture.h"
 #include "windows/boards.h"
 #include "windows/clicklabel.h"
 #include "windows/folder.h"
