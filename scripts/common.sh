@@ -9,6 +9,9 @@ VANTOR_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libgl-dev
     fonts-dejavu-core fonts-liberation2
 )
+# Only for the tests: clang and libFuzzer for the fuzz targets, and a virtual
+# display with a way to type into it for the end-to-end test.
+VANTOR_TEST_PACKAGES=(clang libclang-rt-dev xvfb xauth xdotool)
 
 vantor_install_packages() {
     local missing=() pkg

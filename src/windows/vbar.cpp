@@ -80,17 +80,16 @@ void Vbar::PlaceBars()
 bool Vbar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == HotSpot) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            if (mouse->button() == Qt::LeftButton)
-                dragFrom(mouse->position(), BarSource::HotSpot);
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                dragFrom(static_cast<QMouseEvent *>(event)->position(), BarSource::HotSpot);
             return true;
         case QEvent::MouseMove:
-            dragTo(mouse->position(), BarSource::HotSpot);
+            dragTo(static_cast<QMouseEvent *>(event)->position(), BarSource::HotSpot);
             return true;
         case QEvent::MouseButtonRelease:
-            if (mouse->button() == Qt::LeftButton && m_dragging) {
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && m_dragging) {
                 m_dragging = false;
                 PlaceBars();
             }
