@@ -7,6 +7,8 @@
 set -euo pipefail
 vantor=$1
 sim=$2
+# On the virtual display, not on an offscreen platform set for other tests.
+export QT_QPA_PLATFORM=xcb
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
