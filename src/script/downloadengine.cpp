@@ -17,9 +17,15 @@ namespace {
 const QLatin1String MarkerKeyword("--<MARKER>");
 
 // A loop count written back: the number in decimal, with leading zeros to
-// the width, cut to its last width characters.
+// the width, cut to its last width characters. A number below zero is
+// written as 0, which does the same (the loop line does nothing): the cut
+// would drop its sign, so that a count passing below zero (1.5, 0.5, -0.5)
+// or a negative answer to a one-character question would read as a positive
+// count again and the loop would never run out.
 QString countText(double value, qsizetype width)
 {
+    if (value < 0)
+        value = 0;
     QString digits;
     if (std::isfinite(value) && std::floor(value) == value && std::fabs(value) < 9e15)
         digits = QString::number(qint64(value));
@@ -191,7 +197,10 @@ void DownloadEngine::loop(const QString &argument, qsizetype lineStart)
 
     const double value = scriptValue(count);
     if (value > 0) {
-        const qsizetype countPos = t2.isEmpty() ? -1 : m_work.indexOf(t2, key, Qt::CaseInsensitive);
+        // Searched after the keyword: a count tag such as "<loop>" would
+        // otherwise find the line's own "--<LOOP>" and overwrite it.
+        const qsizetype countPos =
+            t2.isEmpty() ? -1 : m_work.indexOf(t2, key + qsizetype(qstrlen("--<LOOP>")), Qt::CaseInsensitive);
         if (remember)
             t2 = QLatin1Char('<') + count + QLatin1Char('>');
         const QString next = QLatin1Char('<') + countText(value - 1, count.size()) + QLatin1Char('>');
