@@ -1,7 +1,6 @@
 #include "app/commain.h"
 #include "common/dialoganswerer.h"
-#include "common/pty.h"
-#include "common/scriptedprompts.h"
+#include "common/programrig.h"
 #include "console/console.h"
 #include "console/consolebox.h"
 #include "settings/comsettings.h"
@@ -23,23 +22,9 @@
 
 namespace {
 
-struct Rig
+struct Rig : ProgramRig
 {
-    ScriptedPrompts prompts;
-    Pty pty;
-    std::unique_ptr<ComMain> main;
-    DialogAnswerer *answerer = nullptr;
-
-    Rig()
-    {
-        qputenv("VANTOR_COM1", pty.slavePath().toLocal8Bit());
-        main = std::make_unique<ComMain>(prompts);
-        main->MDIForm_Load(QString(), QStringLiteral("/opt/vantor"));
-        answerer = new DialogAnswerer(main->dialog());
-    }
-    ComSettings &cs() { return main->comSettings(); }
-    Dialog *d() { return main->dialog(); }
-    Globals &g() { return main->globals(); }
+    Dialog *d() const { return dialog(); }
 
     // Everything the settings hold, for "nothing changed" checks.
     QStringList settings()
@@ -144,7 +129,7 @@ void TestBoardSelection::applyRow()
     QCOMPARE(gotBoxes, boxes);
     QCOMPARE(QString::number(r.g().SavedCtsValue) + QString::number(r.g().SavedDtrValue), saved);
     QTEST(r.g().AdaptiveBaud, "adaptive");
-    QCOMPARE(r.pty.drain(150), wire);
+    QCOMPARE(r.pty->drain(150), wire);
 
     // Marks, picture and tips of the chosen board; the port is left closed.
     const QString tag = r.g().Catalogue[row].Tag;

@@ -1,7 +1,6 @@
 #include "app/commain.h"
 #include "app/ticktimer.h"
-#include "common/pty.h"
-#include "common/scriptedprompts.h"
+#include "common/programrig.h"
 #include "console/console.h"
 #include "console/consolebox.h"
 #include "console/seriallink.h"
@@ -24,22 +23,9 @@
 
 namespace {
 
-// A started program whose COM1 is a fresh pseudo-terminal.
-struct Rig
+struct Rig : ProgramRig
 {
-    ScriptedPrompts prompts;
-    std::unique_ptr<Pty> pty = std::make_unique<Pty>();
-    std::unique_ptr<ComMain> main;
-    Console *console = nullptr;
-
-    Rig()
-    {
-        qputenv("VANTOR_COM1", pty->slavePath().toLocal8Bit());
-        main = std::make_unique<ComMain>(prompts);
-        main->MDIForm_Load(QString(), QStringLiteral("/opt/vantor"));
-        console = main->console();
-    }
-    ComSettings &cs() { return main->comSettings(); }
+    Console *console = ProgramRig::console();
     QString sent() const { return console->SendBox->text(); }
     QString shown() const { return console->ReadBox->text(); }
 };
@@ -384,8 +370,7 @@ void TestConsole::vanishingDeviceDuringCharacterWrite()
     QVERIFY(r.console->portTag().isEmpty() || r.console->portTag() == QLatin1String("CLOSED"));
 
     // The device is back (a new terminal): the next write opens it again.
-    r.pty = std::make_unique<Pty>();
-    qputenv("VANTOR_COM1", r.pty->slavePath().toLocal8Bit());
+    r.replaceDevice();
     r.main->globals().AbortFlag = false;
     r.cs().setXmtDelay(QStringLiteral("OFF"));
     r.console->SendInputString(QStringLiteral("again"));

@@ -2,9 +2,7 @@
 // the middle of work, and a flood of received bytes during a download.
 
 #include "app/commain.h"
-#include "common/dialoganswerer.h"
-#include "common/pty.h"
-#include "common/scriptedprompts.h"
+#include "common/programrig.h"
 #include "console/console.h"
 #include "console/consolebox.h"
 #include "console/seriallink.h"
@@ -24,27 +22,9 @@
 
 namespace {
 
-struct Rig
+struct Rig : ProgramRig
 {
-    ScriptedPrompts prompts;
-    std::unique_ptr<Pty> pty = std::make_unique<Pty>();
-    std::unique_ptr<ComMain> main;
-    Console *console = nullptr;
-    Rig()
-    {
-        qputenv("VANTOR_COM1", pty->slavePath().toLocal8Bit());
-        main = std::make_unique<ComMain>(prompts);
-        main->MDIForm_Load(QString(), QStringLiteral("/opt/vantor"));
-        new DialogAnswerer(main->dialog());
-        console = main->console();
-    }
-    ComSettings &cs() { return main->comSettings(); }
-    // A new terminal in place of the vanished one.
-    void deviceBack()
-    {
-        pty = std::make_unique<Pty>();
-        qputenv("VANTOR_COM1", pty->slavePath().toLocal8Bit());
-    }
+    Console *console = ProgramRig::console();
     void expectReopen()
     {
         main->globals().AbortFlag = false;
@@ -77,7 +57,7 @@ void TestFaults::deviceVanishesDuringBlockWrite()
     QVERIFY(!r.console->isPortOpen());
     QVERIFY(r.console->SendBox->text().contains(QLatin1String("[Write Error] ")));
     QVERIFY(r.console->portTag() != QLatin1String("BUSY"));
-    r.deviceBack();
+    r.replaceDevice();
     r.expectReopen();
 }
 
@@ -95,7 +75,7 @@ void TestFaults::deviceVanishesDuringDownload()
     QCOMPARE(r.prompts.titles().value(0), QStringLiteral("Com Error"));
     QVERIFY(r.prompts.asked.first().text.contains(QLatin1String("Port does Not Exist.")));
     QVERIFY(!r.console->SendBox->text().contains(QLatin1String("line 199")));
-    r.deviceBack();
+    r.replaceDevice();
     r.expectReopen();
 }
 

@@ -2,6 +2,7 @@
 // language: line cutting, classification, tag lists, code expansion and the
 // number readings, checking what each of them promises.
 
+#include "fuzzcheck.h"
 #include "script/expandcodes.h"
 #include "script/scriptlines.h"
 #include "script/scriptnumber.h"
@@ -17,14 +18,6 @@
 #include <limits>
 
 namespace {
-
-#define CHECK(condition)                                                                  \
-    do {                                                                                  \
-        if (!(condition)) {                                                               \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                 \
-        }                                                                                 \
-    } while (false)
 
 const QString LineEnd = QStringLiteral("\r\n");
 

@@ -6,9 +6,7 @@
 
 #include "app/commain.h"
 #include "app/ticktimer.h"
-#include "common/dialoganswerer.h"
-#include "common/pty.h"
-#include "common/scriptedprompts.h"
+#include "common/programrig.h"
 #include "console/console.h"
 #include "console/consolebox.h"
 #include "script/downloadengine.h"
@@ -66,18 +64,8 @@ QString iconName(Prompts::Icon icon)
     }
 }
 
-struct Rig
+struct Rig : ProgramRig
 {
-    ScriptedPrompts prompts;
-    Pty pty;
-    std::unique_ptr<ComMain> main;
-    Rig()
-    {
-        qputenv("VANTOR_COM1", pty.slavePath().toLocal8Bit());
-        main = std::make_unique<ComMain>(prompts);
-        main->MDIForm_Load(QString(), QStringLiteral("/opt/vantor"));
-        new DialogAnswerer(main->dialog());
-    }
     void load(const QByteArray &script) { main->folder()->setScriptText(QString::fromLatin1(script)); }
     QString transcript(const QByteArray &wire) const
     {
@@ -137,7 +125,7 @@ void TestDownload::golden()
     }
     r.load(script);
     r.main->MenuFileSend_Click(0);
-    const QByteArray wire = r.pty.drain(150);
+    const QByteArray wire = r.pty->drain(150);
     const QString got = r.transcript(wire);
 
     const QString expectedPath = dataDir + QLatin1Char('/') + name + QStringLiteral(".expected");
@@ -159,10 +147,10 @@ void TestDownload::loopRunsAgainOnSecondDownload()
     Rig r;
     r.load("--<MARKER><Loc>\r\nA\r\n--<LOOP><Loc><3>\r\n");
     r.main->MenuFileSend_Click(0);
-    QCOMPARE(r.pty.read(8), QByteArray("A\rA\rA\rA\r"));
+    QCOMPARE(r.pty->read(8), QByteArray("A\rA\rA\rA\r"));
     r.main->MenuFileSend_Click(0);
-    QCOMPARE(r.pty.read(8), QByteArray("A\rA\rA\rA\r"));
-    QCOMPARE(r.pty.drain(100), QByteArray());
+    QCOMPARE(r.pty->read(8), QByteArray("A\rA\rA\rA\r"));
+    QCOMPARE(r.pty->drain(100), QByteArray());
 }
 
 void TestDownload::delayIsCountedInTicks()
@@ -173,7 +161,7 @@ void TestDownload::delayIsCountedInTicks()
     const int first = r.main->Timer1->TickCount;
     r.main->MenuFileSend_Click(0);
     const int ticks = r.main->Timer1->TickCount - first;
-    QCOMPARE(r.pty.read(4), QByteArray("A\rB\r"));
+    QCOMPARE(r.pty->read(4), QByteArray("A\rB\r"));
     QVERIFY2(ticks >= 10 && ticks <= 14, qPrintable(QString::number(ticks)));
 }
 
@@ -183,7 +171,7 @@ void TestDownload::escDuringLineWaitEndsDownload()
     r.load("A\r\n--<DELAY>30\r\nB\r\n");
     QTimer::singleShot(400, r.main.get(), [&] { QTest::keyClick(r.main->console()->InputBox, Qt::Key_Escape); });
     r.main->MenuFileSend_Click(0);
-    QCOMPARE(r.pty.drain(200), QByteArray("A\r"));
+    QCOMPARE(r.pty->drain(200), QByteArray("A\r"));
     QVERIFY(!r.main->downloadBusy());
     QVERIFY(!r.main->globals().AbortFlag);
 }
@@ -203,11 +191,11 @@ void TestDownload::selectionOnly()
     r.load("A\r\nB\r\nC\r\n");
     r.main->folder()->ScriptText->selectScript(3, 3); // "B\r\n"
     r.main->MenuFileSend_Click(1);
-    QCOMPARE(r.pty.drain(150), QByteArray("B\r"));
+    QCOMPARE(r.pty->drain(150), QByteArray("B\r"));
     // Nothing selected: nothing is sent.
     r.main->folder()->ScriptText->selectScript(0, 0);
     r.main->MenuFileSend_Click(1);
-    QCOMPARE(r.pty.drain(100), QByteArray());
+    QCOMPARE(r.pty->drain(100), QByteArray());
 }
 
 void TestDownload::busyMarkerAndTimer()
@@ -226,14 +214,14 @@ void TestDownload::busyMarkerAndTimer()
     check.stop();
     QVERIFY(busy);
     QVERIFY(timer);
-    QCOMPARE(r.pty.read(2), QByteArray("A\r"));
+    QCOMPARE(r.pty->read(2), QByteArray("A\r"));
     QVERIFY(!r.main->downloadBusy());
     QVERIFY(!r.main->Timer1->isEnabled());
     QVERIFY(!r.main->globals().AbortFlag);
     // A second start while one runs is ignored.
     r.main->setDownloadBusy(true);
     r.main->MenuFileSend_Click(0);
-    QCOMPARE(r.pty.drain(100), QByteArray());
+    QCOMPARE(r.pty->drain(100), QByteArray());
     r.main->setDownloadBusy(false);
 }
 
@@ -244,7 +232,7 @@ void TestDownload::boardLineChoosesBoard()
     r.main->MenuFileSend_Click(0);
     QCOMPARE(r.main->globals().CurrentBoardTag, QStringLiteral("370"));
     QCOMPARE(r.main->comSettings().ctsValue(), 1);
-    QCOMPARE(r.pty.read(2), QByteArray("A\r"));
+    QCOMPARE(r.pty->read(2), QByteArray("A\r"));
 }
 
 void TestDownload::setupFieldsRewriteCustomBoard()
@@ -294,7 +282,7 @@ void TestDownload::capacities()
     r.main->MenuFileSend_Click(0);
     QCOMPARE(r.prompts.asked.size(), 1);
     QCOMPARE(r.prompts.asked.first().text, QStringLiteral(" go?"));
-    const QByteArray wire = r.pty.drain(300);
+    const QByteArray wire = r.pty->drain(300);
     QCOMPARE(wire.count("L99\r"), 4);
     QCOMPARE(wire.count("L100\r"), 3);
 }

@@ -1,7 +1,5 @@
 #include "app/commain.h"
-#include "common/dialoganswerer.h"
-#include "common/pty.h"
-#include "common/scriptedprompts.h"
+#include "common/programrig.h"
 #include "console/console.h"
 #include "script/scriptbox.h"
 #include "windows/clicklabel.h"
@@ -27,25 +25,20 @@
 
 namespace {
 
-struct Rig
+struct Rig : ProgramRig
 {
-    ScriptedPrompts prompts;
-    Pty pty;
-    std::unique_ptr<ComMain> main;
+    explicit Rig(const QString &folder = QStringLiteral("/opt/vantor"))
+        : ProgramRig(Dialogs::Answered, Start::Later)
+    {
+        start(QString(), folder);
+        f = ProgramRig::folder();
+    }
+    // Started by the test, once it has queued its answers (f stays null).
+    explicit Rig(Start)
+        : ProgramRig(Dialogs::Answered, Start::Later)
+    {
+    }
     Folder *f = nullptr;
-    explicit Rig(const QString &commandLine = QString(), const QString &folder = QStringLiteral("/opt/vantor"))
-    {
-        qputenv("VANTOR_COM1", pty.slavePath().toLocal8Bit());
-        main = std::make_unique<ComMain>(prompts);
-        start(commandLine, folder);
-    }
-    void start(const QString &commandLine, const QString &folder)
-    {
-        main->MDIForm_Load(commandLine, folder);
-        new DialogAnswerer(main->dialog());
-        f = main->folder();
-    }
-    Globals &g() { return main->globals(); }
 };
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -321,7 +314,7 @@ void TestScriptFiles::fileDropNames()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.scp"));
     QVERIFY(writeFile(path, "A\r\n"));
-    Rig r(QString(), dir.path());
+    Rig r(dir.path());
     r.g().AppFolder = dir.path() + QLatin1Char('/');
     r.main->FileDrop(given.contains(QLatin1String("%1")) ? given.arg(path) : given);
     QCOMPARE(r.f->scriptText(), QStringLiteral("A\r\n"));
@@ -361,7 +354,7 @@ void TestScriptFiles::dragAndDrop()
     // Dropped on the input line: opened and run.
     std::unique_ptr<QMimeData> run(files({second}));
     r.f->DragDropFile(run.get(), effect, QStringLiteral("RUN"));
-    QCOMPARE(r.pty.read(4), QByteArray("TWO\r"));
+    QCOMPARE(r.pty->read(4), QByteArray("TWO\r"));
 
     // During a download every file drag is refused.
     r.main->setDownloadBusy(true);
@@ -369,16 +362,16 @@ void TestScriptFiles::dragAndDrop()
     r.f->DragDropFile(run.get(), effect, QStringLiteral("OVER"));
     QCOMPARE(effect, Qt::IgnoreAction);
     r.main->console()->InputBox_DragDrop(QStringLiteral("AllText"));
-    QCOMPARE(r.pty.drain(100), QByteArray());
+    QCOMPARE(r.pty->drain(100), QByteArray());
     r.main->setDownloadBusy(false);
 
     // The script dragged onto the input line: whole or selection.
     r.f->setScriptText(QStringLiteral("A\r\nB\r\n"));
     r.main->console()->InputBox_DragDrop(QStringLiteral("AllText"));
-    QCOMPARE(r.pty.read(4), QByteArray("A\rB\r"));
+    QCOMPARE(r.pty->read(4), QByteArray("A\rB\r"));
     r.f->ScriptText->selectScript(3, 3);
     r.main->console()->InputBox_DragDrop(QStringLiteral("SelText"));
-    QCOMPARE(r.pty.read(2), QByteArray("B\r"));
+    QCOMPARE(r.pty->read(2), QByteArray("B\r"));
 }
 
 void TestScriptFiles::commandLineOffersToRun()
@@ -386,14 +379,13 @@ void TestScriptFiles::commandLineOffersToRun()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("start.scp"));
     QVERIFY(writeFile(path, "W00AB\r\n"));
-    Rig r;
-    r.main = std::make_unique<ComMain>(r.prompts);
+    Rig r(ProgramRig::Start::Later);
     r.prompts.answers.enqueue(Prompts::Answer::Yes);
     r.start(QLatin1Char('"') + path + QLatin1Char('"'), QStringLiteral("/opt/vantor"));
     QCOMPARE(r.prompts.titles(), QStringList({"Script File", "Script File Loaded"}).mid(1));
     QCOMPARE(r.prompts.asked.first().text, QLatin1Char('"') + path + QStringLiteral("\"\r\n\r\nFile has been loaded.\r\nDo you want to run it now?"));
     QCOMPARE(r.prompts.asked.first().buttons, Prompts::Buttons::YesNo);
-    QCOMPARE(r.pty.read(6), QByteArray("W00AB\r"));
+    QCOMPARE(r.pty->read(6), QByteArray("W00AB\r"));
     QVERIFY(!r.g().ScriptChanged);
 }
 

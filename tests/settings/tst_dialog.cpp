@@ -1,6 +1,5 @@
 #include "app/commain.h"
-#include "common/pty.h"
-#include "common/scriptedprompts.h"
+#include "common/programrig.h"
 #include "console/console.h"
 #include "console/consolebox.h"
 #include "console/seriallink.h"
@@ -27,21 +26,14 @@
 
 namespace {
 
-struct Rig
+// The dialog is driven by each test itself.
+struct Rig : ProgramRig
 {
-    ScriptedPrompts prompts;
-    Pty pty;
-    std::unique_ptr<ComMain> main;
-    Dialog *d = nullptr;
-
     Rig()
+        : ProgramRig(Dialogs::LeftAlone)
     {
-        qputenv("VANTOR_COM1", pty.slavePath().toLocal8Bit());
-        main = std::make_unique<ComMain>(prompts);
-        main->MDIForm_Load(QString(), QStringLiteral("/opt/vantor"));
-        d = main->dialog();
     }
-    ComSettings &cs() { return main->comSettings(); }
+    Dialog *d = dialog();
 };
 
 // Runs action once the dialog is on screen (from inside its modal loop).
@@ -382,7 +374,7 @@ void TestDialog::autoBaudSendsTwoCarriageReturns()
     r.main->globals().AtLineStart = false;
     whenShown(r.d, [&] { r.d->MsgButton_Click(1); });
     r.main->MenuSettingsAutoBaud_Click();
-    QCOMPARE(r.pty.read(2), QByteArray("\r\r"));
+    QCOMPARE(r.pty->read(2), QByteArray("\r\r"));
     QCOMPARE(r.main->console()->SendBox->text(), QStringLiteral("<cr><cr>\r\n"));
     QVERIFY(r.main->globals().AtLineStart);
     QVERIFY(!r.d->isVisible());
@@ -390,7 +382,7 @@ void TestDialog::autoBaudSendsTwoCarriageReturns()
     // Cancel sends nothing.
     whenShown(r.d, [&] { r.d->MsgButton_Click(2); });
     r.main->MenuSettingsAutoBaud_Click();
-    QCOMPARE(r.pty.drain(100), QByteArray());
+    QCOMPARE(r.pty->drain(100), QByteArray());
 }
 
 void TestDialog::ctsQuestionReopensWithHandshake()
@@ -409,7 +401,7 @@ void TestDialog::ctsQuestionReopensWithHandshake()
     whenShown(r.d, answer);
     r.d->GetForm(QStringLiteral("AutoBaud"), QStringLiteral("send them?"));
     QCOMPARE(tags, QStringList({"AutoBaud", "AutoCTS"}));
-    QCOMPARE(r.pty.read(9), QByteArray("\r\rO 0A0h\r"));
+    QCOMPARE(r.pty->read(9), QByteArray("\r\rO 0A0h\r"));
     QCOMPARE(r.main->console()->SendBox->text(), QStringLiteral("<cr><cr>\r\nO 0A0h<cr>\r\n"));
     QCOMPARE(r.cs().ctsValue(), 1);
     Console *console = r.main->console();
@@ -445,7 +437,7 @@ void TestDialog::dtrQuestionCancelClearsBox()
     QCOMPARE(messages[1], QStringLiteral("The VQ890 can use DTR only if the Com cable is wired for it. \r\n\r\n"
                                          "Send \"O 082h\" to VQ890 and reset Com port for DTR now?"));
     QCOMPARE(r.cs().dtrValue(), 0);
-    QCOMPARE(r.pty.drain(100), QByteArray());
+    QCOMPARE(r.pty->drain(100), QByteArray());
 }
 
 void TestDialog::autoCrSwitch()

@@ -1,6 +1,5 @@
 #include "app/commain.h"
-#include "common/dialoganswerer.h"
-#include "common/scriptedprompts.h"
+#include "common/programrig.h"
 #include "console/console.h"
 #include "script/scriptbox.h"
 #include "windows/boardpicture.h"
@@ -20,18 +19,9 @@
 
 namespace {
 
-struct Rig
+struct Rig : ProgramRig
 {
-    ScriptedPrompts prompts;
-    std::unique_ptr<ComMain> main;
-    Folder *f = nullptr;
-    Rig()
-    {
-        main = std::make_unique<ComMain>(prompts);
-        main->MDIForm_Load(QString(), QStringLiteral("/opt/vantor"));
-        new DialogAnswerer(main->dialog());
-        f = main->folder();
-    }
+    Folder *f = folder();
     bool showingScript() const { return f->ScriptText->isVisibleTo(f) && !f->HelpText->isVisibleTo(f); }
     bool showingTips() const { return f->HelpText->isVisibleTo(f) && !f->ScriptText->isVisibleTo(f); }
 };
