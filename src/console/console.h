@@ -36,7 +36,11 @@ public:
     void CloseCom();
 
     // --- Transmit path
-    void WriteComPort(const QString &text);
+    // Sends text, opening the port first if needed. False when the device
+    // failed during the write: the transmit window then shows the part that
+    // went out and the "[Write Error] " note, and the caller echoes nothing.
+    // A failed open or a stop request is told through AbortFlag.
+    bool WriteComPort(const QString &text);
     void UpdateSendBox(const QString &text);
 
     // --- Receive path
@@ -47,7 +51,10 @@ public:
     bool Reading = false;
 
     // --- Input line
-    void SendInputString(const QString &line);
+    // Sends a line and echoes it. False when it stopped early (a stop
+    // request, a failed open or write): the input line is then left as it
+    // was, and the caller decides what it should hold.
+    bool SendInputString(const QString &line);
     // Drops of the folder's script (tag "AllText" or "SelText") start a
     // download unless one runs.
     void InputBox_DragDrop(const QString &tag);
@@ -83,12 +90,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class BlockResult { Written, LeaveWrite };
+    enum class BlockResult { Written, Failed };
 
     void buildControls();
     void connectControls();
     void OpenComPort();
-    BlockResult writeBlock(const QString &block);
+    BlockResult writeBlock(QStringView block);
     void WaitCharDelay(int ticks);
     void Timer2_Timer();
     void ReadComPort();

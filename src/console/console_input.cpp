@@ -67,17 +67,19 @@ bool Console::InputBox_KeyUp(QKeyEvent *event)
     const QString prefix = addressPrefix();
     if (key >= Qt::Key_A && key <= Qt::Key_Z) {
         const QChar letter(ushort('A' + (key - Qt::Key_A)));
-        WriteComPort(prefix + QChar(ushort(letter.unicode() - 64)));
-        UpdateSendBox(prefix + QStringLiteral("<ctrl-") + letter + QLatin1Char('>'));
-        UpdateSendBox(m_globals.LineEnd);
+        if (WriteComPort(prefix + QChar(ushort(letter.unicode() - 64)))) {
+            UpdateSendBox(prefix + QStringLiteral("<ctrl-") + letter + QLatin1Char('>'));
+            UpdateSendBox(m_globals.LineEnd);
+        }
         InputBox->clear();
         m_globals.AtLineStart = false;
         return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        WriteComPort(prefix + QLatin1Char('\r'));
-        UpdateSendBox(prefix + QStringLiteral("<cr>"));
-        UpdateSendBox(m_globals.LineEnd);
+        if (WriteComPort(prefix + QLatin1Char('\r'))) {
+            UpdateSendBox(prefix + QStringLiteral("<cr>"));
+            UpdateSendBox(m_globals.LineEnd);
+        }
         InputBox->clear();
         m_globals.AtLineStart = true;
         return true;
@@ -85,29 +87,38 @@ bool Console::InputBox_KeyUp(QKeyEvent *event)
     return false;
 }
 
-void Console::SendInputString(const QString &line)
+bool Console::SendInputString(const QString &line)
 {
     const ComSettings &cs = m_main->comSettings();
+    // After a failed write the note ends the echo line; nothing more goes
+    // out, not even the carriage return that would complete a cut command.
+    auto writeFailed = [this] {
+        UpdateSendBox(m_globals.LineEnd);
+        return false;
+    };
     if (!line.isEmpty()) {
         if (cs.xmtDelay() != QLatin1String("OFF")) {
             for (const QChar ch : line) {
-                WriteComPort(QString(ch));
+                if (!WriteComPort(QString(ch)))
+                    return writeFailed();
                 DoEvents();
                 if (m_globals.AbortFlag)
-                    return;
+                    return false;
                 UpdateSendBox(QString(ch));
             }
         } else {
-            WriteComPort(line);
+            if (!WriteComPort(line))
+                return writeFailed();
             if (m_globals.AbortFlag)
-                return;
+                return false;
             UpdateSendBox(line);
         }
     }
     if (m_globals.AbortFlag)
-        return;
+        return false;
     if (cs.autoCR()) {
-        WriteComPort(QStringLiteral("\r"));
+        if (!WriteComPort(QStringLiteral("\r")))
+            return writeFailed();
         UpdateSendBox(QStringLiteral("<cr>"));
         m_globals.AtLineStart = true;
     } else {
@@ -115,6 +126,7 @@ void Console::SendInputString(const QString &line)
     }
     UpdateSendBox(m_globals.LineEnd);
     InputBox->clear();
+    return true;
 }
 
 void Console::InputBox_DragDrop(const QString &tag)

@@ -74,60 +74,66 @@ void Console::CloseCom()
     m_portTag = QStringLiteral("CLOSED");
 }
 
-// The device went away under an open port (an adapter pulled out). A write in
-// progress notices the closed port and reports it; otherwise the port just
-// shows closed. The next write tries to open it again.
+// The device went away under an open port (an adapter pulled out, the far
+// end of a pseudo-terminal closed): the port is closed already. A write in
+// progress notices and reports it; the next write tries to open it again.
 void Console::portVanished()
 {
     SendLight->setColor(StatusLight::Closed);
     RecvLight->setColor(StatusLight::Closed);
     if (m_portTag != QLatin1String("BUSY"))
         m_portTag = QStringLiteral("CLOSED");
+    UpdateReadBox(QStringLiteral("--<Device gone: port closed>--") + m_globals.LineEnd);
 }
 
-void Console::WriteComPort(const QString &text)
+bool Console::WriteComPort(const QString &text)
 {
     const ComSettings &cs = m_main->comSettings();
     if (isOff(cs.buffOut()))
-        return;
+        return true;
     if (!MSComm1->isOpen())
         OpenComPort();
+    if (!MSComm1->isOpen())
+        return true; // the open failed: reported, and AbortFlag is set
 
+    const qint64 takenBefore = MSComm1->bytesTaken();
     // A buffer size below one (a script may set "0") would never make
     // progress; one character per block still sends everything.
     const qsizetype blockSize = qMax(1, MSComm1->outBufferSize());
-    if (blockSize < text.size()) {
-        QString remaining = text;
-        for (;;) {
-            if (remaining.size() > blockSize) {
-                const QString block = remaining.left(blockSize);
-                remaining = remaining.mid(blockSize);
-                if (writeBlock(block) == BlockResult::LeaveWrite)
-                    return;
-                // A device that went away ends the write (its note is in the
-                // transmit window); the rest would only fail again.
-                if (m_globals.AbortFlag || !MSComm1->isOpen())
-                    break;
-                DoEventsOnSlice();
-            } else {
-                if (!remaining.isEmpty() && writeBlock(remaining) == BlockResult::LeaveWrite)
-                    return;
-                break;
-            }
+    QStringView rest(text);
+    bool failed = false;
+    do {
+        const QStringView block = rest.left(blockSize);
+        rest = rest.mid(block.size());
+        if (writeBlock(block) == BlockResult::Failed) {
+            failed = true;
+            break;
         }
-    } else if (writeBlock(text) == BlockResult::LeaveWrite) {
-        return;
-    }
+        if (m_globals.AbortFlag)
+            break;
+        if (!rest.isEmpty())
+            DoEventsOnSlice();
+    } while (!rest.isEmpty());
 
+    if (failed) {
+        // The window shows what went out, then the note where the rest was
+        // lost; the caller echoes nothing more.
+        const qsizetype sent = qBound<qint64>(0, MSComm1->bytesTaken() - takenBefore, text.size());
+        if (sent > 0)
+            UpdateSendBox(text.left(sent));
+        UpdateSendBox(m_globals.LineEnd);
+        UpdateSendBox(QStringLiteral("[Write Error] "));
+    }
     m_portTag.clear();
-    SendLight->setColor(StatusLight::Green);
+    SendLight->setColor(MSComm1->isOpen() ? StatusLight::Green : StatusLight::Closed);
     Timer2->setEnabled(false);
+    return !failed;
 }
 
-Console::BlockResult Console::writeBlock(const QString &block)
+Console::BlockResult Console::writeBlock(QStringView block)
 {
     if (!MSComm1->isOpen())
-        return BlockResult::LeaveWrite;
+        return BlockResult::Failed;
     m_portTag = QStringLiteral("BUSY");
     SendLight->setColor(StatusLight::Red);
     DoEventsOnSlice();
@@ -139,27 +145,25 @@ Console::BlockResult Console::writeBlock(const QString &block)
         const int delay = m_main->comSettings().xmtDelayMs();
         if (delay > 0)
             WaitCharDelay(delay);
-        // The block waits for room in the transmit buffer, as a real one
-        // would: a device that reads slowly (or a held handshake line) slows
-        // the write instead of piling bytes up in memory. Esc ends the wait.
-        const QByteArray bytes = block.toLatin1();
-        while (MSComm1->isOpen() && MSComm1->pendingOutput() > 0
-               && MSComm1->pendingOutput() + bytes.size() > MSComm1->outBufferSize() && !m_globals.AbortFlag)
-            WaitForEvents();
-        if (MSComm1->isOpen() && !m_globals.AbortFlag)
-            MSComm1->write(bytes);
+        if (MSComm1->isOpen() && !m_globals.AbortFlag) {
+            // A device slower than the program (any chip at 2400 or 9600
+            // baud) takes the block bit by bit: wait, letting events run,
+            // until it has all of it, however long that takes. Esc ends the
+            // wait; what the device has not taken then is dropped.
+            MSComm1->write(block.toLatin1());
+            while (MSComm1->isOpen() && MSComm1->pendingOutput() > 0 && !m_globals.AbortFlag)
+                WaitForEvents();
+            if (m_globals.AbortFlag)
+                MSComm1->discardOutput();
+        }
     }
-    if (!MSComm1->isOpen()) {
-        SendLight->setColor(StatusLight::Red);
-        UpdateSendBox(m_globals.LineEnd);
-        UpdateSendBox(QStringLiteral("[Write Error] "));
-    }
-    return BlockResult::Written;
+    return MSComm1->isOpen() ? BlockResult::Written : BlockResult::Failed;
 }
 
 void Console::WaitCharDelay(int ticks)
 {
-    Timer2->wait(ticks);
+    // A stop request or a closed port ends the wait at the next tick.
+    Timer2->wait(ticks, [this] { return m_globals.AbortFlag || !MSComm1->isOpen(); });
 }
 
 void Console::UpdateSendBox(const QString &text)

@@ -5,11 +5,15 @@
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QSerialPortInfo>
+#include <QSocketNotifier>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <linux/serial.h>
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -158,6 +162,11 @@ int SerialLink::open(const Settings &settings)
     // bookkeeping: the console may run events while it reads.
     connect(m_port, &QSerialPort::readyRead, this, &SerialLink::onReadyRead);
     connect(m_port, &QSerialPort::errorOccurred, this, &SerialLink::onError);
+    // Output bypasses QSerialPort, which reports a full output buffer
+    // (EAGAIN) as the same ResourceError as a vanished device.
+    m_writeNotifier = new QSocketNotifier(m_port->handle(), QSocketNotifier::Write, this);
+    m_writeNotifier->setEnabled(false);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, &SerialLink::flushOutput);
     return PortOpened;
 }
 
@@ -167,6 +176,13 @@ void SerialLink::close()
         return;
     QSerialPort *port = m_port;
     m_port = nullptr;
+    m_output.clear();
+    // close() may run inside the notifier's own signal: off now, gone later,
+    // and always before the descriptor is closed.
+    m_writeNotifier->setEnabled(false);
+    m_writeNotifier->disconnect(this);
+    m_writeNotifier->deleteLater();
+    m_writeNotifier = nullptr;
     port->disconnect(this);
     port->close();
     port->deleteLater();
@@ -204,17 +220,48 @@ bool SerialLink::write(const QByteArray &block)
 {
     if (!m_port)
         return false;
-    if (m_port->write(block) != block.size())
-        return false;
+    m_output += block;
     emit blockWritten(int(block.size()));
-    // Pass as much on to the device as it takes now, without blocking.
-    m_port->flush();
-    return true;
+    flushOutput();
+    return m_port != nullptr;
+}
+
+// Passes on as much as the device takes now, without blocking; the rest
+// waits for the write notifier.
+void SerialLink::flushOutput()
+{
+    if (!m_port)
+        return;
+    const int fd = int(m_port->handle());
+    qsizetype done = 0;
+    while (done < m_output.size()) {
+        const ssize_t n = ::write(fd, m_output.constData() + done, size_t(m_output.size() - done));
+        if (n > 0) {
+            done += n;
+            m_taken += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK)
+            break; // the device is busy: wait until it takes more
+        deviceFailed();
+        return;
+    }
+    m_output.remove(0, done);
+    m_writeNotifier->setEnabled(!m_output.isEmpty());
 }
 
 qint64 SerialLink::pendingOutput() const
 {
-    return m_port ? m_port->bytesToWrite() : 0;
+    return m_output.size();
+}
+
+void SerialLink::discardOutput()
+{
+    m_output.clear();
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(false);
 }
 
 void SerialLink::onReadyRead()
@@ -260,13 +307,33 @@ bool SerialLink::inputLost()
 
 void SerialLink::onError()
 {
-    if (!m_port)
+    if (!m_port || m_port->error() == QSerialPort::NoError)
         return;
-    // Only a vanished device ends the session. Other errors (modem-line
-    // queries a pseudo-terminal cannot answer, a single failed read) leave
-    // the port open.
-    if (m_port->error() == QSerialPort::ResourceError) {
-        close();
-        emit vanished();
-    }
+    // QSerialPort reports a hung-up device as a failed read, again on every
+    // pass of the event loop, and a passing fault (a modem-line query that a
+    // pseudo-terminal cannot answer) the same way: ask the device itself.
+    m_port->clearError();
+    if (deviceGone())
+        deviceFailed();
+}
+
+// A hang-up (the adapter unplugged, the far end of a pseudo-terminal closed),
+// a descriptor the system no longer serves, or the device file gone.
+bool SerialLink::deviceGone() const
+{
+    pollfd p{int(m_port->handle()), 0, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return true;
+    return !QFileInfo::exists(m_device);
+}
+
+void SerialLink::deviceFailed()
+{
+    // What arrived before the device went is still shown.
+    if (m_port->bytesAvailable() > 0)
+        emit received();
+    if (!m_port)
+        return; // closed while the console read
+    close();
+    emit vanished();
 }

@@ -5,9 +5,16 @@
 #include <QString>
 
 class QSerialPort;
+class QSocketNotifier;
 
 // The program's one serial port: opened with the settings of the moment,
 // read and written in whole blocks, closed cleanly when the device vanishes.
+//
+// Writing never loses bytes to a slow device: what the device cannot take at
+// once waits here and goes out as it takes more (a full output buffer means
+// "wait", never "device gone"). Only a real failure (a hang-up, EIO, ENXIO,
+// the device file gone) counts as the device vanishing, and it is seen at
+// once, whether the port is writing, reading or idle.
 //
 // Port numbers are those the user sees ("1" to "4"). COM n resolves when the
 // port opens: the environment variable VANTOR_COMn if set, otherwise the n-th
@@ -55,11 +62,18 @@ public:
     // Throws away everything waiting.
     void discardInput();
 
-    // Hands a block to the port's output; false when the port is not open or
-    // refused it (a vanished device then closes the port).
+    // Hands a block to the device. What it cannot take now waits in the link
+    // (pendingOutput) and goes out as the device takes more. False when the
+    // port is not open or the device failed (the port is closed then and
+    // vanished() has been emitted).
     bool write(const QByteArray &block);
-    // Bytes handed over and not yet passed on to the device.
+    // Bytes handed over and not yet taken by the device.
     qint64 pendingOutput() const;
+    // Drops what the device has not taken yet (a stop request).
+    void discardOutput();
+    // Bytes the device has taken since the link was made: the difference
+    // between two readings is what went out in between.
+    qint64 bytesTaken() const { return m_taken; }
 
 signals:
     // At least one byte waits. Emitted again for later arrivals.
@@ -69,7 +83,9 @@ signals:
     // drops bytes: it reads no more than the buffer holds and leaves the
     // rest with the system until the console has read.)
     void overflowed();
-    // The device went away while open; the port is closed now.
+    // The device went away while open (hang-up, I/O error, device file
+    // gone); the port is closed now. Bytes that had arrived before were
+    // offered through received() first.
     void vanished();
     // A block was handed to the port (its size), for instruments and tests.
     void blockWritten(int bytes);
@@ -77,10 +93,16 @@ signals:
 private:
     void onReadyRead();
     void onError();
+    void flushOutput();
+    bool deviceGone() const;
+    void deviceFailed();
     qint64 lostInputCount() const;
     bool inputLost();
 
     QSerialPort *m_port = nullptr;
+    QSocketNotifier *m_writeNotifier = nullptr; // armed while output waits for room
+    QByteArray m_output;                        // handed over, not yet taken by the device
+    qint64 m_taken = 0;
     Settings m_settings;
     QString m_device;
     QString m_errorDetail;

@@ -17,8 +17,12 @@ ConsoleScriptHost::ConsoleScriptHost(ComMain *main)
 void ConsoleScriptHost::sendLine(const QString &line)
 {
     Console *console = m_main->console();
+    const QString before = console->InputBox->text();
     console->InputBox->setText(line);
-    console->SendInputString(line);
+    // A line cut short must not stay in the input line, where the user's
+    // next Enter would send the rest of it: the line gets back what it held.
+    if (!console->SendInputString(line))
+        console->InputBox->setText(before);
 }
 
 void ConsoleScriptHost::waitTicks(double n)

@@ -7,6 +7,7 @@
 #include "script/scriptlines.h"
 #include "script/scriptnumber.h"
 #include "script/taglist.h"
+#include "settings/xferranges.h"
 
 #include <QElapsedTimer>
 
@@ -278,16 +279,19 @@ void DownloadEngine::applySetupField(const QString &argument)
     }
     if (field("<AUTOCR>", value))
         m_host.setAutoCR(isYes(value));
+    // Values beyond what the buffer frame allows are held to its range: a
+    // delay of 2,000,000,000 ms would otherwise hold every character for
+    // weeks.
     if (field("<DELAY>", value)) {
-        m_host.setCharacterDelay(value.toUpper());
+        m_host.setCharacterDelay(clampedDelayCaption(value.toUpper()));
         m_host.closeCom();
     }
     if (field("<RBUF>", value)) {
-        m_host.setReceiveBuffer(value);
+        m_host.setReceiveBuffer(clampedBufferCaption(value, ReceiveBufferRange));
         m_host.closeCom();
     }
     if (field("<TBUF>", value)) {
-        m_host.setTransmitBuffer(value);
+        m_host.setTransmitBuffer(clampedBufferCaption(value, TransmitBufferRange));
         m_host.closeCom();
     }
     if (field("<RCVNULL>", value)) {

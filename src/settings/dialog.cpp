@@ -363,9 +363,10 @@ void Dialog::MsgButton_Click(int index)
         if (ok) {
             hide();
             DoEvents();
-            console->WriteComPort(QStringLiteral("\r\r"));
-            console->UpdateSendBox(QStringLiteral("<cr><cr>"));
-            console->UpdateSendBox(le);
+            if (console->WriteComPort(QStringLiteral("\r\r"))) {
+                console->UpdateSendBox(QStringLiteral("<cr><cr>"));
+                console->UpdateSendBox(le);
+            }
             m_globals.AtLineStart = true;
         }
     } else if (MsgFrameTag == QLatin1String("AutoCTS") || MsgFrameTag == QLatin1String("AutoDTR")) {
@@ -374,9 +375,10 @@ void Dialog::MsgButton_Click(int index)
             const QString command = cts ? QStringLiteral("O 0A0h") : QStringLiteral("O 082h");
             hide();
             DoEvents();
-            console->WriteComPort(command + QLatin1Char('\r'));
-            console->UpdateSendBox(command + QStringLiteral("<cr>"));
-            console->UpdateSendBox(le);
+            if (console->WriteComPort(command + QLatin1Char('\r'))) {
+                console->UpdateSendBox(command + QStringLiteral("<cr>"));
+                console->UpdateSendBox(le);
+            }
             cts ? cs.setCtsValue(1) : cs.setDtrValue(1);
             console->CloseCom();
             m_main->UpdateComInfo();

@@ -3,6 +3,7 @@
 #include "settings/dialog.h"
 
 #include "settings/greyablecheckbox.h"
+#include "settings/xferranges.h"
 #include "windows/pixels.h"
 
 #include <QFrame>
@@ -165,18 +166,18 @@ void Dialog::buildXferFrame()
     BuffIn = makeValueBox(XferFrame, rcvTip, 240, 210, 735, 255);
     Label1 = makeLabel(XferFrame, QStringLiteral("RCV Buffer"), 1050, 250, 855, 315);
     Label1->setToolTip(rcvTip);
-    ScrollRcv = makeBar(XferFrame, 0, 8192, 512, 1024, 1024, 240, 440, 735, 140);
+    ScrollRcv = makeBar(XferFrame, ReceiveBufferRange.minimum, ReceiveBufferRange.maximum, 512, 1024, 1024, 240, 440, 735, 140);
 
     BuffOut = makeValueBox(XferFrame, xmtTip, 240, 710, 735, 255);
     Label8 = makeLabel(XferFrame, QStringLiteral("XMT Buffer"), 1050, 730, 855, 300);
     Label8->setToolTip(xmtTip);
-    ScrollXmt = makeBar(XferFrame, 0, 4096, 512, 1024, 512, 240, 930, 735, 140);
+    ScrollXmt = makeBar(XferFrame, TransmitBufferRange.minimum, TransmitBufferRange.maximum, 512, 1024, 512, 240, 930, 735, 140);
 
     XMTdelay = makeValueBox(XferFrame, delayTip, 240, 1230, 405, 255);
     XmtDelayLabel = makeLabel(XferFrame, QStringLiteral("Delay each XMT character (mSec)"), 720, 1200, 1260, 435);
     XmtDelayLabel->setWordWrap(true);
     XmtDelayLabel->setToolTip(delayTip);
-    ScrollDelay = makeBar(XferFrame, -1, 25, 1, 1, -1, 240, 1450, 405, 140);
+    ScrollDelay = makeBar(XferFrame, CharacterDelayRange.minimum, CharacterDelayRange.maximum, 1, 1, -1, 240, 1450, 405, 140);
 
     RcvNull = new GreyableCheckBox(QStringLiteral("Receive Null Bytes"), XferFrame);
     RcvNull->setTristate(false);

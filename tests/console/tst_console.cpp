@@ -366,7 +366,8 @@ void TestConsole::vanishingDeviceDuringCharacterWrite()
     r.console->SendInputString(QStringLiteral("ABCDEFGHIJKLMNOP"));
     QTRY_VERIFY(!r.console->isPortOpen());
     QVERIFY(r.sent().contains(QLatin1String("[Write Error] ")));
-    QCOMPARE(r.console->SendLight->color(), StatusLight::Green); // the finish step after the red error
+    // The finish step shows the port as it is: closed.
+    QCOMPARE(r.console->SendLight->color(), StatusLight::Closed);
     QVERIFY(r.console->portTag().isEmpty() || r.console->portTag() == QLatin1String("CLOSED"));
 
     // The device is back (a new terminal): the next write opens it again.

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
@@ -84,15 +86,18 @@ private:
 };
 
 // The slave device opened raw, as a terminal program opens a serial port.
+// The simulator reads at the rate set here; tests of what the boards do set
+// a fast one, so that large inputs take a moment.
 class Terminal
 {
 public:
-    explicit Terminal(const QString &device)
+    explicit Terminal(const QString &device, speed_t speed = B4000000)
     {
         m_fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         termios tio {};
         if (m_fd >= 0 && ::tcgetattr(m_fd, &tio) == 0) {
             ::cfmakeraw(&tio);
+            ::cfsetspeed(&tio, speed);
             ::tcsetattr(m_fd, TCSANOW, &tio);
         }
     }
@@ -184,6 +189,8 @@ private slots:
     void reopenedDeviceKeepsServing();
     void everyByteValueKeepsItServing_data();
     void everyByteValueKeepsItServing();
+    void readsAtTheLineRate_data();
+    void readsAtTheLineRate();
     void link_data();
     void link();
     void commandLineErrors_data();
@@ -403,6 +410,49 @@ void TestSimulator::everyByteValueKeepsItServing()
     QVERIFY(sim.running());
 }
 
+// A board takes bytes no faster than its line carries them, 10 bits a byte:
+// at the rate the terminal set, or the one given with --baud. The time until
+// the log holds everything can only come out late on a busy machine, never
+// early, so a lower bound tells that the reads are paced.
+void TestSimulator::readsAtTheLineRate_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("terminalSpeed"); // a speed_t constant
+    QTest::addColumn<int>("bytesPerSecond"); // 0: as fast as they come
+    QTest::newRow("the terminal's 2400 baud") << QStringList() << int(B2400) << 240;
+    QTest::newRow("--baud 9600 whatever the terminal set") << QStringList{"--baud", "9600"} << int(B2400) << 960;
+    QTest::newRow("--fast") << QStringList{"--fast"} << int(B2400) << 0;
+}
+
+void TestSimulator::readsAtTheLineRate()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, terminalSpeed);
+    QFETCH(int, bytesPerSecond);
+
+    QTemporaryDir dir;
+    const QString logPath = dir.filePath(QStringLiteral("wire.log"));
+    Simulator sim(dir);
+    QVERIFY(sim.start(arguments + QStringList{QStringLiteral("--log"), logPath}));
+    Terminal terminal(sim.device(), speed_t(terminalSpeed));
+    // One second of the line, or a burst the pseudo-terminal takes at once.
+    const qsizetype size = bytesPerSecond > 0 ? bytesPerSecond : 16 * 1024;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(terminal.write(QByteArray(size, 'x')));
+    while (QFileInfo(logPath).size() < size && clock.elapsed() < TimeoutMs)
+        QTest::qWait(5);
+    const qint64 took = clock.elapsed();
+    QCOMPARE(QFileInfo(logPath).size(), size);
+    if (bytesPerSecond > 0) {
+        // The board may start with a full receive FIFO: 16 bytes, or 40 ms
+        // of the line at higher rates.
+        const double backlog = std::max(16.0, 2 * bytesPerSecond / 50.0);
+        const qint64 least = qint64(1000 * (size - backlog) / bytesPerSecond);
+        QVERIFY2(took >= least, qPrintable(QStringLiteral("%1 ms, at least %2 ms").arg(took).arg(least)));
+    }
+}
+
 void TestSimulator::link_data()
 {
     QTest::addColumn<QString>("existing"); // what is at the link's path beforehand
@@ -458,7 +508,9 @@ void TestSimulator::commandLineErrors_data()
     QTest::newRow("unknown board tag") << QStringList{"--board", "999"} << QByteArray("unknown board tag '999'");
     QTest::newRow("tag with wrong case") << QStringList{"--board", "custom"} << QByteArray("unknown board tag");
     QTest::newRow("address of one digit") << QStringList{"--address", "7"} << QByteArray("two digits");
-    QTest::newRow("unknown option") << QStringList{"--baud", "9600"} << QByteArray("baud");
+    QTest::newRow("unknown option") << QStringList{"--speed", "9600"} << QByteArray("speed");
+    QTest::newRow("rate not a number") << QStringList{"--baud", "fast"} << QByteArray("baud rate");
+    QTest::newRow("a fixed rate and no pacing") << QStringList{"--baud", "9600", "--fast"} << QByteArray("together");
 }
 
 void TestSimulator::commandLineErrors()

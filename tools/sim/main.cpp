@@ -34,6 +34,7 @@ QString usage(const BoardCatalogue &catalogue)
 {
     QString text = QStringLiteral(
         "Usage: vantor-sim [--board TAG] [--address NN] [--link PATH] [--log FILE]\n"
+        "                  [--baud N | --fast]\n"
         "\n"
         "Acts as one Quellith evaluation board with its chip on a pseudo-terminal.\n"
         "The first line on standard output is the slave device to open with a terminal\n"
@@ -57,6 +58,10 @@ QString usage(const BoardCatalogue &catalogue)
         "  --link PATH   also make PATH a symbolic link to the slave device; an existing\n"
         "                symbolic link is replaced, anything else refused; removed at exit\n"
         "  --log FILE    append every byte received, unchanged, to FILE\n"
+        "  --baud N      read at N baud (10 bits a byte), whatever rate the terminal set;\n"
+        "                by default the board reads at the rate the terminal set, as a\n"
+        "                real board does, so a terminal that writes faster must wait\n"
+        "  --fast        read as fast as the terminal writes\n"
         "  -h, --help    show this text\n"
         "\n"
         "Boards with the VQ140 (tags ending in 140) accept lines \"W<address>...\" for\n"
@@ -97,8 +102,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption addressOption(QStringLiteral("address"), QString(), QStringLiteral("NN"), QStringLiteral("00"));
     const QCommandLineOption linkOption(QStringLiteral("link"), QString(), QStringLiteral("PATH"));
     const QCommandLineOption logOption(QStringLiteral("log"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption baudOption(QStringLiteral("baud"), QString(), QStringLiteral("N"));
+    const QCommandLineOption fastOption(QStringLiteral("fast"));
     const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({boardOption, addressOption, linkOption, logOption, helpOption});
+    parser.addOptions({boardOption, addressOption, linkOption, logOption, baudOption, fastOption, helpOption});
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -126,6 +133,21 @@ int main(int argc, char *argv[])
         || !std::isdigit(static_cast<unsigned char>(address[1])))
         return usageError(QStringLiteral("the address must be two digits, such as 00, not '%1'").arg(parser.value(addressOption)));
 
+    PtyPort::Pace pace = PtyPort::Pace::LineRate;
+    int baud = 0;
+    if (parser.isSet(baudOption) && parser.isSet(fastOption))
+        return usageError(QStringLiteral("--baud and --fast cannot be used together"));
+    if (parser.isSet(baudOption)) {
+        bool ok = false;
+        baud = parser.value(baudOption).toInt(&ok);
+        if (!ok || baud < 10 || baud > 4'000'000)
+            return usageError(QStringLiteral("the baud rate must be a whole number from 10 to 4000000, not '%1'")
+                                  .arg(parser.value(baudOption)));
+        pace = PtyPort::Pace::Fixed;
+    } else if (parser.isSet(fastOption)) {
+        pace = PtyPort::Pace::Unpaced;
+    }
+
     // Standard error may be a pipe whose reader has gone; losing the
     // console notes must not end the board.
     std::signal(SIGPIPE, SIG_IGN);
@@ -136,6 +158,7 @@ int main(int argc, char *argv[])
     QObject::connect(&watcher, &SignalWatcher::terminationRequested, &app, &QCoreApplication::quit);
 
     PtyPort port;
+    port.setPace(pace, baud);
     QString error;
     if (!port.open(&error))
         return setupError(error);
@@ -174,6 +197,10 @@ int main(int argc, char *argv[])
     note(QStringLiteral("[vantor-sim] ") + board.description());
     note(QStringLiteral("[vantor-sim] serving %1").arg(port.slavePath())
          + (link ? QStringLiteral(" (linked as %1)").arg(parser.value(linkOption)) : QString()));
+    note(QStringLiteral("[vantor-sim] reads ")
+         + (pace == PtyPort::Pace::Unpaced ? QStringLiteral("as fast as the terminal writes")
+            : pace == PtyPort::Pace::Fixed ? QStringLiteral("at %1 baud").arg(baud)
+                                           : QStringLiteral("at the baud rate the terminal sets")));
 
     return app.exec();
 }

@@ -1,9 +1,13 @@
 #include "ptyport.h"
 
+#include "linerate.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <pty.h>
@@ -56,15 +60,85 @@ bool PtyPort::open(QString *error)
     m_pollTimer->setInterval(PollIntervalMs);
     connect(m_pollTimer, &QTimer::timeout, this, &PtyPort::readMaster);
     m_pollTimer->start();
+    m_paceTimer = new QTimer(this);
+    m_paceTimer->setSingleShot(true);
+    m_paceTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_paceTimer, &QTimer::timeout, this, [this] {
+        if (m_connected)
+            m_readNotifier->setEnabled(true);
+        readMaster();
+    });
+    m_paceClock.start();
     return true;
+}
+
+void PtyPort::setPace(Pace pace, int baud)
+{
+    m_pace = pace;
+    m_fixedBaud = baud;
+}
+
+// Bytes a second the board takes; 0 for no limit.
+double PtyPort::bytesPerSecond() const
+{
+    switch (m_pace) {
+    case Pace::Unpaced:
+        return 0;
+    case Pace::Fixed:
+        return m_fixedBaud / 10.0;
+    case Pace::LineRate:
+        break;
+    }
+    // A rate that cannot be read (or B0) sets no limit.
+    return lineBaud(m_master) / 10.0;
+}
+
+namespace {
+
+// The board reads in chunks of 20 ms of the line (at least a byte), and may
+// fall behind by two chunks or a UART's 16-byte receive FIFO, whichever is
+// more, before the line's time is lost: a late wake-up then still reads what
+// the line carried meanwhile, and the average stays at the line's rate.
+double chunkBytes(double rate) { return std::max(1.0, rate / 50.0); }
+double backlogBytes(double rate) { return std::max(16.0, 2 * chunkBytes(rate)); }
+
+} // namespace
+
+// How many bytes the board may read now, at most wanted.
+qsizetype PtyPort::readAllowance(qsizetype wanted)
+{
+    const double rate = bytesPerSecond();
+    if (rate <= 0) {
+        m_credit = 0;
+        return wanted;
+    }
+    m_credit = std::min(backlogBytes(rate), m_credit + double(m_paceClock.nsecsElapsed()) * rate / 1e9);
+    m_paceClock.restart();
+    return std::min(wanted, qsizetype(std::floor(m_credit)));
+}
+
+// The board has read all the line carried so far: it reads again when a
+// chunk's worth has come in.
+void PtyPort::waitForLine()
+{
+    const double rate = bytesPerSecond();
+    const int ms = std::max(1, int(std::ceil((chunkBytes(rate) - m_credit) * 1000.0 / rate)));
+    m_readNotifier->setEnabled(false);
+    m_paceTimer->start(ms);
 }
 
 void PtyPort::readMaster()
 {
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        const qsizetype allowed = readAllowance(qsizetype(sizeof buffer));
+        if (allowed < 1) {
+            waitForLine();
+            return;
+        }
+        const ssize_t n = ::read(m_master, buffer, size_t(allowed));
         if (n > 0) {
+            m_credit -= double(n);
             setConnected(true);
             emit received(QByteArray(buffer, qsizetype(n)));
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -16,12 +17,25 @@ class QTimer;
 // up. Answers written while nobody listens are lost, as on a real line, and
 // whatever was left unread when the last program closed the slave is
 // thrown away, so that the next program does not read a stale answer.
+//
+// A real board takes bytes no faster than its line carries them (10 bits a
+// byte at the baud rate), so the port reads at the rate the terminal
+// program set on the line, and the program meets the same flow control as
+// with a real board: its writes wait while the board catches up.
 class PtyPort : public QObject
 {
     Q_OBJECT
 public:
+    enum class Pace {
+        LineRate, // the rate the terminal program set (the default)
+        Fixed,    // a rate given to setPace, whatever the program set
+        Unpaced,  // as fast as the program writes
+    };
+
     explicit PtyPort(QObject *parent = nullptr);
     ~PtyPort() override;
+
+    void setPace(Pace pace, int baud = 0);
 
     // Creates the pair. False with *error set when the system refuses.
     bool open(QString *error);
@@ -39,6 +53,9 @@ signals:
 
 private:
     void readMaster();
+    qsizetype readAllowance(qsizetype wanted);
+    void waitForLine();
+    double bytesPerSecond() const;
     void writePending();
     void setConnected(bool connected);
     void discardStaleInput();
@@ -53,4 +70,10 @@ private:
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
     QTimer *m_pollTimer = nullptr;
+
+    Pace m_pace = Pace::LineRate;
+    int m_fixedBaud = 0;
+    double m_credit = 0;      // bytes the line has carried and the board not yet read
+    QElapsedTimer m_paceClock;
+    QTimer *m_paceTimer = nullptr;
 };
