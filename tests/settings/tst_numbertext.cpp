@@ -1,4 +1,5 @@
 #include "settings/numbertext.h"
+#include "settings/xferranges.h"
 
 #include <QTest>
 
@@ -14,6 +15,8 @@ private slots:
     void captionInt();
     void signedDecimal_data();
     void signedDecimal();
+    void scriptCaptionsHeldToRange_data();
+    void scriptCaptionsHeldToRange();
 };
 
 void TestNumberText::captionValue_data()
@@ -82,6 +85,35 @@ void TestNumberText::signedDecimal()
 {
     QFETCH(qint64, value);
     QTEST(::signedDecimal(value), "text");
+}
+
+// What a script's set-up line writes into the buffer frame's captions.
+void TestNumberText::scriptCaptionsHeldToRange_data()
+{
+    QTest::addColumn<QString>("field"); // RBUF, TBUF or DELAY
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("delay of days") << "DELAY" << "2000000000" << " 25";
+    QTest::newRow("delay at the top kept as written") << "DELAY" << "25" << "25";
+    QTest::newRow("delay below -1") << "DELAY" << "-5" << "-1";
+    QTest::newRow("delay OFF") << "DELAY" << "OFF" << "OFF";
+    QTest::newRow("delay without a number") << "DELAY" << "SLOW" << "SLOW";
+    QTest::newRow("receive buffer too large") << "RBUF" << "10000" << "8192";
+    QTest::newRow("receive buffer off the grid kept") << "RBUF" << "1000" << "1000";
+    QTest::newRow("receive buffer negative") << "RBUF" << "-512" << "0";
+    QTest::newRow("transmit buffer too large") << "TBUF" << "99999999999" << "4096";
+    QTest::newRow("transmit buffer zero kept") << "TBUF" << "0" << "0";
+    QTest::newRow("transmit buffer OFF") << "TBUF" << "OFF" << "OFF";
+}
+
+void TestNumberText::scriptCaptionsHeldToRange()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, written);
+    const QString kept = field == QLatin1String("DELAY") ? clampedDelayCaption(written)
+        : field == QLatin1String("RBUF")                 ? clampedBufferCaption(written, ReceiveBufferRange)
+                                                         : clampedBufferCaption(written, TransmitBufferRange);
+    QTEST(kept, "kept");
 }
 
 QTEST_GUILESS_MAIN(TestNumberText)
