@@ -132,15 +132,14 @@ Run downloadWithVantor(const QString &vantor, const QString &sim, const QByteArr
     program.setStandardErrorFile(QProcess::nullDevice());
     program.start(vantor, {file.fileName()});
 
-    // "Script File Loaded": Yes, the default button, runs it.
-    Run run;
-    if (runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                            QStringLiteral("--name"), QStringLiteral("^Script File Loaded$"),
-                                            QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                                            QStringLiteral("key"), QStringLiteral("Return")}))
-        run = simulator.measure(wireSize, program.processId());
-    else
-        run.seconds = -1;
+    // "Script File Loaded": Yes, the default button, runs it. (xdotool may
+    // report the question's window gone once Return has closed it; the
+    // bytes at the simulator tell whether it worked.)
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--name"), QStringLiteral("^Script File Loaded$"),
+                                        QStringLiteral("windowfocus"), QStringLiteral("--sync"), QStringLiteral("key"),
+                                        QStringLiteral("Return")});
+    const Run run = simulator.measure(wireSize, program.processId());
     program.kill();
     program.waitForFinished();
     return run;
@@ -188,7 +187,10 @@ int main(int argc, char *argv[])
     QByteArray script;
     QByteArray wire;
     for (int i = 1; i <= Lines; ++i) {
-        const QByteArray line = "line " + QByteArray::number(i).rightJustified(5, '0');
+        // 32 bytes a line on the wire: 32 KB in all, more than a
+        // pseudo-terminal buffers (about 20 KB), so the program must keep
+        // up with the line to the end rather than hand everything over at once.
+        const QByteArray line = "line " + QByteArray::number(i).rightJustified(5, '0') + " set 0123456789abcdef";
         script += line + "\r\n";
         wire += line + "\r";
     }
