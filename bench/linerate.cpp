@@ -104,6 +104,15 @@ private:
     QProcess m_process;
 };
 
+// Writes bytes to a new file in dir; its path, or empty on failure.
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(QDir(dir.path()).filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        return QString();
+    return file.fileName();
+}
+
 bool runTool(const QString &program, const QStringList &arguments)
 {
     QProcess p;
@@ -115,10 +124,9 @@ bool runTool(const QString &program, const QStringList &arguments)
 Run downloadWithVantor(const QString &vantor, const QString &sim, const QByteArray &script, qint64 wireSize)
 {
     QTemporaryDir dir;
-    QFile file(QDir(dir.path()).filePath(QStringLiteral("lines.scp")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size())
-        return {};
-    file.close();
+    const QString scriptFile = writeFile(dir, QStringLiteral("lines.scp"), script);
+    if (scriptFile.isEmpty())
+        return {-1};
     Simulator simulator(sim, QDir(dir.path()));
 
     QDir(dir.path()).mkdir(QStringLiteral("runtime"));
@@ -130,7 +138,7 @@ Run downloadWithVantor(const QString &vantor, const QString &sim, const QByteArr
     program.setProcessEnvironment(env);
     program.setStandardOutputFile(QProcess::nullDevice());
     program.setStandardErrorFile(QProcess::nullDevice());
-    program.start(vantor, {file.fileName()});
+    program.start(vantor, {scriptFile});
 
     // "Script File Loaded": Yes, the default button, runs it. (xdotool may
     // report the question's window gone once Return has closed it; the
@@ -148,10 +156,9 @@ Run downloadWithVantor(const QString &vantor, const QString &sim, const QByteArr
 Run writeWithCat(const QString &sim, const QByteArray &wire)
 {
     QTemporaryDir dir;
-    QFile file(QDir(dir.path()).filePath(QStringLiteral("lines.wire")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(wire) != wire.size())
-        return {};
-    file.close();
+    const QString wireFile = writeFile(dir, QStringLiteral("lines.wire"), wire);
+    if (wireFile.isEmpty())
+        return {-1};
     Simulator simulator(sim, QDir(dir.path()));
     Run run;
     run.seconds = -1;
@@ -159,7 +166,7 @@ Run writeWithCat(const QString &sim, const QByteArray &wire)
                                           QStringLiteral("-echo")}))
         return run;
     QProcess cat;
-    cat.setStandardInputFile(file.fileName());
+    cat.setStandardInputFile(wireFile);
     cat.setStandardOutputFile(simulator.device());
     cat.start(QStringLiteral("cat"), {});
     run = simulator.measure(wire.size(), cat.processId());
