@@ -67,6 +67,9 @@ public:
     // Gives the input line the keyboard focus if it is visible.
     void focusInputBox();
 
+    // Tells the user, next to the input line, that a character cannot be sent.
+    void refuseCharacter(QChar ch);
+
     // Serial events, by their numeric codes.
     static constexpr int comEvReceive = 2;
     static constexpr int comEventRxOver = 1008;
@@ -104,8 +107,12 @@ private:
     void Form_KeyDown(int key);
     bool InputBox_KeyPress(QKeyEvent *event);
     bool InputBox_KeyUp(QKeyEvent *event);
+    void installInputValidator();
+    void startLine();
+    void pasteIntoInputBox();
     bool inputBoxDragEvent(QEvent *event);
     QString addressPrefix() const;
 
     QString m_portTag;
+    int m_pendingChord = 0; // the key of a control chord that went down and is not yet up
 };

@@ -9,10 +9,14 @@
 
 #include "windows/folder.h"
 
+#include <QClipboard>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QToolTip>
+#include <QValidator>
 
 // "W" and the selected address while a new line begins and an address is
 // selected; empty otherwise.
@@ -24,27 +28,125 @@ QString Console::addressPrefix() const
     return QLatin1Char('W') + address;
 }
 
-// A key that produces a character. Returns true when the key is swallowed.
+namespace {
+
+bool isLetterKey(int key)
+{
+    return key >= Qt::Key_A && key <= Qt::Key_Z;
+}
+
+bool isEnterKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+// The input line sends one byte a character (Latin-1): a character beyond
+// it would go out as "?" while the echo showed the original, so it is
+// refused however it comes (typed, pasted, dropped, from an input method).
+class Latin1Validator : public QValidator
+{
+public:
+    Latin1Validator(Console *console, QObject *parent)
+        : QValidator(parent), m_console(console)
+    {
+    }
+
+    State validate(QString &input, int &) const override
+    {
+        for (const QChar ch : input) {
+            if (ch.unicode() > 0xff) {
+                m_console->refuseCharacter(ch);
+                return Invalid;
+            }
+        }
+        return Acceptable;
+    }
+
+private:
+    Console *m_console;
+};
+
+void Console::installInputValidator()
+{
+    InputBox->setValidator(new Latin1Validator(this, InputBox));
+}
+
+void Console::refuseCharacter(QChar ch)
+{
+    QToolTip::showText(InputBox->mapToGlobal(QPoint(0, InputBox->height())),
+                       QStringLiteral("\u201C%1\u201D can not be sent: one byte a character (Latin-1) only.").arg(ch),
+                       InputBox);
+}
+
+// A key going down in the input line. Returns true when the key is
+// swallowed; every other key edits the line as a line edit does.
 bool Console::InputBox_KeyPress(QKeyEvent *event)
 {
+    const int key = event->key();
+    // Keypad Enter counts as Enter, with or without Ctrl.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const QString typed = event->text();
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const bool controlKey = ctrl && (enter || (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z));
-    if (typed.isEmpty() && !controlKey && !enter)
-        return false; // no character: arrows, shift and the like
-    const ushort code = typed.isEmpty() ? 0 : typed.at(0).unicode();
-    if (code == 27)
-        return false; // Esc: the key preview has set AbortFlag
-    if (enter && !ctrl) {
+
+    // The terminal convention for the clipboard; nothing is sent.
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && (key == Qt::Key_C || key == Qt::Key_V)) {
+        if (key == Qt::Key_C)
+            InputBox->copy();
+        else
+            pasteIntoInputBox();
+        return true;
+    }
+    if (mods == Qt::ShiftModifier && key == Qt::Key_Insert) {
+        pasteIntoInputBox();
+        return true;
+    }
+
+    if (isEnterKey(key) && !(mods & Qt::ControlModifier)) {
         const QString line = InputBox->text();
         InputBox->clear();
-        SendInputString(line);
+        // Keys typed while the line goes out start the next line.
         LineStarted = false;
+        SendInputString(line);
         m_globals.AbortFlag = false;
         return true;
     }
 
+    // A control chord (exactly Ctrl with a letter or Enter) is decided now,
+    // from the modifiers held as the key goes down, and sent when that key
+    // comes up, whichever key is released first.
+    const bool chord = mods == Qt::ControlModifier && (isLetterKey(key) || isEnterKey(key));
+    if (chord && !event->isAutoRepeat())
+        m_pendingChord = key;
+
+    if (key == Qt::Key_Escape)
+        return false; // the key preview has set AbortFlag
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return true; // stays out of the line, as it always has
+    const ushort code = typed.isEmpty() ? 0 : typed.at(0).unicode();
+    if (!chord && (typed.isEmpty() || code < 32 || code == 127)) {
+        // Editing and moving keys (Backspace, Delete, arrows, Home/End,
+        // with Shift to select): the line edit does them; a new line does
+        // not start with them.
+        if (!typed.isEmpty())
+            m_globals.AbortFlag = false;
+        return false;
+    }
+    if (!chord && code > 0xff) {
+        refuseCharacter(typed.at(0));
+        return true;
+    }
+
+    startLine();
+    m_globals.AbortFlag = false;
+    // Chords never edit the line; nor do other Ctrl combinations that
+    // produce a character.
+    return chord || (mods & Qt::ControlModifier);
+}
+
+// The first character of a line brings the address prefix, when one is due.
+void Console::startLine()
+{
     if (InputBox->text().isEmpty() || !LineStarted) {
         const QString prefix = addressPrefix();
         if (!prefix.isEmpty()) {
@@ -53,19 +155,34 @@ bool Console::InputBox_KeyPress(QKeyEvent *event)
         }
     }
     LineStarted = true;
+}
+
+// Pasting starts a line as typing does; text beyond Latin-1 is refused
+// whole by the validator.
+void Console::pasteIntoInputBox()
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    for (const QChar ch : text) {
+        if (ch.unicode() > 0xff) {
+            refuseCharacter(ch);
+            return;
+        }
+    }
+    startLine();
     m_globals.AbortFlag = false;
-    // Control characters (Ctrl with a letter, Ctrl+Enter) are sent when the
-    // key is released; they never edit the line.
-    return ctrl || code < 32;
+    InputBox->paste();
 }
 
 bool Console::InputBox_KeyUp(QKeyEvent *event)
 {
-    if (event->isAutoRepeat() || event->modifiers() != Qt::ControlModifier)
-        return false;
     const int key = event->key();
+    if (event->isAutoRepeat() || m_pendingChord == 0 || key != m_pendingChord)
+        return false;
+    m_pendingChord = 0;
     const QString prefix = addressPrefix();
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+    if (isLetterKey(key)) {
         const QChar letter(ushort('A' + (key - Qt::Key_A)));
         if (WriteComPort(prefix + QChar(ushort(letter.unicode() - 64)))) {
             UpdateSendBox(prefix + QStringLiteral("<ctrl-") + letter + QLatin1Char('>'));
@@ -75,21 +192,23 @@ bool Console::InputBox_KeyUp(QKeyEvent *event)
         m_globals.AtLineStart = false;
         return true;
     }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (WriteComPort(prefix + QLatin1Char('\r'))) {
-            UpdateSendBox(prefix + QStringLiteral("<cr>"));
-            UpdateSendBox(m_globals.LineEnd);
-        }
-        InputBox->clear();
-        m_globals.AtLineStart = true;
-        return true;
+    if (WriteComPort(prefix + QLatin1Char('\r'))) {
+        UpdateSendBox(prefix + QStringLiteral("<cr>"));
+        UpdateSendBox(m_globals.LineEnd);
     }
-    return false;
+    InputBox->clear();
+    m_globals.AtLineStart = true;
+    return true;
 }
 
 bool Console::SendInputString(const QString &line)
 {
     const ComSettings &cs = m_main->comSettings();
+    // A script line is shown in the input line while it goes out; a typed
+    // line was taken out of it when Enter went down. Either way, what the
+    // user types while the line goes out (events run meanwhile) is the start
+    // of the next line and must survive the end of this one.
+    const bool shown = !line.isEmpty() && InputBox->text() == line;
     // After a failed write the note ends the echo line; nothing more goes
     // out, not even the carriage return that would complete a cut command.
     auto writeFailed = [this] {
@@ -125,7 +244,9 @@ bool Console::SendInputString(const QString &line)
         m_globals.AtLineStart = false;
     }
     UpdateSendBox(m_globals.LineEnd);
-    InputBox->clear();
+    const QString now = InputBox->text();
+    if (shown) // the script line goes; anything typed after it stays
+        InputBox->setText(now.startsWith(line) ? now.mid(line.size()) : QString());
     return true;
 }
 

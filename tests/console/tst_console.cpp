@@ -8,12 +8,14 @@
 #include "settings/comsettings.h"
 #include "settings/dialog.h"
 #include "windows/boards.h"
+#include "windows/folder.h"
 #include "windows/hbar.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,26 +32,66 @@ struct Rig : ProgramRig
     QString shown() const { return console->ReadBox->text(); }
 };
 
-// Types a sequence: plain characters, and <Enter>, <CtrlEnter>, <Ctrl+X>.
+// Types a sequence as a person does, with real key events on the widget:
+// plain characters; clicks such as <Enter>, <KpEnter>, <BS>, <Del>, <Tab>,
+// <Left>, <Home>, <End>, <ShiftLeft>, <ShiftEnd>, <Esc>, <ShiftIns>,
+// <Ctrl+X>, <CtrlEnter>, <CtrlKpEnter>, <CtrlShift+X>; and presses and
+// releases in any order: <+Ctrl> holds Ctrl, <-Ctrl> lets it go, <+C> and
+// <-C> press and release a letter (or Enter) with whatever is held.
 void type(QLineEdit *input, const QString &keys)
 {
+    static const QMap<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> clicks{
+        {"Enter", {Qt::Key_Return, Qt::NoModifier}},
+        {"KpEnter", {Qt::Key_Enter, Qt::KeypadModifier}},
+        {"CtrlEnter", {Qt::Key_Return, Qt::ControlModifier}},
+        {"CtrlKpEnter", {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier}},
+        {"BS", {Qt::Key_Backspace, Qt::NoModifier}},
+        {"Del", {Qt::Key_Delete, Qt::NoModifier}},
+        {"Tab", {Qt::Key_Tab, Qt::NoModifier}},
+        {"Left", {Qt::Key_Left, Qt::NoModifier}},
+        {"Home", {Qt::Key_Home, Qt::NoModifier}},
+        {"End", {Qt::Key_End, Qt::NoModifier}},
+        {"ShiftLeft", {Qt::Key_Left, Qt::ShiftModifier}},
+        {"ShiftEnd", {Qt::Key_End, Qt::ShiftModifier}},
+        {"ShiftIns", {Qt::Key_Insert, Qt::ShiftModifier}},
+        {"Esc", {Qt::Key_Escape, Qt::NoModifier}},
+    };
+    Qt::KeyboardModifiers held;
+    auto keyOf = [](const QString &name) {
+        return name == QLatin1String("Enter") ? Qt::Key_Return : Qt::Key(Qt::Key_A + (name.at(0).unicode() - 'A'));
+    };
     qsizetype i = 0;
     while (i < keys.size()) {
-        if (keys.at(i) == QLatin1Char('<')) {
-            const qsizetype end = keys.indexOf(QLatin1Char('>'), i);
-            const QString name = keys.mid(i + 1, end - i - 1);
-            if (name == QLatin1String("Enter"))
-                QTest::keyClick(input, Qt::Key_Return);
-            else if (name == QLatin1String("CtrlEnter"))
-                QTest::keyClick(input, Qt::Key_Return, Qt::ControlModifier);
-            else if (name.startsWith(QLatin1String("Ctrl+")))
-                QTest::keyClick(input, Qt::Key(Qt::Key_A + (name.at(5).unicode() - 'A')), Qt::ControlModifier);
-            else if (name == QLatin1String("Esc"))
-                QTest::keyClick(input, Qt::Key_Escape);
-            i = end + 1;
-        } else {
-            QTest::keyClicks(input, QString(keys.at(i)));
+        if (keys.at(i).unicode() > 0xff) { // a key that types a character beyond Latin-1
+            QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, QString(keys.at(i)), held);
             ++i;
+            continue;
+        }
+        if (keys.at(i) != QLatin1Char('<')) {
+            QTest::keyClicks(input, QString(keys.at(i)), held);
+            ++i;
+            continue;
+        }
+        const qsizetype end = keys.indexOf(QLatin1Char('>'), i);
+        const QString name = keys.mid(i + 1, end - i - 1);
+        i = end + 1;
+        if (name == QLatin1String("+Ctrl")) {
+            held |= Qt::ControlModifier;
+            QTest::keyPress(input, Qt::Key_Control, held);
+        } else if (name == QLatin1String("-Ctrl")) {
+            held &= ~Qt::ControlModifier;
+            QTest::keyRelease(input, Qt::Key_Control, held);
+        } else if (name.startsWith(QLatin1Char('+'))) {
+            QTest::keyPress(input, keyOf(name.mid(1)), held);
+        } else if (name.startsWith(QLatin1Char('-'))) {
+            QTest::keyRelease(input, keyOf(name.mid(1)), held);
+        } else if (name.startsWith(QLatin1String("Ctrl+"))) {
+            QTest::keyClick(input, keyOf(name.mid(5)), Qt::ControlModifier);
+        } else if (name.startsWith(QLatin1String("CtrlShift+"))) {
+            QTest::keyClick(input, keyOf(name.mid(10)), Qt::ControlModifier | Qt::ShiftModifier);
+        } else {
+            const auto click = clicks.value(name);
+            QTest::keyClick(input, click.first, click.second);
         }
     }
 }
@@ -72,6 +114,8 @@ private slots:
     void typedKeys_data();
     void typedKeys();
     void escSetsAbortAndKeysClearIt();
+    void typingDuringCharacterSendStays_data();
+    void typingDuringCharacterSendStays();
     void receivedBytes_data();
     void receivedBytes();
     void receiverClosedAndReopened();
@@ -137,6 +181,36 @@ void TestConsole::typedKeys_data()
     QTest::newRow("address None: never a prefix") << "None" << true << "AB<Enter><CtrlEnter>"
                                                   << QByteArray("AB\r\r") << "AB<cr>\r\n<cr>\r\n";
     QTest::newRow("address 07") << "07" << true << "x<Enter>" << QByteArray("W07x\r") << "W07x<cr>\r\n";
+
+    // Editing keys edit the line; they never start one or go out.
+    QTest::newRow("Backspace corrects") << "00" << true << "abc<BS>d<Enter>" << QByteArray("W00abd\r") << "W00abd<cr>\r\n";
+    QTest::newRow("Home, End, Left, Delete") << "None" << true << "bcd<Home>a<End><Left><Del>x<Enter>"
+                                             << QByteArray("abcx\r") << "abcx<cr>\r\n";
+    QTest::newRow("Shift selects, typing replaces") << "None" << true << "abc<ShiftLeft><ShiftLeft>X<Enter>"
+                                                    << QByteArray("aX\r") << "aX<cr>\r\n";
+    QTest::newRow("Tab stays out of the line") << "None" << true << "a<Tab>b<Enter>" << QByteArray("ab\r") << "ab<cr>\r\n";
+    QTest::newRow("Backspace on an empty line brings no prefix")
+        << "00" << true << "<BS>a<Enter>" << QByteArray("W00a\r") << "W00a<cr>\r\n";
+    QTest::newRow("a character beyond Latin-1 is refused") << "None" << true << QString::fromUtf8("a\u20acb<Enter>")
+                                                           << QByteArray("ab\r") << "ab<cr>\r\n";
+
+    // Chords count from the moment their key goes down, whatever is released first.
+    QTest::newRow("Ctrl released before C") << "00" << true << "<+Ctrl><+C><-Ctrl><-C>" << QByteArray("W00\x03")
+                                            << "W00<ctrl-C>\r\n";
+    QTest::newRow("C released before Ctrl") << "None" << true << "<+Ctrl><+C><-C><-Ctrl>" << QByteArray("\x03")
+                                            << "<ctrl-C>\r\n";
+    QTest::newRow("Ctrl released before Enter") << "None" << true << "ab<+Ctrl><+Enter><-Ctrl><-Enter>"
+                                                << QByteArray("\r") << "<cr>\r\n";
+    QTest::newRow("Ctrl with keypad Enter") << "None" << true << "<CtrlKpEnter>" << QByteArray("\r") << "<cr>\r\n";
+    QTest::newRow("keypad Enter sends the line") << "None" << true << "ab<KpEnter>" << QByteArray("ab\r") << "ab<cr>\r\n";
+
+    // The clipboard: Ctrl+Shift+C, Ctrl+Shift+V and Shift+Insert send nothing.
+    QTest::newRow("Ctrl+Shift+C copies, Ctrl+Shift+V pastes")
+        << "None" << true << "abc<Home><ShiftEnd><CtrlShift+C><End><CtrlShift+V><Enter>" << QByteArray("abcabc\r")
+        << "abcabc<cr>\r\n";
+    QTest::newRow("Shift+Insert pastes") << "None" << true << "xy<Home><ShiftEnd><CtrlShift+C><End><ShiftIns><Enter>"
+                                         << QByteArray("xyxy\r") << "xyxy<cr>\r\n";
+    QTest::newRow("Ctrl+V still sends code 22") << "None" << true << "<Ctrl+V>" << QByteArray("\x16") << "<ctrl-V>\r\n";
 }
 
 void TestConsole::typedKeys()
@@ -165,6 +239,34 @@ void TestConsole::escSetsAbortAndKeysClearIt()
     QVERIFY(r.main->globals().AbortFlag);
     QTest::keyClicks(r.console->InputBox, QStringLiteral("a"));
     QVERIFY(!r.main->globals().AbortFlag);
+}
+
+// While a line goes out a character at a time, the user types the next one:
+// the end of the send takes away only the line that went out.
+void TestConsole::typingDuringCharacterSendStays_data()
+{
+    QTest::addColumn<bool>("scriptLine"); // else a typed line
+    QTest::newRow("typed line") << false;
+    QTest::newRow("script line") << true;
+}
+
+void TestConsole::typingDuringCharacterSendStays()
+{
+    QFETCH(bool, scriptLine);
+    Rig r;
+    r.cs().setXmtDelay(QStringLiteral(" 5"));
+    const QString line = QStringLiteral("0123456789abcdefghij");
+    QTimer::singleShot(40, r.console, [&] { QTest::keyClicks(r.console->InputBox, QStringLiteral("next")); });
+    if (scriptLine) {
+        r.main->folder()->setScriptText(line + QStringLiteral("\r\n"));
+        r.main->MenuFileSend_Click(0);
+    } else {
+        type(r.console->InputBox, line + QStringLiteral("<Enter>"));
+    }
+    QCOMPARE(r.pty->read(21), line.toLatin1() + '\r');
+    QCOMPARE(r.console->InputBox->text(), QStringLiteral("next"));
+    type(r.console->InputBox, QStringLiteral("<Enter>"));
+    QCOMPARE(r.pty->read(5), QByteArray("next\r"));
 }
 
 void TestConsole::receivedBytes_data()
