@@ -1,85 +1,314 @@
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
-// The real program, started twice with the same runtime folder.
+#include <optional>
+
+#include <signal.h>
+
+namespace {
+
+const QFileDevice::Permissions ownerOnly =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// Folders of one run of the program, all inside a temporary folder: the
+// runtime folder the program is told about, and the home, cache and config
+// folders, so that nothing outside is read or written.
+class Sandbox
+{
+public:
+    Sandbox()
+    {
+        QDir root(m_root.path());
+        for (const char *name : {"run", "home", "cache", "config"})
+            root.mkpath(QLatin1String(name));
+        QFile::setPermissions(runtime(), ownerOnly);
+    }
+
+    bool isValid() const { return m_root.isValid(); }
+    QString runtime() const { return m_root.filePath(QStringLiteral("run")); }
+    QString runtimeLock() const { return runtime() + QStringLiteral("/vantor.lock"); }
+    QString runtimeSocket() const { return runtime() + QStringLiteral("/vantor.socket"); }
+    QString cacheLock() const { return m_root.filePath(QStringLiteral("cache/Quellith/Vantor/vantor.lock")); }
+
+    // runtimeFolder: what the program is told its runtime folder is; empty
+    // leaves it untold.
+    QProcessEnvironment environment(const QString &runtimeFolder) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (!runtimeFolder.isEmpty())
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+        env.insert(QStringLiteral("HOME"), m_root.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_root.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    }
+    QProcessEnvironment environment() const { return environment(runtime()); }
+
+private:
+    QTemporaryDir m_root;
+};
+
+void start(QProcess &program, const QProcessEnvironment &env)
+{
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VANTOR_EXE), {});
+    program.waitForStarted();
+}
+
+// True once the lock at path names program as its owner; false if the
+// program ends first or takes too long.
+bool waitForHolder(const QString &path, const QProcess &program)
+{
+    const QLockFile lock(path);
+    for (int i = 0; i < 200 && program.state() == QProcess::Running; ++i) {
+        qint64 pid = 0;
+        if (lock.getLockInfo(&pid, nullptr, nullptr) && pid == program.processId())
+            return true;
+        QTest::qWait(25);
+    }
+    return false;
+}
+
+bool waitForFile(const QString &path)
+{
+    for (int i = 0; i < 200 && !QFileInfo::exists(path); ++i)
+        QTest::qWait(25);
+    return QFileInfo::exists(path);
+}
+
+void stop(QProcess &program)
+{
+    program.kill();
+    program.waitForFinished(10000);
+}
+
+QByteArray lockContents(qint64 pid, const QString &host)
+{
+    return QByteArray::number(pid) + "\nvantor\n" + host.toUtf8() + '\n';
+}
+
+} // namespace
+
+// The real program, started more than once with the same folders.
 class TestSingleInstance : public QObject
 {
     Q_OBJECT
-private slots:
-    void secondStartEndsAtOnce();
-    void lockOfDeadInstanceIsTakenOver();
+public:
+    enum class LockState {
+        Empty,
+        Garbage,
+        DeadProcess,
+        LiveOtherProgram,
+        OtherMachine,
+        FolderAtLockPath,
+        ReadOnlyRuntime,
+        SharedRuntime,
+        MissingRuntime,
+        NoRuntimeGiven,
+    };
+    Q_ENUM(LockState)
 
-private:
-    QProcessEnvironment environment(const QTemporaryDir &runtime) const;
-    bool waitForLock(const QTemporaryDir &runtime) const;
+private slots:
+    void secondStartEndsAtOnce_data();
+    void secondStartEndsAtOnce();
+    void unansweredSecondStartSaysSo();
+    void lockOfDeadInstanceIsTakenOver();
+    void onlyARunningCopyStopsAStart_data();
+    void onlyARunningCopyStopsAStart();
 };
 
-QProcessEnvironment TestSingleInstance::environment(const QTemporaryDir &runtime) const
+void TestSingleInstance::secondStartEndsAtOnce_data()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return env;
-}
-
-bool TestSingleInstance::waitForLock(const QTemporaryDir &runtime) const
-{
-    const QString lock = runtime.filePath(QStringLiteral("vantor.lock"));
-    for (int i = 0; i < 200 && !QFileInfo::exists(lock); ++i)
-        QTest::qWait(50);
-    return QFileInfo::exists(lock);
+    QTest::addColumn<bool>("firstHasRuntime");
+    QTest::addColumn<bool>("secondHasRuntime");
+    QTest::newRow("same folders") << true << true;
+    // The first copy's lock is in the cache folder; the second could take
+    // the runtime folder's, but must find the first instead.
+    QTest::newRow("first started without a runtime folder") << false << true;
 }
 
 void TestSingleInstance::secondStartEndsAtOnce()
 {
-    QTemporaryDir runtime;
-    QVERIFY(runtime.isValid());
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFETCH(bool, firstHasRuntime);
+    QFETCH(bool, secondHasRuntime);
+    Sandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    const QString firstLock = firstHasRuntime ? sandbox.runtimeLock() : sandbox.cacheLock();
 
     QProcess first;
-    first.setProcessEnvironment(environment(runtime));
-    first.start(QStringLiteral(VANTOR_EXE), {});
-    QVERIFY(first.waitForStarted());
-    QVERIFY(waitForLock(runtime));
+    start(first, sandbox.environment(firstHasRuntime ? sandbox.runtime() : QString()));
+    QVERIFY(waitForHolder(firstLock, first));
 
     QProcess second;
-    second.setProcessEnvironment(environment(runtime));
-    second.start(QStringLiteral(VANTOR_EXE), {});
+    start(second, sandbox.environment(secondHasRuntime ? sandbox.runtime() : QString()));
     QVERIFY(second.waitForFinished(10000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
+    // Silence means the first copy confirmed that it brought its window
+    // forward; without that confirmation the second start says so.
+    QVERIFY2(!second.readAllStandardError().contains("already running"), "the first copy did not answer");
 
-    // The first one is untouched.
+    // The first one is untouched and still holds its lock.
     QTest::qWait(200);
     QCOMPARE(first.state(), QProcess::Running);
+    QVERIFY(waitForHolder(firstLock, first));
     first.terminate();
     QVERIFY(first.waitForFinished(10000));
 }
 
+void TestSingleInstance::unansweredSecondStartSaysSo()
+{
+    Sandbox sandbox;
+    QVERIFY(sandbox.isValid());
+
+    QProcess first;
+    start(first, sandbox.environment());
+    QVERIFY(waitForHolder(sandbox.runtimeLock(), first));
+    QVERIFY(waitForFile(sandbox.runtimeSocket()));
+    // Alive, holding the lock, and deaf.
+    QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
+
+    QProcess second;
+    start(second, sandbox.environment());
+    const bool finished = second.waitForFinished(10000);
+    ::kill(pid_t(first.processId()), SIGCONT);
+    QVERIFY(finished);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    const QByteArray message = second.readAllStandardError();
+    QVERIFY2(message.contains("Vantor is already running"), message.constData());
+    QVERIFY(waitForHolder(sandbox.runtimeLock(), first));
+    stop(first);
+}
+
 void TestSingleInstance::lockOfDeadInstanceIsTakenOver()
 {
-    QTemporaryDir runtime;
-    QVERIFY(runtime.isValid());
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    Sandbox sandbox;
+    QVERIFY(sandbox.isValid());
 
     QProcess crashed;
-    crashed.setProcessEnvironment(environment(runtime));
-    crashed.start(QStringLiteral(VANTOR_EXE), {});
-    QVERIFY(crashed.waitForStarted());
-    QVERIFY(waitForLock(runtime));
+    start(crashed, sandbox.environment());
+    QVERIFY(waitForHolder(sandbox.runtimeLock(), crashed));
     crashed.kill();
     QVERIFY(crashed.waitForFinished(10000));
 
     QProcess next;
-    next.setProcessEnvironment(environment(runtime));
-    next.start(QStringLiteral(VANTOR_EXE), {});
-    QVERIFY(next.waitForStarted());
-    QVERIFY(!next.waitForFinished(1500));
+    start(next, sandbox.environment());
+    QVERIFY(waitForHolder(sandbox.runtimeLock(), next));
+    QTest::qWait(200);
     QCOMPARE(next.state(), QProcess::Running);
-    next.kill();
-    QVERIFY(next.waitForFinished(10000));
+    stop(next);
+}
+
+void TestSingleInstance::onlyARunningCopyStopsAStart_data()
+{
+    QTest::addColumn<LockState>("state");
+    // Where the program takes its lock: the runtime folder, or the cache
+    // folder when the runtime folder cannot be used.
+    QTest::addColumn<bool>("inRuntime");
+
+    QTest::newRow("empty lock file") << LockState::Empty << true;
+    QTest::newRow("garbage lock file") << LockState::Garbage << true;
+    QTest::newRow("lock of a process that has ended") << LockState::DeadProcess << true;
+    // The file claims to be Vantor's; the process says otherwise.
+    QTest::newRow("lock of a live process that is not Vantor") << LockState::LiveOtherProgram << true;
+    // Left alone: it may guard a copy on a machine sharing the folder.
+    QTest::newRow("lock written on another machine") << LockState::OtherMachine << false;
+    QTest::newRow("folder at the lock path") << LockState::FolderAtLockPath << false;
+    QTest::newRow("runtime folder not writable") << LockState::ReadOnlyRuntime << false;
+    // Others could plant or remove a lock there.
+    QTest::newRow("runtime folder writable by others") << LockState::SharedRuntime << false;
+    QTest::newRow("runtime folder missing and impossible to make") << LockState::MissingRuntime << false;
+    QTest::newRow("no runtime folder given") << LockState::NoRuntimeGiven << false;
+}
+
+void TestSingleInstance::onlyARunningCopyStopsAStart()
+{
+    QFETCH(LockState, state);
+    QFETCH(bool, inRuntime);
+    Sandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QString runtime = sandbox.runtime();
+    const QString host = QSysInfo::machineHostName();
+
+    // A lock file to put at the runtime lock path, if any.
+    std::optional<QByteArray> planted;
+    QProcess other;
+    switch (state) {
+    case LockState::Empty:
+        planted = QByteArray();
+        break;
+    case LockState::Garbage:
+        planted = QByteArrayLiteral("\x01\x02 not a lock\n\n");
+        break;
+    case LockState::DeadProcess: {
+        QProcess ended;
+        ended.start(QStringLiteral("true"), {});
+        QVERIFY(ended.waitForFinished(10000));
+        planted = lockContents(ended.processId(), host);
+        break;
+    }
+    case LockState::LiveOtherProgram:
+        other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(other.waitForStarted());
+        planted = lockContents(other.processId(), host);
+        break;
+    case LockState::OtherMachine:
+        planted = lockContents(QCoreApplication::applicationPid(), host + QStringLiteral(".elsewhere.invalid"));
+        break;
+    case LockState::FolderAtLockPath:
+        QVERIFY(QDir().mkdir(sandbox.runtimeLock()));
+        break;
+    case LockState::ReadOnlyRuntime:
+        QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        break;
+    case LockState::SharedRuntime:
+        QVERIFY(QFile::setPermissions(runtime, ownerOnly | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                   | QFileDevice::WriteOther | QFileDevice::ExeOther));
+        break;
+    case LockState::MissingRuntime: {
+        // Under a file, where no folder can be made.
+        QFile file(sandbox.runtime() + QStringLiteral("/file"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        runtime = file.fileName() + QStringLiteral("/run");
+        break;
+    }
+    case LockState::NoRuntimeGiven:
+        runtime.clear();
+        break;
+    }
+    if (planted) {
+        QFile lock(sandbox.runtimeLock());
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        QCOMPARE(lock.write(*planted), planted->size());
+    }
+
+    QProcess program;
+    start(program, sandbox.environment(runtime));
+    QVERIFY2(waitForHolder(inRuntime ? sandbox.runtimeLock() : sandbox.cacheLock(), program),
+             program.readAllStandardError().constData());
+    stop(program);
+
+    if (state == LockState::OtherMachine) {
+        QFile lock(sandbox.runtimeLock());
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        QCOMPARE(lock.readAll(), *planted);
+    }
+    if (state == LockState::FolderAtLockPath)
+        QVERIFY(QFileInfo(sandbox.runtimeLock()).isDir());
+    if (state == LockState::MissingRuntime)
+        QVERIFY(!QFileInfo::exists(runtime));
+    QFile::setPermissions(sandbox.runtime(), ownerOnly);
+    stop(other);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
