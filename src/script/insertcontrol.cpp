@@ -58,40 +58,35 @@ QString setupBlock(const SetupValues &v)
 ControlText programControlText(int index, const QString &caption, const QString &boardTag, const SetupValues &setup)
 {
     const QString word = keyword(caption);
-    ControlText c;
+    // lead (the keyword and any labels) comes before the caret; sample is
+    // the part left selected for typing to replace.
+    const auto control = [](const QString &lead, const QString &sample) {
+        return ControlText{lead + sample, lead.size(), sample.size()};
+    };
     switch (index) {
     case 2: case 11: case 12: case 16:
-        c.text = word;
-        break;
+        return control(word, QString());
     case 3:
-        c.text = word + QStringLiteral(" Continue?");
-        break;
+        return control(word, QStringLiteral(" Continue?"));
     case 4:
-        c.text = word + QStringLiteral("<prompt/response>");
-        break;
+        return control(word, QStringLiteral("<prompt/response>"));
     case 6:
-        c.text = word + QStringLiteral("<YY><NN> Did you see results?");
-        break;
+        return control(word + QStringLiteral("<YY><NN>"), QStringLiteral(" Did you see results?"));
     case 7:
     case 9:
-        c.text = word + QStringLiteral("<Loc> ...insert target");
-        c.caret = word.size() + 5;
-        return c;
+        return control(word + QStringLiteral("<Loc>"), QStringLiteral(" ...insert target"));
     case 8:
-        c.text = word + QStringLiteral("<Loc><0> ...insert target and count");
-        c.caret = word.size() + 8;
-        return c;
+        return control(word + QStringLiteral("<Loc><0>"), QStringLiteral(" ...insert target and count"));
     case 14:
-        c.text = word + (boardTag.isEmpty() ? QStringLiteral("None") : boardTag);
-        break;
+        // The board in force is a value to keep, not a sample.
+        return control(word + (boardTag.isEmpty() ? QStringLiteral("None") : boardTag), QString());
     case 15:
-        c.text = setupBlock(setup);
-        break;
+        // The block ends with its own line end and placement always has
+        // another one after it, so the caret lands on an empty line below.
+        return control(setupBlock(setup), QString());
     default:
-        return c; // the heading and the separators insert nothing
+        return {}; // the heading and the separators insert nothing
     }
-    c.caret = c.text.size();
-    return c;
 }
 
 Insertion placeControl(const QString &script, qsizetype s, qsizetype l, const ControlText &control)
@@ -105,5 +100,5 @@ Insertion placeControl(const QString &script, qsizetype s, qsizetype l, const Co
     }
     if (n - s < 2 || !crLfAt(script, s + l))
         text += CrLf;
-    return {text, s + caret, text.size() - caret};
+    return {text, s + caret, control.sampleLength};
 }

@@ -17,11 +17,16 @@ struct SetupValues
 };
 
 // The text a program-control item of the Edit menu inserts (before line ends
-// are added), and how much of it comes before the caret afterwards.
+// are added), and what is selected in it afterwards.
 struct ControlText
 {
     QString text;
+    // The sample is text.mid(caret, sampleLength): the ready-made argument the
+    // user is meant to replace, left selected so that typing replaces it. The
+    // keyword and any labels come before it. A control without a sample has
+    // sampleLength 0 and the caret at the end of its text.
     qsizetype caret = 0;
+    qsizetype sampleLength = 0;
 };
 
 // For item index (1 to 16) with its menu caption. boardTag is the board
@@ -36,7 +41,9 @@ QString setupBlock(const SetupValues &setup);
 
 // Where a control goes in the script: the text that replaces the selection
 // (with the line ends added so the control stands on a line of its own) and
-// the selection to make afterwards (script positions).
+// the selection to make afterwards (script positions). That selection is the
+// control's sample, or an empty one at its caret, and never holds a line end:
+// typing over it must not join the control to the line that follows.
 struct Insertion
 {
     QString text;

@@ -137,7 +137,11 @@ void checkInsertion(const QString &script, const QString &display, qsizetype a, 
     CHECK(control.text.endsWith(CrLf) || result.mid(end, 2) == CrLf);
 
     // The selection afterwards lies inside the inserted text and runs to its end.
-    CHECK(ins.selStart >= s && ins.selLength >= 0 && ins.selStart + ins.selLength == s + ins.text.size());
+    // The selection lies inside the inserted text and never holds a line
+    // end, so typing over it cannot join two lines.
+    CHECK(ins.selStart >= s && ins.selLength >= 0 && ins.selStart + ins.selLength <= s + ins.text.size());
+    CHECK(!ins.text.mid(ins.selStart - s, ins.selLength).contains(QLatin1Char('\n')));
+    CHECK(!ins.text.mid(ins.selStart - s, ins.selLength).contains(QLatin1Char('\r')));
     CHECK(ins.selStart + ins.selLength <= result.size());
 
     // The box replaces its selection with the shown form of the text; read
@@ -150,7 +154,7 @@ void checkInsertion(const QString &script, const QString &display, qsizetype a, 
     const qsizetype da = displayPosition(result, ins.selStart);
     const qsizetype db = displayPosition(result, ins.selStart + ins.selLength);
     CHECK(0 <= da && da <= db && db <= shown.size());
-    CHECK(displayToScript(shown.mid(da, db - da)) == ins.text.mid(ins.selStart - s));
+    CHECK(displayToScript(shown.mid(da, db - da)) == ins.text.mid(ins.selStart - s, ins.selLength));
 }
 
 // placeControl on any selection of the script, also one that splits a CR LF
@@ -160,7 +164,11 @@ void checkRawPlacement(const QString &script, qsizetype s, qsizetype l, const Co
     const Insertion ins = placeControl(script, s, l, control);
     CHECK(ins.text.contains(control.text));
     const QString result = script.left(s) + ins.text + script.mid(s + l);
-    CHECK(ins.selStart >= s && ins.selLength >= 0 && ins.selStart + ins.selLength == s + ins.text.size());
+    // The selection lies inside the inserted text and never holds a line
+    // end, so typing over it cannot join two lines.
+    CHECK(ins.selStart >= s && ins.selLength >= 0 && ins.selStart + ins.selLength <= s + ins.text.size());
+    CHECK(!ins.text.mid(ins.selStart - s, ins.selLength).contains(QLatin1Char('\n')));
+    CHECK(!ins.text.mid(ins.selStart - s, ins.selLength).contains(QLatin1Char('\r')));
     CHECK(ins.selStart + ins.selLength <= result.size());
     CHECK(result.startsWith(script.left(s)) && result.endsWith(script.mid(s + l)));
 }

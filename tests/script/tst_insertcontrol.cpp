@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <utility>
+
 namespace {
 
 const QString notesCaption = QStringLiteral("<Notes>   .. not transmitted. ");
@@ -44,33 +46,37 @@ void TestInsertControl::controlTexts_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("board");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("caret"); // -1: after the whole text
-    QTest::newRow("notes") << 2 << notesCaption << "" << "--<notes>" << -1;
-    QTest::newRow("prompt") << 3 << "<Prompt> .. prompt user to continue." << "" << "--<prompt> Continue?" << -1;
-    QTest::newRow("input") << 4 << "<Input>    .. prompt user for script variable." << ""
-                           << "--<input><prompt/response>" << -1;
-    QTest::newRow("branch") << 6 << "<Branch> .. prompt user for Y/N branch or cancel download." << ""
-                            << "--<branch><YY><NN> Did you see results?" << -1;
-    QTest::newRow("jump: caret after the label") << 7 << jumpCaption << "" << "--<jump><Loc> ...insert target"
-                                                 << 13;
-    QTest::newRow("loop: caret after label and count")
-        << 8 << "<Loop>    .. Loop to marker location for count." << ""
-        << "--<loop><Loc><0> ...insert target and count" << 16;
-    QTest::newRow("marker") << 9 << "<Marker> .. target location for Jump, Loop, or Yes/No branch." << ""
-                            << "--<marker><Loc> ...insert target" << 15;
-    QTest::newRow("ascii") << 11 << "<Ascii>     .. <Dec> or [Hex] codes embedded in line." << "" << "--<ascii>" << -1;
+    QTest::addColumn<QString>("lead");   // before the caret: keyword and labels
+    QTest::addColumn<QString>("sample"); // left selected for typing to replace
+    QTest::newRow("notes") << 2 << notesCaption << "" << "--<notes>" << "";
+    QTest::newRow("prompt: the message") << 3 << "<Prompt> .. prompt user to continue." << "" << "--<prompt>"
+                                         << " Continue?";
+    QTest::newRow("input: the whole question") << 4 << "<Input>    .. prompt user for script variable." << ""
+                                               << "--<input>" << "<prompt/response>";
+    QTest::newRow("branch: the question after the labels")
+        << 6 << "<Branch> .. prompt user for Y/N branch or cancel download." << "" << "--<branch><YY><NN>"
+        << " Did you see results?";
+    QTest::newRow("jump: the hint after the label") << 7 << jumpCaption << "" << "--<jump><Loc>"
+                                                    << " ...insert target";
+    QTest::newRow("loop: the hint after label and count")
+        << 8 << "<Loop>    .. Loop to marker location for count." << "" << "--<loop><Loc><0>"
+        << " ...insert target and count";
+    QTest::newRow("marker: the hint after the label")
+        << 9 << "<Marker> .. target location for Jump, Loop, or Yes/No branch." << "" << "--<marker><Loc>"
+        << " ...insert target";
+    QTest::newRow("ascii") << 11 << "<Ascii>     .. <Dec> or [Hex] codes embedded in line." << "" << "--<ascii>"
+                           << "";
     QTest::newRow("delay") << 12 << "<Delay>   .. value x 1/10 Second between all subsequent lines." << ""
-                           << "--<delay>" << -1;
+                           << "--<delay>" << "";
     QTest::newRow("board before any choice") << 14 << "<Board>   .. Set board to be opened (inserts current board)."
-                                             << "" << "--<board>None" << -1;
+                                             << "" << "--<board>None" << "";
     QTest::newRow("board Custom") << 14 << "<Board>   .. Set board to be opened (inserts current board)."
-                                  << "Custom" << "--<board>Custom" << -1;
+                                  << "Custom" << "--<board>Custom" << "";
     QTest::newRow("end") << 16 << "<End>      .. Optional.  Download will terminate at this statement." << ""
-                         << "--<end>" << -1;
+                         << "--<end>" << "";
     QTest::newRow("heading inserts nothing") << 0 << "Insert any of these Program Controls in Script File : "
-                                             << "" << "" << 0;
-    QTest::newRow("separator inserts nothing") << 5 << "-" << "" << "" << 0;
+                                             << "" << "" << "";
+    QTest::newRow("separator inserts nothing") << 5 << "-" << "" << "" << "";
 }
 
 void TestInsertControl::controlTexts()
@@ -78,11 +84,12 @@ void TestInsertControl::controlTexts()
     QFETCH(int, index);
     QFETCH(QString, caption);
     QFETCH(QString, board);
-    QFETCH(QString, text);
-    QFETCH(int, caret);
+    QFETCH(QString, lead);
+    QFETCH(QString, sample);
     const ControlText c = programControlText(index, caption, board, SetupValues{});
-    QCOMPARE(c.text, text);
-    QCOMPARE(c.caret, caret < 0 ? text.size() : caret);
+    QCOMPARE(c.text, lead + sample);
+    QCOMPARE(c.caret, lead.size());
+    QCOMPARE(c.text.mid(c.caret, c.sampleLength), sample);
 }
 
 void TestInsertControl::placement_data()
@@ -91,39 +98,53 @@ void TestInsertControl::placement_data()
     QTest::addColumn<int>("selStart");
     QTest::addColumn<int>("selLength");
     QTest::addColumn<QString>("result");
-    QTest::addColumn<int>("newSelStart");
-    QTest::addColumn<int>("newSelLength");
-    // Notes: "--<notes>" selected to its end; jump: " ...insert target" selected.
-    QTest::newRow("empty script, caret at 0") << "" << 0 << 0 << "N\r\n" << 9 << 2;
-    QTest::newRow("mid-line splits the line") << "AB\r\n" << 1 << 0 << "A\r\nN\r\nB\r\n" << 12 << 2;
-    QTest::newRow("end of a line with text goes below it") << "AB\r\nCD\r\n" << 2 << 0 << "AB\r\nN\r\nCD\r\n" << 13
-                                                           << 0;
-    QTest::newRow("empty line between two lines") << "AB\r\n\r\nCD\r\n" << 4 << 0 << "AB\r\nN\r\nCD\r\n" << 13 << 0;
-    QTest::newRow("very end after CR LF") << "AB\r\n" << 4 << 0 << "AB\r\nN\r\n" << 13 << 2;
-    QTest::newRow("very end without CR LF") << "AB" << 2 << 0 << "AB\r\nN\r\n" << 13 << 2;
-    QTest::newRow("caret at 1") << "AB\r\n" << 1 << 0 << "A\r\nN\r\nB\r\n" << 12 << 2;
-    QTest::newRow("selection replaced") << "AB\r\nXYZ\r\nCD\r\n" << 4 << 3 << "AB\r\nN\r\nCD\r\n" << 13 << 0;
+    QTest::addColumn<int>("caret"); // where the notes control leaves the caret
+    QTest::newRow("empty script, caret at 0") << "" << 0 << 0 << "N\r\n" << 9;
+    QTest::newRow("mid-line splits the line") << "AB\r\n" << 1 << 0 << "A\r\nN\r\nB\r\n" << 12;
+    QTest::newRow("end of a line with text goes below it") << "AB\r\nCD\r\n" << 2 << 0 << "AB\r\nN\r\nCD\r\n" << 13;
+    QTest::newRow("start of a line with text goes above it") << "AB\r\nCD\r\n" << 4 << 0 << "AB\r\nN\r\nCD\r\n"
+                                                             << 13;
+    QTest::newRow("start of the script") << "AB\r\n" << 0 << 0 << "N\r\nAB\r\n" << 9;
+    QTest::newRow("empty line between two lines") << "AB\r\n\r\nCD\r\n" << 4 << 0 << "AB\r\nN\r\nCD\r\n" << 13;
+    QTest::newRow("very end after CR LF") << "AB\r\n" << 4 << 0 << "AB\r\nN\r\n" << 13;
+    QTest::newRow("very end without CR LF") << "AB" << 2 << 0 << "AB\r\nN\r\n" << 13;
+    QTest::newRow("caret at 1") << "AB\r\n" << 1 << 0 << "A\r\nN\r\nB\r\n" << 12;
+    QTest::newRow("selection replaced") << "AB\r\nXYZ\r\nCD\r\n" << 4 << 3 << "AB\r\nN\r\nCD\r\n" << 13;
 }
 
+// Wherever the control goes, the selection afterwards is its sample (or the
+// caret at its end) and never takes in a line end: typing over it must leave
+// the line after the control a line of its own.
 void TestInsertControl::placement()
 {
     QFETCH(QString, script);
     QFETCH(int, selStart);
     QFETCH(int, selLength);
     QFETCH(QString, result);
-    const ControlText notes = programControlText(2, notesCaption, QString(), SetupValues{});
-    const Insertion ins = placeControl(script, selStart, selLength, notes);
-    QString whole = script;
-    whole.replace(selStart, selLength, ins.text);
-    result.replace(QLatin1Char('N'), notes.text);
-    QCOMPARE(whole, result);
-    QTEST(int(ins.selStart), "newSelStart");
-    QTEST(int(ins.selLength), "newSelLength");
+    QFETCH(int, caret);
+    const auto place = [&](const ControlText &control) {
+        const Insertion ins = placeControl(script, selStart, selLength, control);
+        QString whole = script;
+        whole.replace(selStart, selLength, ins.text);
+        return std::pair{ins, whole};
+    };
 
-    // The jump leaves its hint selected, whatever line ends surround it.
+    const ControlText notes = programControlText(2, notesCaption, QString(), SetupValues{});
+    const auto [n, withNotes] = place(notes);
+    QCOMPARE(withNotes, QString(result).replace(QLatin1Char('N'), notes.text));
+    QCOMPARE(int(n.selStart), caret);
+    QCOMPARE(int(n.selLength), 0);
+
+    const ControlText prompt =
+        programControlText(3, QStringLiteral("<Prompt> .. prompt user to continue."), QString(), SetupValues{});
+    const auto [p, withPrompt] = place(prompt);
+    QCOMPARE(withPrompt, QString(result).replace(QLatin1Char('N'), prompt.text));
+    QCOMPARE(withPrompt.mid(p.selStart, p.selLength), QStringLiteral(" Continue?"));
+
     const ControlText jump = programControlText(7, jumpCaption, QString(), SetupValues{});
-    const Insertion j = placeControl(script, selStart, selLength, jump);
-    QCOMPARE(j.text.mid(j.selStart - selStart, 17), QStringLiteral(" ...insert target"));
+    const auto [j, withJump] = place(jump);
+    QCOMPARE(withJump.mid(j.selStart, j.selLength), QStringLiteral(" ...insert target"));
+    QCOMPARE(withJump.mid(j.selStart - 5, 5), QStringLiteral("<Loc>"));
 }
 
 void TestInsertControl::setupBlockLines()
@@ -155,7 +176,9 @@ void TestInsertControl::setupBlockLines()
     const ControlText c = programControlText(15, "<Setup>   .. Com port setup parameters (inserts current values).",
                                              QString(), someSettings());
     QCOMPARE(c.text, block);
+    // No sample: the caret goes after the block's last line end, nothing selected.
     QCOMPARE(c.caret, block.size());
+    QCOMPARE(c.sampleLength, 0);
 }
 
 QTEST_GUILESS_MAIN(TestInsertControl)
