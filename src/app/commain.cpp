@@ -92,21 +92,25 @@ void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFol
 
     DoEvents();
 
+    // Each step below lets events run, and the user may close the program
+    // meanwhile: the windows are then gone and start-up ends here.
     if (!commandLine.isEmpty()) {
         FileDrop(commandLine);
         DoEvents();
+        if (isUnloaded())
+            return;
         if (!m_folder->scriptText().isEmpty()) {
             const QString &le = m_globals.LineEnd;
             const Prompts::Answer answer = m_prompts.messageBox(
                 commandLine + le + le + QStringLiteral("File has been loaded.") + le
                     + QStringLiteral("Do you want to run it now?"),
                 Prompts::Buttons::YesNo, Prompts::Icon::Question, QStringLiteral("Script File Loaded"));
-            if (answer == Prompts::Answer::Yes)
+            if (answer == Prompts::Answer::Yes && !isUnloaded())
                 MenuFileSend_Click(0);
         }
     }
 
-    m_globals.ScriptChanged = false;
+    m_globals.ScriptChanged = m_lineEndsConverted;
 }
 
 void ComMain::createChildWindows()
@@ -133,8 +137,9 @@ void ComMain::MDIForm_QueryUnload(bool &cancel)
             m_prompts.messageBox(QStringLiteral("The Script has changed. ") + le + QStringLiteral("Save the changes?"),
                                  Prompts::Buttons::YesNoCancel, Prompts::Icon::Warning, QStringLiteral("Script File"));
         if (answer == Prompts::Answer::Yes) {
-            MenuFileSave_Click(0);
-            if (m_globals.ScriptFileName.isEmpty()) {
+            // A save that did not happen (cancelled or failed) keeps the
+            // program open, so the edits are not lost.
+            if (!MenuFileSave_Click(0)) {
                 cancel = true;
                 return;
             }

@@ -108,17 +108,22 @@ public:
 
     // Script files and downloads.
     void MenuFileNew_Click();
-    void MenuFileOpen_Click();
-    void MenuFileSave_Click(int index);
+    // True when a file was opened and read.
+    bool MenuFileOpen_Click();
+    // True when the script was written; false when it was not (the dialog
+    // was cancelled, or the save failed and said why).
+    bool MenuFileSave_Click(int index);
     void MenuFileSend_Click(int index);
     // Opens the named file as a script (quotes and leading blanks removed; a
-    // bare name is looked up in AppFolder).
-    void FileDrop(const QString &name);
+    // bare name is looked up in AppFolder). True when it was opened.
+    bool FileDrop(const QString &name);
     void MenuInsertText_Click(int index);
-    // A script file larger than this is refused with the read-error message.
-    // (Scripts are text of at most some thousand lines; laying out a binary
-    // blob of this size in the script box already takes about a second.)
-    static constexpr qint64 MaxScriptFileSize = 2 * 1024 * 1024;
+    // Only against runaway files (a log that grew for weeks): a larger file
+    // is refused with the read-error message. Real scripts are far smaller.
+    static constexpr qint64 MaxScriptFileSize = 128 * 1024 * 1024;
+    // True once the windows are gone (the program closed while a start-up
+    // step waited); nothing may then touch them.
+    bool isUnloaded() const { return !m_dialog; }
 
     // The main window's client area (where the child windows live), in twips.
     double ScaleWidth() const;
@@ -191,6 +196,7 @@ private:
     void ShowFileDialog(const QString &mode);
     bool askToSaveChanges(const QString &before);
     QString readScriptFile(const QString &path, QString *error) const;
+    void setLineEndsConverted(bool converted);
     void markBoard(int &bd, const QString &previousPicture, bool &reverted, bool mayAsk);
 
     Globals m_globals;
@@ -198,6 +204,7 @@ private:
     QString m_openFolder;
     QString m_helpText;
     bool m_fileLoading = false;
+    bool m_lineEndsConverted = false; // the script in the box was read with LF line ends
     ResizeMemory m_resizeMemory;
     std::unique_ptr<ManualViewer> m_manualViewer;
     bool boardPicture(double &width, double &height) const;

@@ -7,23 +7,46 @@
 #include <QFileInfo>
 #include <QIcon>
 
+#include <csignal>
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    // A save beyond a file size limit must fail like a full disk (the write
+    // returns EFBIG and the save says so), not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantor"));
     QApplication::setOrganizationName(QStringLiteral("Quellith"));
     useProgramFont();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/dialog/logo.svg")));
 
-    // A second copy ends here, before it has created any window; the running
-    // one is not disturbed.
+    // A second copy ends here, before it has created any window, and has the
+    // running one brought forward instead. Only a running copy stops a start:
+    // a lock that cannot be used never keeps the program from starting.
     SingleInstance instance;
-    if (!instance.tryAcquire())
+    if (!instance.tryAcquire()) {
+        if (!instance.raiseRunning())
+            std::fprintf(stderr, "Vantor is already running (process %lld); its window could not be brought forward.\n",
+                         static_cast<long long>(instance.runningPid()));
         return 0;
+    }
 
     QtPrompts prompts;
     ComMain window(prompts);
     prompts.setParentWidget(&window);
+
+    // A window still being built is shown by its own start-up; once it is
+    // up, a second start brings it forward, out of the task bar if need be.
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &window, [&window] {
+        if (!window.isVisible())
+            return;
+        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window.raise();
+        window.activateWindow();
+    });
+    instance.listen();
 
     // The whole argument text names one script file. A bare name is looked
     // up in the program's folder; a name that exists relative to the current
@@ -38,5 +61,9 @@ int main(int argc, char *argv[])
     if (!bare.isEmpty() && QFileInfo(bare).isRelative() && QFileInfo(bare).isFile())
         commandLine = QFileInfo(bare).absoluteFilePath();
     window.MDIForm_Load(commandLine, QApplication::applicationDirPath());
+    // Closed while start-up waited (for the script to load, or for its
+    // question): there is nothing left to run.
+    if (window.isUnloaded())
+        return 0;
     return app.exec();
 }

@@ -17,6 +17,13 @@
 #include <QMenu>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString noFileCaption = QStringLiteral(" Script File");
@@ -76,6 +83,15 @@ void ComMain::ShowFileDialog(const QString &mode)
                 path += QStringLiteral(".scp");
             else if (answer.filterIndex == 1)
                 path += QStringLiteral(".txt");
+            // The dialog asked about the name as typed; the name written is
+            // this one, so the question about replacing it is asked here.
+            if (path != answer.path && QFileInfo::exists(path)
+                && m_prompts.messageBox(path + m_globals.LineEnd + QStringLiteral("already exists. Do you want to replace it?"),
+                                        Prompts::Buttons::YesNo, Prompts::Icon::Warning, request.title)
+                    != Prompts::Answer::Yes) {
+                m_globals.ScriptFileName.clear();
+                return;
+            }
         }
         m_saveFolder = path.left(lastSeparator(path) + 1);
     } else {
@@ -95,10 +111,10 @@ bool ComMain::askToSaveChanges(const QString &before)
                                                         QStringLiteral("Script File"));
     if (answer == Prompts::Answer::Cancel)
         return false;
-    if (answer == Prompts::Answer::Yes) {
-        MenuFileSave_Click(0);
-        return !m_globals.ScriptFileName.isEmpty();
-    }
+    // A save that did not happen (cancelled, or failed with its message)
+    // stops the command: going on would throw the edits away.
+    if (answer == Prompts::Answer::Yes)
+        return MenuFileSave_Click(0);
     return true;
 }
 
@@ -114,12 +130,23 @@ void ComMain::MenuFileNew_Click()
     MenuViewScript_Click();
     m_folder->ScriptText->setFocus();
     m_globals.ScriptChanged = false;
+    setLineEndsConverted(false);
 }
 
-void ComMain::MenuFileOpen_Click()
+// A file with LF line ends only (what Linux editors write) is read with CR LF
+// line ends, which is what the script language cuts lines at; the folder's
+// caption says so, since saving will then change the file.
+void ComMain::setLineEndsConverted(bool converted)
+{
+    m_lineEndsConverted = converted;
+    m_folder->setWindowTitle(converted ? QStringLiteral("Board Folder - LF line ends read as CR LF")
+                                       : QStringLiteral("Board Folder"));
+}
+
+bool ComMain::MenuFileOpen_Click()
 {
     if (m_fileLoading)
-        return;
+        return false;
     const QString remembered = m_globals.ScriptFileName;
 
     if (m_globals.ScriptChanged) {
@@ -127,7 +154,7 @@ void ComMain::MenuFileOpen_Click()
             m_globals.ScriptFileName.clear();
         if (!askToSaveChanges(QStringLiteral("before opening another file?"))) {
             m_folder->setFileEntryTag(QString());
-            return;
+            return false;
         }
     }
     if (m_folder->fileEntryTag() == QLatin1String("DROP")) {
@@ -138,7 +165,7 @@ void ComMain::MenuFileOpen_Click()
     }
     m_folder->setFileEntryTag(QString());
     if (m_globals.ScriptFileName.isEmpty())
-        return;
+        return false;
 
     m_fileLoading = true;
     const QList<QMenu *> menus = {MenuFile, MenuInsert, MenuBoard, MenuSettings};
@@ -155,7 +182,13 @@ void ComMain::MenuFileOpen_Click()
 
     const QString path = m_folder->FileEntry->text();
     QString error;
-    const QString text = readScriptFile(path, &error);
+    QString text = readScriptFile(path, &error);
+    // Only a file with no CR at all: one with CR LF keeps its bytes, and so
+    // does any other file that holds CRs (binary data, odd line ends).
+    const bool convert = text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+    if (convert)
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    setLineEndsConverted(convert);
     if (error.isEmpty()) {
         m_folder->setScriptText(text);
         m_folder->ScriptText->moveCursor(QTextCursor::End);
@@ -174,43 +207,64 @@ void ComMain::MenuFileOpen_Click()
         menu->menuAction()->setEnabled(true);
     QApplication::restoreOverrideCursor();
     m_folder->ScriptText->setToolTip(savedTip);
-    m_globals.ScriptChanged = false;
+    m_globals.ScriptChanged = m_lineEndsConverted;
+    return error.isEmpty();
 }
 
 // Reads a script file whole, one character per byte. On failure the text is
-// empty and error describes it (with its leading line end).
+// empty and error describes it (with its leading line end). Only a regular
+// file is read: a FIFO would block the window in open(), and a device such
+// as /dev/zero never ends; nothing beyond the size cap is read, whatever
+// size the file claims.
 QString ComMain::readScriptFile(const QString &path, QString *error) const
 {
-    const QFileInfo info(path);
-    QFile file(path);
-    if (info.isDir()) {
-        *error = m_globals.LineEnd + QStringLiteral("It is a folder, not a file.");
+    const QString le = m_globals.LineEnd;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = le + QString::fromLocal8Bit(std::strerror(errno));
         return QString();
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = m_globals.LineEnd + file.errorString();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *error = le + (S_ISDIR(st.st_mode) ? QStringLiteral("It is a folder, not a file.")
+                                           : QStringLiteral("It is not a regular file."));
         return QString();
     }
-    if (file.size() > MaxScriptFileSize) {
-        *error = m_globals.LineEnd + QStringLiteral("The file is larger than %1 MB; it cannot be a script.")
-                                         .arg(MaxScriptFileSize / (1024 * 1024));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *error = le + file.errorString();
         return QString();
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = m_globals.LineEnd + file.errorString();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(qMin<qint64>(st.st_size, MaxScriptFileSize) + 1));
+    constexpr qint64 Chunk = 4 * 1024 * 1024;
+    while (bytes.size() <= MaxScriptFileSize) {
+        const QByteArray chunk = file.read(qMin(Chunk, MaxScriptFileSize + 1 - bytes.size()));
+        if (file.error() != QFileDevice::NoError) {
+            *error = le + file.errorString();
+            return QString();
+        }
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    if (bytes.size() > MaxScriptFileSize) {
+        *error = le + QStringLiteral("The file is larger than %1 MB, more than Vantor opens as a script.")
+                          .arg(MaxScriptFileSize / (1024 * 1024));
         return QString();
     }
     return QString::fromLatin1(bytes);
 }
 
-void ComMain::MenuFileSave_Click(int index)
+bool ComMain::MenuFileSave_Click(int index)
 {
     const QString caption = m_folder->FileEntry->text();
     if (caption == noFileCaption || caption.isEmpty() || index == 1) {
         ShowFileDialog(QStringLiteral("SAVE"));
         if (m_globals.ScriptFileName.isEmpty())
-            return;
+            return false;
     }
     if (m_globals.ScriptFileName.isEmpty())
         m_globals.ScriptFileName = m_folder->FileEntry->text();
@@ -223,23 +277,33 @@ void ComMain::MenuFileSave_Click(int index)
     const QByteArray bytes = m_folder->scriptText().toLatin1();
     bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
         && file.size() == bytes.size();
-    if (saved)
+    QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QString();
+    if (saved) {
         saved = file.commit();
-    else
+        if (!saved)
+            reason = file.errorString();
+    } else {
         file.cancelWriting();
+    }
     if (saved) {
         m_globals.ScriptChanged = false;
-    } else {
-        m_prompts.messageBox(QStringLiteral("File Save Error. "), Prompts::Buttons::OK, Prompts::Icon::Warning,
-                             QStringLiteral("File Error"));
+        setLineEndsConverted(false);
+        return true;
     }
+    // A write cut short (a full disk, a file size limit) may leave Qt with
+    // no reason of its own.
+    if (reason.isEmpty() || reason == QFile().errorString())
+        reason = QStringLiteral("Not all of the script could be written: the disk is full, or the file too large.");
+    m_prompts.messageBox(QStringLiteral("File Save Error. ") + m_globals.LineEnd + reason, Prompts::Buttons::OK,
+                         Prompts::Icon::Warning, QStringLiteral("File Error"));
+    return false;
 }
 
-void ComMain::FileDrop(const QString &given)
+bool ComMain::FileDrop(const QString &given)
 {
     QString name = given;
     if (name.isEmpty())
-        return;
+        return false;
     if (name.endsWith(QLatin1Char('"')))
         name.chop(1);
     if (name.startsWith(QLatin1Char('"')))
@@ -255,5 +319,5 @@ void ComMain::FileDrop(const QString &given)
 
     m_globals.ScriptFileName = name;
     m_folder->setFileEntryTag(QStringLiteral("DROP"));
-    MenuFileOpen_Click();
+    return MenuFileOpen_Click();
 }

@@ -420,8 +420,9 @@ void Folder::DragDropFile(const QMimeData *data, Qt::DropAction &effect, const Q
         return;
     }
     m_fileEntryTag = QStringLiteral("DROP");
-    m_main->FileDrop(file);
-    if (caller == QLatin1String("RUN"))
+    // A file that was not opened (the save question cancelled, a read error)
+    // runs nothing: the script in the box is not what was dropped.
+    if (m_main->FileDrop(file) && caller == QLatin1String("RUN"))
         m_main->MenuFileSend_Click(0);
 }
 

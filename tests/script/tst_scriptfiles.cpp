@@ -204,7 +204,11 @@ void TestScriptFiles::failedSaveKeepsOldFile()
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QCOMPARE(r.prompts.titles(), QStringList{"File Error"});
-    QCOMPARE(r.prompts.asked.last().text, QStringLiteral("File Save Error. "));
+    // The message names the reason on a last line.
+    const QStringList lines = r.prompts.asked.last().text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.first(), QStringLiteral("File Save Error. "));
+    QVERIFY(!lines.last().isEmpty() && lines.last() != QFile().errorString());
     QVERIFY(r.g().ScriptChanged);
     QCOMPARE(r.f->scriptText(), QStringLiteral("new text\r\n"));
     if (how == QLatin1String("readonly") || how == QLatin1String("full"))
@@ -254,7 +258,7 @@ void TestScriptFiles::badFiles_data()
     QTest::addColumn<QString>("what");
     QTest::addColumn<bool>("loads");
     QTest::newRow("binary file") << "binary" << true;
-    QTest::newRow("file of 50 MB") << "huge" << false;
+    QTest::newRow("file beyond the size cap") << "huge" << false;
     QTest::newRow("missing file") << "missing" << false;
     QTest::newRow("folder given as a file") << "folder" << false;
     QTest::newRow("no read permission") << "unreadable" << false;
@@ -274,7 +278,7 @@ void TestScriptFiles::badFiles()
     } else if (what == QLatin1String("huge")) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        QVERIFY(f.resize(50LL * 1024 * 1024));
+        QVERIFY(f.resize(ComMain::MaxScriptFileSize + 1));
     } else if (what == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
     } else if (what == QLatin1String("unreadable")) {
@@ -406,8 +410,8 @@ void TestScriptFiles::insertFromEditMenu()
     r.f->ScriptText->selectScript(1, 0);
     r.main->MenuInsertText[7]->trigger();
     QCOMPARE(r.f->scriptText(), QStringLiteral("A\r\n--<jump><Loc> ...insert target\r\nB\r\n"));
-    // Mid-line, the line end added after the control is part of the selection.
-    QCOMPARE(r.f->ScriptText->selectedScript(), QStringLiteral(" ...insert target\r\n"));
+    // Mid-line, the control stands on a line of its own; only its sample is selected.
+    QCOMPARE(r.f->ScriptText->selectedScript(), QStringLiteral(" ...insert target"));
     QVERIFY(r.g().ScriptChanged);
 
     // The setup block: nineteen lines of the settings in force; run, it puts
