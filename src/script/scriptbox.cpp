@@ -2,9 +2,13 @@
 
 #include "script/scriptdisplay.h"
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolTip>
 
 ScriptBox::ScriptBox(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -55,4 +59,58 @@ void ScriptBox::replaceSelection(const QString &text)
     QTextCursor c = textCursor();
     c.insertText(scriptToDisplay(text));
     setTextCursor(c);
+}
+
+QChar ScriptBox::firstUnsavable(const QString &text)
+{
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        const bool picture = (c >= 0x2400 && c < 0x2420) || c == 0x2421;
+        if (c > 0xff && !picture && c != 0x2029)
+            return ch;
+    }
+    return QChar();
+}
+
+void ScriptBox::refuse(QChar ch)
+{
+    QToolTip::showText(mapToGlobal(cursorRect().bottomLeft()),
+                       QStringLiteral("\u201C%1\u201D can not be kept in a script file: one byte a character (Latin-1) only.")
+                           .arg(ch),
+                       this);
+}
+
+void ScriptBox::keyPressEvent(QKeyEvent *event)
+{
+    const QChar bad = firstUnsavable(event->text());
+    if (!bad.isNull()) {
+        refuse(bad);
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void ScriptBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QChar bad = firstUnsavable(event->commitString());
+    if (!bad.isNull()) {
+        refuse(bad);
+        QInputMethodEvent dropped(QString(), {});
+        QPlainTextEdit::inputMethodEvent(&dropped);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void ScriptBox::insertFromMimeData(const QMimeData *source)
+{
+    if (source->hasText()) {
+        const QChar bad = firstUnsavable(source->text());
+        if (!bad.isNull()) {
+            refuse(bad);
+            return;
+        }
+    }
+    QPlainTextEdit::insertFromMimeData(source);
 }

@@ -3,6 +3,10 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+class QInputMethodEvent;
+class QKeyEvent;
+class QMimeData;
+
 // The script box of the folder. Its text, as the rest of the program sees
 // it, is the script: one character per byte, lines ended by CR LF. Positions
 // and selections are given in the script's characters.
@@ -22,4 +26,20 @@ public:
     void selectScript(qsizetype start, qsizetype length);
     // Replaces the selection by text (a script piece), as typing would.
     void replaceSelection(const QString &text);
+
+    // The first character of text that a script file cannot hold (one byte a
+    // character); a null QChar when there is none. The control pictures the
+    // box shows for lone CR, LF and other control bytes map back to bytes.
+    static QChar firstUnsavable(const QString &text);
+
+protected:
+    // Characters a script file cannot hold are refused however they come
+    // (typed, pasted, dropped, from an input method), with a note beside the
+    // box, so that nothing is ever saved as "?".
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    void refuse(QChar ch);
 };

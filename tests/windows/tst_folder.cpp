@@ -10,6 +10,8 @@
 #include "windows/vbar.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -41,6 +43,8 @@ private slots:
     void escSetsAbort();
     void tipsNeverKeepFocus();
     void closingOnlyHides();
+    void scriptBoxRefusesWhatAFileCannotHold_data();
+    void scriptBoxRefusesWhatAFileCannotHold();
 };
 
 void TestFolder::tabs()
@@ -185,6 +189,38 @@ void TestFolder::closingOnlyHides()
     r.main->MenuViewFolder->trigger();
     QVERIFY(r.f->isVisible());
     QVERIFY(r.main->MenuViewFolder->isChecked());
+}
+
+// A script file holds one byte a character: what it cannot hold never gets
+// into the box, so nothing is saved as "?". The control pictures the box
+// shows for lone control bytes are kept (they map back to bytes).
+void TestFolder::scriptBoxRefusesWhatAFileCannotHold_data()
+{
+    QTest::addColumn<QString>("how"); // "typed" or "pasted"
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("script");
+    QTest::newRow("typed euro sign") << "typed" << QString::fromUtf8("a\u20acb") << "ab";
+    QTest::newRow("typed Latin-1 accent") << "typed" << QString::fromUtf8("\u00e9") << QString::fromUtf8("\u00e9");
+    QTest::newRow("pasted curly quotes") << "pasted" << QString::fromUtf8("\u201cW00\u201d") << "";
+    QTest::newRow("pasted en dash among text") << "pasted" << QString::fromUtf8("A \u2013 B") << "";
+    QTest::newRow("pasted control picture") << "pasted" << QString::fromUtf8("A\u240dB") << "A\rB";
+}
+
+void TestFolder::scriptBoxRefusesWhatAFileCannotHold()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, input);
+    Rig r;
+    r.main->MenuFileNew_Click();
+    ScriptBox *box = r.f->ScriptText;
+    if (how == QLatin1String("typed")) {
+        for (const QChar ch : input)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    } else {
+        QApplication::clipboard()->setText(input);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    }
+    QTEST(r.f->scriptText(), "script");
 }
 
 QTEST_MAIN(TestFolder)
