@@ -5,6 +5,7 @@
 #include "app/ticktimer.h"
 #include "console/console.h"
 #include "console/statusline.h"
+#include "script/scriptbox.h"
 #include "settings/comsettings.h"
 #include "settings/dialog.h"
 #include "windows/boards.h"
@@ -99,7 +100,7 @@ void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFol
         DoEvents();
         if (isUnloaded())
             return;
-        if (!m_folder->scriptText().isEmpty()) {
+        if (!m_folder->ScriptText->isScriptEmpty()) {
             const QString &le = m_globals.LineEnd;
             const Prompts::Answer answer = m_prompts.messageBox(
                 commandLine + le + le + QStringLiteral("File has been loaded.") + le

@@ -21,6 +21,11 @@ QString ScriptBox::scriptText() const
     return displayToScript(document()->toRawText());
 }
 
+bool ScriptBox::isScriptEmpty() const
+{
+    return document()->isEmpty();
+}
+
 void ScriptBox::setScriptText(const QString &text)
 {
     setPlainText(scriptToDisplay(text));

@@ -18,6 +18,8 @@ public:
 
     QString scriptText() const;
     void setScriptText(const QString &text);
+    // Cheaper than scriptText().isEmpty() for a large script.
+    bool isScriptEmpty() const;
 
     qsizetype selStart() const;
     qsizetype selLength() const;

@@ -15,22 +15,27 @@ bool isBreak(QChar c)
 
 QString scriptToDisplay(const QString &script)
 {
-    QString out;
-    out.reserve(script.size());
+    // Written through a raw pointer: a script may be tens of megabytes, and
+    // appending character by character costs several times as much.
+    QString out(script.size(), Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    const char16_t *from = reinterpret_cast<const char16_t *>(script.constData());
     const qsizetype n = script.size();
+    qsizetype w = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = script.at(i).unicode();
-        if (c == '\r' && i + 1 < n && script.at(i + 1) == QLatin1Char('\n')) {
-            out += QLatin1Char('\n');
+        const char16_t c = from[i];
+        if (c == '\r' && i + 1 < n && from[i + 1] == '\n') {
+            to[w++] = '\n';
             ++i;
-        } else if ((c < 0x20 && c != '\t') ) {
-            out += QChar(char16_t(ControlPictures + c));
+        } else if (c < 0x20 && c != '\t') {
+            to[w++] = char16_t(ControlPictures + c);
         } else if (c == 0x7f) {
-            out += QChar(DeletePicture);
+            to[w++] = DeletePicture;
         } else {
-            out += QChar(c);
+            to[w++] = c;
         }
     }
+    out.truncate(w);
     return out;
 }
 
