@@ -66,6 +66,19 @@ long rssMb(qint64 pid)
     return -1;
 }
 
+// Starts the program on the X display, with a runtime folder of its own so
+// that no other copy keeps it from starting.
+void startVantor(QProcess &vantor, const QString &program, const QStringList &arguments, const QTemporaryDir &runtime)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    vantor.setProcessEnvironment(env);
+    vantor.setStandardOutputFile(QProcess::nullDevice());
+    vantor.setStandardErrorFile(QProcess::nullDevice());
+    vantor.start(program, arguments);
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -98,15 +111,9 @@ int main(int argc, char *argv[])
     for (int r = 0; r < runs; ++r) {
         QTemporaryDir runtime;
         QProcess vantor;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        vantor.setProcessEnvironment(env);
-        vantor.setStandardOutputFile(QProcess::nullDevice());
-        vantor.setStandardErrorFile(QProcess::nullDevice());
         QElapsedTimer clock;
         clock.start();
-        vantor.start(program, {});
+        startVantor(vantor, program, {}, runtime);
         if (!waitForWindow(c, "Vantor - Quellith", 20000)) {
             std::fprintf(stderr, "the main window did not appear\n");
             return 1;
@@ -134,15 +141,9 @@ int main(int argc, char *argv[])
     for (int r = 0; r < runs; ++r) {
         QTemporaryDir runtime;
         QProcess vantor;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        vantor.setProcessEnvironment(env);
-        vantor.setStandardOutputFile(QProcess::nullDevice());
-        vantor.setStandardErrorFile(QProcess::nullDevice());
         QElapsedTimer clock;
         clock.start();
-        vantor.start(program, {big});
+        startVantor(vantor, program, {big}, runtime);
         if (!waitForWindow(c, "Script File Loaded", 60000)) {
             std::fprintf(stderr, "the question about the loaded script did not appear\n");
             return 1;
