@@ -87,14 +87,19 @@ void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFol
     MenuViewTips->setEnabled(false);
     MenuViewScript->setEnabled(true);
 
+    // The window is on screen from here on. Each step below lets events
+    // run, and the user may close the program meanwhile: the windows are
+    // then gone and start-up ends there.
     MenuViewRestore_Click();
+    if (isUnloaded())
+        return;
 
     m_console->focusInputBox();
 
     DoEvents();
+    if (isUnloaded())
+        return;
 
-    // Each step below lets events run, and the user may close the program
-    // meanwhile: the windows are then gone and start-up ends here.
     if (!commandLine.isEmpty()) {
         FileDrop(commandLine);
         DoEvents();

@@ -176,6 +176,10 @@ bool ComMain::MenuFileOpen_Click()
     const QString savedTip = m_folder->ScriptText->toolTip();
     m_folder->ScriptText->setToolTip(QStringLiteral("Please Wait...Loading File"));
     m_folder->setScriptText(QString());
+    // The box is empty only while the file loads; that is no change of the
+    // user's (a close request meanwhile must not offer to save the empty
+    // box over the file being opened).
+    m_globals.ScriptChanged = false;
     m_folder->TabTop_Click(5);
     MenuViewScript_Click();
     DoEvents();
@@ -231,6 +235,13 @@ QString ComMain::readScriptFile(const QString &path, QString *error) const
                                            : QStringLiteral("It is not a regular file."));
         return QString();
     }
+    const QString tooLarge = le + QStringLiteral("The file is larger than %1 MB, more than Vantor opens as a script.")
+                                      .arg(MaxScriptFileSize / (1024 * 1024));
+    if (st.st_size > MaxScriptFileSize) {
+        ::close(fd);
+        *error = tooLarge;
+        return QString();
+    }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -250,9 +261,8 @@ QString ComMain::readScriptFile(const QString &path, QString *error) const
             break;
         bytes += chunk;
     }
-    if (bytes.size() > MaxScriptFileSize) {
-        *error = le + QStringLiteral("The file is larger than %1 MB, more than Vantor opens as a script.")
-                          .arg(MaxScriptFileSize / (1024 * 1024));
+    if (bytes.size() > MaxScriptFileSize) { // it grew while being read
+        *error = tooLarge;
         return QString();
     }
     return QString::fromLatin1(bytes);

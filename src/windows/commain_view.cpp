@@ -115,6 +115,8 @@ void ComMain::MenuViewRestore_Click()
         layout()->activate();
     // Let the window system apply the new size before the columns are measured.
     DoEvents();
+    if (isUnloaded())
+        return; // closed meanwhile (the window is up from showNormal() on)
 
     Layout l = currentLayout();
     double width = 0, height = 0;

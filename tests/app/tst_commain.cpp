@@ -1,5 +1,6 @@
 #include "app/commain.h"
 #include "app/ticktimer.h"
+#include "common/pty.h"
 #include "common/scriptedprompts.h"
 #include "console/console.h"
 #include "settings/dialog.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -41,6 +43,35 @@ QStringList captions(const QList<QAction *> &items)
         list.append(ComMain::caption(a));
     return list;
 }
+
+// Answers from the queue like ScriptedPrompts, but first lets the test act
+// while the question is up, as a user can close the program then.
+struct PromptsWithAction : ScriptedPrompts
+{
+    std::function<void(const QString &title)> whileAsked;
+    Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString &title) override
+    {
+        if (whileAsked)
+            whileAsked(title);
+        return ScriptedPrompts::messageBox(text, buttons, icon, title);
+    }
+};
+
+// The first serial port of the program is a fresh pseudo-terminal for as long
+// as this lives, so a test sees every byte a download would send.
+struct PortWatch
+{
+    Pty pty;
+    QByteArray before = qgetenv("VANTOR_COM1");
+    PortWatch() { qputenv("VANTOR_COM1", pty.slavePath().toLocal8Bit()); }
+    ~PortWatch()
+    {
+        if (before.isNull())
+            qunsetenv("VANTOR_COM1");
+        else
+            qputenv("VANTOR_COM1", before);
+    }
+};
 
 } // namespace
 
@@ -66,6 +97,8 @@ private slots:
     void closeSavesChangedScript();
     void unloadDestroysInOrder();
     void exitClosesProgram();
+    void closeDuringStartUp_data();
+    void closeDuringStartUp();
 };
 
 void TestComMain::windowAndMenuBar()
@@ -412,6 +445,69 @@ void TestComMain::exitClosesProgram()
     QVERIFY(!s.main->isVisible());
     QVERIFY(s.main->globals().AppClosing);
     QVERIFY(!s.main->dialog());
+}
+
+void TestComMain::closeDuringStartUp_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("closed at the first pass of events") << "first";
+    QTest::newRow("closed once the script was read") << "loaded";
+    QTest::newRow("closed while asked to run it, then Yes") << "asked";
+}
+
+// A script named on the command line is read, then the user is asked whether
+// to run it; events run in between, and a close there takes the windows down
+// under the start-up. It must end without touching them and run nothing.
+void TestComMain::closeDuringStartUp()
+{
+    QFETCH(QString, when);
+    PortWatch port;
+    QVERIFY(port.pty.isValid());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("start.scp"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write("W00AB\r\n") == 7);
+    }
+    PromptsWithAction prompts;
+    prompts.answers.enqueue(Prompts::Answer::Yes); // run it
+    ComMain main(prompts);
+
+    // Checked at every pass of events: the first pass that finds the script
+    // in the box is the one between reading it and asking about it.
+    QTimer poll;
+    poll.setInterval(0);
+    bool closed = false;
+    if (when == QLatin1String("first")) {
+        QTimer::singleShot(0, &main, [&] { closed = main.close(); });
+    } else if (when == QLatin1String("loaded")) {
+        connect(&poll, &QTimer::timeout, &main, [&] {
+            if (main.folder() && !main.folder()->scriptText().isEmpty()) {
+                poll.stop();
+                closed = main.close();
+            }
+        });
+        poll.start();
+    } else {
+        prompts.whileAsked = [&](const QString &title) {
+            if (title == QLatin1String("Script File Loaded"))
+                closed = main.close();
+        };
+    }
+
+    main.MDIForm_Load(QLatin1Char('"') + path + QLatin1Char('"'), dir.path());
+    poll.stop();
+
+    QVERIFY(closed);
+    QVERIFY(main.isUnloaded());
+    QVERIFY(!main.folder() && !main.console());
+    QVERIFY(!main.isVisible());
+    QVERIFY(main.globals().AppClosing);
+    QCOMPARE(prompts.titles(),
+             when == QLatin1String("asked") ? QStringList{"Script File Loaded"} : QStringList());
+    QCOMPARE(port.pty.drain(200), QByteArray()); // nothing was run
 }
 
 QTEST_MAIN(TestComMain)
