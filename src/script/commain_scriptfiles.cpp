@@ -192,11 +192,12 @@ bool ComMain::MenuFileOpen_Click()
     const bool convert = text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
     if (convert)
         text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    setLineEndsConverted(convert);
     if (error.isEmpty()) {
         m_folder->setScriptText(text);
         m_folder->ScriptText->moveCursor(QTextCursor::End);
+        setLineEndsConverted(convert);
     } else {
+        setLineEndsConverted(false);
         m_prompts.messageBox(QStringLiteral("There was a problem reading file: ") + m_globals.LineEnd
                                  + m_globals.LineEnd + path + error,
                              Prompts::Buttons::OK, Prompts::Icon::Critical, QStringLiteral("File Error"));
