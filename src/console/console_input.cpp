@@ -40,6 +40,15 @@ bool isEnterKey(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// The first character that does not fit one byte; a null QChar when all do.
+QChar firstBeyondLatin1(QStringView text)
+{
+    for (const QChar ch : text)
+        if (ch.unicode() > 0xff)
+            return ch;
+    return QChar();
+}
+
 } // namespace
 
 // The input line sends one byte a character (Latin-1): a character beyond
@@ -55,13 +64,11 @@ public:
 
     State validate(QString &input, int &) const override
     {
-        for (const QChar ch : input) {
-            if (ch.unicode() > 0xff) {
-                m_console->refuseCharacter(ch);
-                return Invalid;
-            }
-        }
-        return Acceptable;
+        const QChar bad = firstBeyondLatin1(input);
+        if (bad.isNull())
+            return Acceptable;
+        m_console->refuseCharacter(bad);
+        return Invalid;
     }
 
 private:
@@ -132,8 +139,8 @@ bool Console::InputBox_KeyPress(QKeyEvent *event)
             m_globals.AbortFlag = false;
         return false;
     }
-    if (!chord && code > 0xff) {
-        refuseCharacter(typed.at(0));
+    if (const QChar bad = firstBeyondLatin1(typed); !chord && !bad.isNull()) {
+        refuseCharacter(bad);
         return true;
     }
 
@@ -157,18 +164,17 @@ void Console::startLine()
     LineStarted = true;
 }
 
-// Pasting starts a line as typing does; text beyond Latin-1 is refused
-// whole by the validator.
+// Pasting starts a line as typing does. Text beyond Latin-1 is refused
+// whole, before the prefix would be put in for nothing.
 void Console::pasteIntoInputBox()
 {
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty())
         return;
-    for (const QChar ch : text) {
-        if (ch.unicode() > 0xff) {
-            refuseCharacter(ch);
-            return;
-        }
+    const QChar bad = firstBeyondLatin1(text);
+    if (!bad.isNull()) {
+        refuseCharacter(bad);
+        return;
     }
     startLine();
     m_globals.AbortFlag = false;
@@ -178,7 +184,7 @@ void Console::pasteIntoInputBox()
 bool Console::InputBox_KeyUp(QKeyEvent *event)
 {
     const int key = event->key();
-    if (event->isAutoRepeat() || m_pendingChord == 0 || key != m_pendingChord)
+    if (event->isAutoRepeat() || key != m_pendingChord)
         return false;
     m_pendingChord = 0;
     const QString prefix = addressPrefix();
