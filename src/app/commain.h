@@ -195,7 +195,7 @@ private:
     void connectMenus();
     void ShowFileDialog(const QString &mode);
     bool askToSaveChanges(const QString &before);
-    QString readScriptFile(const QString &path, QString *error) const;
+    QByteArray readScriptFile(const QString &path, QString *error) const;
     void setLineEndsConverted(bool converted);
     void markBoard(int &bd, const QString &previousPicture, bool &reverted, bool mayAsk);
 

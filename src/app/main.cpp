@@ -1,4 +1,5 @@
 #include "app/commain.h"
+#include "app/heapsetup.h"
 #include "app/programfont.h"
 #include "app/qtprompts.h"
 #include "app/singleinstance.h"
@@ -12,6 +13,8 @@
 
 int main(int argc, char *argv[])
 {
+    useHugePagesForTheHeap(argv);
+
     // A save beyond a file size limit must fail like a full disk (the write
     // returns EFBIG and the save says so), not end the program.
     std::signal(SIGXFSZ, SIG_IGN);

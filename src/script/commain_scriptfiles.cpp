@@ -134,13 +134,13 @@ void ComMain::MenuFileNew_Click()
 }
 
 // A file with LF line ends only (what Linux editors write) is read with CR LF
-// line ends, which is what the script language cuts lines at; the folder's
-// caption says so, since saving will then change the file.
+// line ends, which is what the script language cuts lines at; a note over
+// the script says so, since saving will then change the file.
 void ComMain::setLineEndsConverted(bool converted)
 {
     m_lineEndsConverted = converted;
-    m_folder->setWindowTitle(converted ? QStringLiteral("Board Folder - LF line ends read as CR LF")
-                                       : QStringLiteral("Board Folder"));
+    m_folder->ScriptText->setNote(converted ? QStringLiteral("LF line ends read as CR LF") : QString(),
+                                  QStringLiteral("Saving writes the script with CR LF line ends."));
 }
 
 bool ComMain::MenuFileOpen_Click()
@@ -186,14 +186,12 @@ bool ComMain::MenuFileOpen_Click()
 
     const QString path = m_folder->FileEntry->text();
     QString error;
-    QString text = readScriptFile(path, &error);
+    const QByteArray bytes = readScriptFile(path, &error);
     // Only a file with no CR at all: one with CR LF keeps its bytes, and so
     // does any other file that holds CRs (binary data, odd line ends).
-    const bool convert = text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
-    if (convert)
-        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const bool convert = bytes.contains('\n') && !bytes.contains('\r');
     if (error.isEmpty()) {
-        m_folder->setScriptText(text);
+        m_folder->ScriptText->setScriptFile(bytes, convert);
         m_folder->ScriptText->moveCursor(QTextCursor::End);
         setLineEndsConverted(convert);
     } else {
@@ -221,52 +219,57 @@ bool ComMain::MenuFileOpen_Click()
 // file is read: a FIFO would block the window in open(), and a device such
 // as /dev/zero never ends; nothing beyond the size cap is read, whatever
 // size the file claims.
-QString ComMain::readScriptFile(const QString &path, QString *error) const
+QByteArray ComMain::readScriptFile(const QString &path, QString *error) const
 {
     const QString le = m_globals.LineEnd;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *error = le + QString::fromLocal8Bit(std::strerror(errno));
-        return QString();
+        return QByteArray();
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         *error = le + (S_ISDIR(st.st_mode) ? QStringLiteral("It is a folder, not a file.")
                                            : QStringLiteral("It is not a regular file."));
-        return QString();
+        return QByteArray();
     }
     const QString tooLarge = le + QStringLiteral("The file is larger than %1 MB, more than Vantor opens as a script.")
                                       .arg(MaxScriptFileSize / (1024 * 1024));
     if (st.st_size > MaxScriptFileSize) {
         ::close(fd);
         *error = tooLarge;
-        return QString();
+        return QByteArray();
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        *error = le + file.errorString();
-        return QString();
-    }
-    QByteArray bytes;
-    bytes.reserve(qsizetype(qMin<qint64>(st.st_size, MaxScriptFileSize) + 1));
-    constexpr qint64 Chunk = 4 * 1024 * 1024;
-    while (bytes.size() <= MaxScriptFileSize) {
-        const QByteArray chunk = file.read(qMin(Chunk, MaxScriptFileSize + 1 - bytes.size()));
-        if (file.error() != QFileDevice::NoError) {
-            *error = le + file.errorString();
-            return QString();
+    // Read straight into one buffer of the size the file claims, one byte
+    // more to see it grow, and never beyond one byte past the cap.
+    QByteArray bytes(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype have = 0;
+    for (;;) {
+        if (have == bytes.size()) {
+            if (have > MaxScriptFileSize)
+                break;
+            bytes.resize(qsizetype(qMin<qint64>(qint64(have) * 2, MaxScriptFileSize + 1)));
         }
-        if (chunk.isEmpty())
+        const ssize_t n = ::read(fd, bytes.data() + have, size_t(bytes.size() - have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = le + QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            return QByteArray();
+        }
+        if (n == 0)
             break;
-        bytes += chunk;
+        have += n;
     }
-    if (bytes.size() > MaxScriptFileSize) { // it grew while being read
+    ::close(fd);
+    if (have > MaxScriptFileSize) { // it grew while being read
         *error = tooLarge;
-        return QString();
+        return QByteArray();
     }
-    return QString::fromLatin1(bytes);
+    bytes.truncate(have);
+    return bytes;
 }
 
 bool ComMain::MenuFileSave_Click(int index)

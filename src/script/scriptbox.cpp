@@ -4,6 +4,7 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -29,6 +30,11 @@ bool ScriptBox::isScriptEmpty() const
 void ScriptBox::setScriptText(const QString &text)
 {
     setPlainText(scriptToDisplay(text));
+}
+
+void ScriptBox::setScriptFile(const QByteArray &bytes, bool lfEndsLines)
+{
+    setPlainText(scriptFileToDisplay(bytes, lfEndsLines));
 }
 
 qsizetype ScriptBox::selStart() const
@@ -118,4 +124,47 @@ void ScriptBox::insertFromMimeData(const QMimeData *source)
         }
     }
     QPlainTextEdit::insertFromMimeData(source);
+}
+
+void ScriptBox::setNote(const QString &note, const QString &toolTip)
+{
+    if (note.isEmpty()) {
+        if (m_note) {
+            m_note->hide();
+            m_note->clear();
+            setViewportMargins(0, 0, 0, 0);
+        }
+        return;
+    }
+    if (!m_note) {
+        m_note = new QLabel(this);
+        m_note->setAutoFillBackground(true);
+        m_note->setBackgroundRole(QPalette::ToolTipBase);
+        m_note->setForegroundRole(QPalette::ToolTipText);
+        m_note->setContentsMargins(4, 0, 4, 0);
+    }
+    m_note->setText(note);
+    m_note->setToolTip(toolTip);
+    setViewportMargins(0, m_note->sizeHint().height(), 0, 0);
+    placeNote();
+    m_note->show();
+}
+
+QString ScriptBox::note() const
+{
+    return m_note ? m_note->text() : QString();
+}
+
+void ScriptBox::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    placeNote();
+}
+
+void ScriptBox::placeNote()
+{
+    if (!m_note)
+        return;
+    const QRect inside = contentsRect();
+    m_note->setGeometry(inside.left(), inside.top(), inside.width(), m_note->sizeHint().height());
 }

@@ -5,7 +5,9 @@
 
 class QInputMethodEvent;
 class QKeyEvent;
+class QLabel;
 class QMimeData;
+class QResizeEvent;
 
 // The script box of the folder. Its text, as the rest of the program sees
 // it, is the script: one character per byte, lines ended by CR LF. Positions
@@ -18,6 +20,8 @@ public:
 
     QString scriptText() const;
     void setScriptText(const QString &text);
+    // Shows a script file's bytes (see scriptFileToDisplay).
+    void setScriptFile(const QByteArray &bytes, bool lfEndsLines);
     // Cheaper than scriptText().isEmpty() for a large script.
     bool isScriptEmpty() const;
 
@@ -34,6 +38,11 @@ public:
     // box shows for lone CR, LF and other control bytes map back to bytes.
     static QChar firstUnsavable(const QString &text);
 
+    // A one-line note over the text (about the file as read), with a tool
+    // tip that explains it; an empty note hides it.
+    void setNote(const QString &note, const QString &toolTip = QString());
+    QString note() const;
+
 protected:
     // Characters a script file cannot hold are refused however they come
     // (typed, pasted, dropped, from an input method), with a note beside the
@@ -41,7 +50,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refuse(QChar ch);
+    void placeNote();
+
+    QLabel *m_note = nullptr;
 };

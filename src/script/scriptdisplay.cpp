@@ -11,22 +11,34 @@ bool isBreak(QChar c)
     return c == QLatin1Char('\n') || c.unicode() == ParagraphSeparator;
 }
 
-} // namespace
-
-QString scriptToDisplay(const QString &script)
+// A file byte is the Latin-1 character of the same number.
+char16_t unit(char c)
 {
-    // Written through a raw pointer: a script may be tens of megabytes, and
-    // appending character by character costs several times as much.
-    QString out(script.size(), Qt::Uninitialized);
+    return static_cast<unsigned char>(c);
+}
+
+char16_t unit(char16_t c)
+{
+    return c;
+}
+
+// One pass from a script's characters (char16_t or file bytes) to the box's
+// text. Written through a raw pointer: a script may be tens of megabytes,
+// and appending character by character costs several times as much. With
+// lfEndsLines, an LF on its own is a line break as well.
+template<typename Char>
+QString toDisplay(const Char *from, qsizetype n, bool lfEndsLines)
+{
+    QString out(n, Qt::Uninitialized);
     char16_t *to = reinterpret_cast<char16_t *>(out.data());
-    const char16_t *from = reinterpret_cast<const char16_t *>(script.constData());
-    const qsizetype n = script.size();
     qsizetype w = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = from[i];
+        const char16_t c = unit(from[i]);
         if (c == '\r' && i + 1 < n && from[i + 1] == '\n') {
             to[w++] = '\n';
             ++i;
+        } else if (c == '\n' && lfEndsLines) {
+            to[w++] = '\n';
         } else if (c < 0x20 && c != '\t') {
             to[w++] = char16_t(ControlPictures + c);
         } else if (c == 0x7f) {
@@ -37,6 +49,18 @@ QString scriptToDisplay(const QString &script)
     }
     out.truncate(w);
     return out;
+}
+
+} // namespace
+
+QString scriptToDisplay(const QString &script)
+{
+    return toDisplay(reinterpret_cast<const char16_t *>(script.constData()), script.size(), false);
+}
+
+QString scriptFileToDisplay(const QByteArray &bytes, bool lfEndsLines)
+{
+    return toDisplay(bytes.constData(), bytes.size(), lfEndsLines);
 }
 
 QString displayToScript(const QString &display)

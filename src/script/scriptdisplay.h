@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The script box shows a script (one character per byte) so that every byte
@@ -8,6 +9,9 @@
 // control pictures (U+2400 block), which map back to the same byte.
 
 QString scriptToDisplay(const QString &script);
+// The same for a script file's bytes. lfEndsLines: the file has LF line ends
+// (and no CR at all); each LF is then a line break, saved as CR LF.
+QString scriptFileToDisplay(const QByteArray &bytes, bool lfEndsLines);
 // display: the editor's raw text, paragraphs separated by U+2029 (or "\n").
 // Characters beyond Latin-1 (typed or pasted) become "?".
 QString displayToScript(const QString &display);

@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -197,6 +198,14 @@ private:
     QSemaphore m_done;
     std::thread m_watch;
 };
+
+// The note over the script is on screen, above the text (not over it).
+bool noteShown(Folder *f)
+{
+    const auto *label = f->ScriptText->findChild<QLabel *>();
+    return label && label->isVisible() && !label->text().isEmpty()
+        && label->geometry().bottom() < f->ScriptText->viewport()->geometry().top();
+}
 
 } // namespace
 
@@ -502,7 +511,7 @@ void TestScriptFiles::lineEnds_data()
 }
 
 // Only a file with LF line ends and no CR at all is read with CR LF; the
-// folder's caption says so until the script is saved, and the script counts
+// note over the script says so until the script is saved, and the script counts
 // as changed, because saving changes the file.
 void TestScriptFiles::lineEnds()
 {
@@ -527,8 +536,9 @@ void TestScriptFiles::lineEnds()
     Folder *f = r.folder();
     QCOMPARE(f->scriptText().toLatin1(), read);
     QCOMPARE(r.g().ScriptChanged, converted);
-    QCOMPARE(f->windowTitle(), converted ? QStringLiteral("Board Folder - LF line ends read as CR LF")
-                                         : QStringLiteral("Board Folder"));
+    QCOMPARE(f->ScriptText->note(),
+             converted ? QStringLiteral("LF line ends read as CR LF") : QString());
+    QCOMPARE(noteShown(f), converted);
 
     if (!sent.isEmpty()) {
         r.main->MenuFileSend_Click(0);
@@ -538,7 +548,7 @@ void TestScriptFiles::lineEnds()
     QVERIFY(r.main->MenuFileSave_Click(0));
     QCOMPARE(readFile(path), read);
     QVERIFY(!r.g().ScriptChanged);
-    QCOMPARE(f->windowTitle(), QStringLiteral("Board Folder"));
+    QVERIFY(!noteShown(f));
 }
 
 // The box is empty while a file loads. A close request then is refused as
