@@ -10,8 +10,9 @@ VANTOR_PACKAGES=(
     fonts-dejavu-core fonts-liberation2
 )
 # Only for the tests: clang and libFuzzer for the fuzz targets, and a virtual
-# display with a way to type into it for the end-to-end test.
-VANTOR_TEST_PACKAGES=(clang libclang-rt-dev xvfb xauth xdotool)
+# display with a window manager and a way to type into it for the end-to-end
+# tests.
+VANTOR_TEST_PACKAGES=(clang libclang-rt-dev xvfb xauth xdotool openbox)
 
 vantor_install_packages() {
     local missing=() pkg

@@ -206,6 +206,7 @@ private:
     bool m_fileLoading = false;
     bool m_lineEndsConverted = false; // the script in the box was read with LF line ends
     ResizeMemory m_resizeMemory;
+    bool m_backgroundPressed = false; // a left press on the empty background, not yet released
     std::unique_ptr<ManualViewer> m_manualViewer;
     bool boardPicture(double &width, double &height) const;
     Prompts &m_prompts;

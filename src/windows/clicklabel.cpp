@@ -7,20 +7,25 @@ ClickLabel::ClickLabel(const QString &text, QWidget *parent)
 {
 }
 
+void ClickLabel::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
 void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool endsDoubleClick = m_releaseEndsDoubleClick;
     m_releaseEndsDoubleClick = false;
+    event->accept();
     if (event->button() == Qt::LeftButton && !endsDoubleClick && rect().contains(event->position().toPoint()))
         emit clicked();
-    QLabel::mouseReleaseEvent(event);
 }
 
 void ClickLabel::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    event->accept();
     if (event->button() == Qt::LeftButton) {
         m_releaseEndsDoubleClick = true;
         emit doubleClicked();
     }
-    QLabel::mouseDoubleClickEvent(event);
 }

@@ -14,6 +14,9 @@ signals:
     void doubleClicked();
 
 protected:
+    // The label takes its clicks whole: no press, release or double click
+    // goes on to the window behind it, which would handle it a second time.
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 

@@ -23,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 
+#include <utility>
+
 namespace {
 
 TwipRect rectOf(const ChildWindow *w)
@@ -228,9 +230,19 @@ bool ComMain::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_mdiArea->viewport()) {
         if (event->type() == QEvent::Resize) {
             MDIForm_Resize();
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            const QPointF at = static_cast<QMouseEvent *>(event)->position();
-            MDIForm_MouseUp(tw(qRound(at.x())), tw(qRound(at.y())));
+        } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+            // A click on the background is a left press and release both on
+            // the empty area. Events that a window or caption on it left
+            // unhandled come here too, and must not count.
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const QPoint at = mouse->position().toPoint();
+            const bool onBackground =
+                mouse->button() == Qt::LeftButton && !m_mdiArea->viewport()->childAt(at);
+            if (event->type() == QEvent::MouseButtonPress) {
+                m_backgroundPressed = onBackground;
+            } else if (std::exchange(m_backgroundPressed, false) && onBackground) {
+                MDIForm_MouseUp(tw(at.x()), tw(at.y()));
+            }
         }
     }
     return QMainWindow::eventFilter(watched, event);

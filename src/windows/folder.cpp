@@ -388,8 +388,11 @@ bool Folder::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
         // Click and double click both switch the Help tab's content; the
-        // release that ends a double click is not a third click.
+        // release that ends a double click is not a third click. Only the
+        // left button clicks.
         if (watched == HelpFrame || watched == HelpText->viewport()) {
+            if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+                return true;
             const bool endsDoubleClick = m_releaseEndsDoubleClick;
             m_releaseEndsDoubleClick = event->type() == QEvent::MouseButtonDblClick;
             if (!(event->type() == QEvent::MouseButtonRelease && endsDoubleClick))

@@ -21,7 +21,10 @@ Vbar::Vbar(ComMain *main)
     layout->addWidget(m_face);
 
     HotSpot = new QLabel(m_face);
+    // A child inherits the bar face's background role (Button) unless it
+    // has its own: the marker fills with its own red Window colour.
     HotSpot->setAutoFillBackground(true);
+    HotSpot->setBackgroundRole(QPalette::Window);
     QPalette p = HotSpot->palette();
     p.setColor(QPalette::Window, Qt::red);
     HotSpot->setPalette(p);

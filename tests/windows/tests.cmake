@@ -7,3 +7,4 @@ target_compile_definitions(tst_help PRIVATE VANTOR_BUILD_DIR="${CMAKE_BINARY_DIR
     VANTOR_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} VANTOR_VERSION_MINOR=${PROJECT_VERSION_MINOR})
 # The install check needs the program, the simulator and the manual built.
 add_dependencies(tst_help vantor vantor-sim manual)
+vantor_add_test(windowlayout SOURCES windows/tst_windowlayout.cpp LIBS vantor_uitestsupport)

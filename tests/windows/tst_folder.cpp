@@ -37,6 +37,8 @@ private slots:
     void tabs();
     void opensOnHelpWithGeneralTips();
     void helpTabToggles();
+    void oneClickOneSwitch_data();
+    void oneClickOneSwitch();
     void customCyclesThroughThreeStates();
     void thumbnailsSpreadAndScale();
     void minimumHeight();
@@ -100,7 +102,7 @@ void TestFolder::helpTabToggles()
     // A click in the tips area does the same.
     QTest::mouseClick(r.f->HelpText->viewport(), Qt::LeftButton);
     QVERIFY(r.showingScript());
-    r.f->FileEntry->clicked();
+    QTest::mouseClick(r.f->FileEntry, Qt::LeftButton);
     QVERIFY(r.showingTips());
     // A double click counts as click and double click: two switches. The
     // events come as the window system sends them.
@@ -113,6 +115,43 @@ void TestFolder::helpTabToggles()
         QCoreApplication::sendEvent(area, &e);
     }
     QVERIFY(r.showingTips());
+}
+
+// A click on the tips title, the script caption or the tips text switches
+// the Help tab once: the label and the frame behind it must not both take
+// the release. Only the left button clicks.
+void TestFolder::oneClickOneSwitch_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("fromScript");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("switches");
+    for (const auto &[target, fromScript] : {std::pair{"tips title", false}, std::pair{"tips text", false},
+                                             std::pair{"script caption", true}}) {
+        QTest::addRow("%s, left", target) << QString::fromLatin1(target) << fromScript << Qt::LeftButton << true;
+        QTest::addRow("%s, right", target) << QString::fromLatin1(target) << fromScript << Qt::RightButton << false;
+        QTest::addRow("%s, middle", target) << QString::fromLatin1(target) << fromScript << Qt::MiddleButton << false;
+    }
+}
+
+void TestFolder::oneClickOneSwitch()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, fromScript);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, switches);
+    Rig r;
+    QVERIFY(QTest::qWaitForWindowExposed(r.main.get()));
+    if (fromScript)
+        r.main->MenuViewScript->trigger();
+    QCOMPARE(r.showingScript(), fromScript);
+    QWidget *widget = target == QLatin1String("tips title") ? static_cast<QWidget *>(r.f->HelpTitle)
+        : target == QLatin1String("tips text")              ? r.f->HelpText->viewport()
+                                                            : static_cast<QWidget *>(r.f->FileEntry);
+    QVERIFY(widget->isVisible());
+    QTest::mouseClick(widget, button, {}, widget->rect().center());
+    QCOMPARE(r.showingScript(), fromScript != switches);
+    QVERIFY(r.f->isVisible());
 }
 
 void TestFolder::customCyclesThroughThreeStates()

@@ -1,0 +1,244 @@
+// The content windows tile the main window's client area: at start, after
+// Restore Layout, after the window manager resizes the main window, and
+// after a board with a tall picture is chosen. Runs on the offscreen
+// platform, and again on a virtual display under a window manager, where the
+// frame and the final size arrive only after the window is shown.
+
+#include "app/commain.h"
+#include "common/programrig.h"
+#include "console/console.h"
+#include "windows/boards.h"
+#include "windows/folder.h"
+#include "windows/hbar.h"
+#include "windows/clicklabel.h"
+#include "windows/vbar.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+// Outer rectangles of the windows, in the client area's pixels.
+QRect outer(const QWidget *w)
+{
+    return w->geometry();
+}
+
+// Empty when the five windows fill the client area edge to edge (a pixel of
+// rounding allowed); otherwise what is wrong.
+QString tilingFault(const ComMain &main)
+{
+    const QSize area = main.mdiArea()->viewport()->size();
+    const QRect f = outer(main.folder()), v = outer(main.vbar()), c = outer(main.console()),
+                h = outer(main.hbar()), b = outer(main.boards());
+    const auto near = [](int a, int b) { return qAbs(a - b) <= 1; };
+    struct Check
+    {
+        const char *what;
+        int got;
+        int want;
+    } checks[] = {
+        {"folder left", f.left(), 0},
+        {"folder top", f.top(), 0},
+        {"folder bottom", f.bottom() + 1, area.height()},
+        {"bar after folder", v.left(), f.right() + 1},
+        {"bar bottom", v.bottom() + 1, area.height()},
+        {"console after bar", c.left(), v.right() + 1},
+        {"console top", c.top(), 0},
+        {"console right", c.right() + 1, area.width()},
+        {"split bar under console", h.top(), c.bottom() + 1},
+        {"split bar right", h.right() + 1, area.width()},
+        {"image window under split bar", b.top(), h.bottom() + 1},
+        {"image window right", b.right() + 1, area.width()},
+        {"image window bottom", b.bottom() + 1, area.height()},
+    };
+    QStringList faults;
+    for (const Check &k : checks)
+        if (!near(k.got, k.want))
+            faults << QStringLiteral("%1: %2, not %3").arg(QLatin1String(k.what)).arg(k.got).arg(k.want);
+    if (!faults.isEmpty())
+        faults.prepend(QStringLiteral("client area %1x%2").arg(area.width()).arg(area.height()));
+    return faults.join(QStringLiteral("; "));
+}
+
+// Lets the window system (and a window manager) finish placing and sizing
+// the main window, and the program answer it.
+void settle(ComMain &main)
+{
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QSize last;
+    for (int i = 0; i < 20; ++i) {
+        QTest::qWait(50);
+        if (main.mdiArea()->viewport()->size() == last && i > 3)
+            break;
+        last = main.mdiArea()->viewport()->size();
+    }
+}
+
+int pixelsOf(double twips)
+{
+    return qRound(twips * QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 1440.0);
+}
+
+} // namespace
+
+class TestWindowLayout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startFillsTheClientArea();
+    void restoreFillsTheClientArea();
+    void resizeKeepsTheTiling();
+    void tallPictureLeavesTheConsoleItsMinimum_data();
+    void tallPictureLeavesTheConsoleItsMinimum();
+    void onlyALeftClickOnTheEmptyBackgroundCounts_data();
+    void onlyALeftClickOnTheEmptyBackgroundCounts();
+    void splitMarkerIsRedAndDragsBothSplits();
+};
+
+void TestWindowLayout::startFillsTheClientArea()
+{
+    ProgramRig r;
+    settle(*r.main);
+    QVERIFY2(tilingFault(*r.main).isEmpty(), qPrintable(tilingFault(*r.main)));
+    // The start instructions are all inside the client area.
+    QVERIFY(r.main->boards()->geometry().bottom() < r.main->mdiArea()->viewport()->height());
+}
+
+void TestWindowLayout::restoreFillsTheClientArea()
+{
+    ProgramRig r;
+    settle(*r.main);
+    r.main->resize(r.main->size() + QSize(120, 90));
+    settle(*r.main);
+    r.main->MenuViewRestore->trigger();
+    settle(*r.main);
+    QVERIFY2(tilingFault(*r.main).isEmpty(), qPrintable(tilingFault(*r.main)));
+}
+
+void TestWindowLayout::resizeKeepsTheTiling()
+{
+    ProgramRig r;
+    settle(*r.main);
+    for (const QSize grow : {QSize(200, 150), QSize(-100, -60)}) {
+        r.main->resize(r.main->size() + grow);
+        settle(*r.main);
+        QVERIFY2(tilingFault(*r.main).isEmpty(), qPrintable(tilingFault(*r.main)));
+    }
+}
+
+void TestWindowLayout::tallPictureLeavesTheConsoleItsMinimum_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("board");
+    QTest::newRow("640x480, VQB890") << QSize(640, 480) << QStringLiteral("VQB890 with VQ870");
+    QTest::newRow("1024x768, VQB890") << QSize(1024, 768) << QStringLiteral("VQB890 with VQ870");
+}
+
+void TestWindowLayout::tallPictureLeavesTheConsoleItsMinimum()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, board);
+    ProgramRig r;
+    settle(*r.main);
+    const QSize frame = r.main->frameGeometry().size() - r.main->size();
+    r.main->resize(size - frame);
+    settle(*r.main);
+    QAction *item = nullptr;
+    for (QAction *a : r.main->MenuBoardType)
+        if (ComMain::caption(a) == board)
+            item = a;
+    QVERIFY(item);
+    item->trigger();
+    settle(*r.main);
+    QCOMPARE(r.g().CurrentBoardTag.isEmpty(), false);
+    QVERIFY2(r.main->console()->height() >= pixelsOf(r.g().MinConsoleHeight),
+             qPrintable(QStringLiteral("console %1 px").arg(r.main->console()->height())));
+    QVERIFY2(tilingFault(*r.main).isEmpty(), qPrintable(tilingFault(*r.main)));
+
+    r.main->MenuViewRestore->trigger();
+    settle(*r.main);
+    QVERIFY2(r.main->console()->height() >= pixelsOf(r.g().MinConsoleHeight),
+             qPrintable(QStringLiteral("console %1 px after Restore Layout").arg(r.main->console()->height())));
+    QVERIFY2(tilingFault(*r.main).isEmpty(), qPrintable(tilingFault(*r.main)));
+}
+
+// A left click on the bare background where the console stands acts on the
+// console (the View menu's command); clicks on the windows' own captions and
+// texts never reach the background, and only the left button clicks.
+void TestWindowLayout::onlyALeftClickOnTheEmptyBackgroundCounts_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("counts");
+    for (const char *target : {"console caption", "folder tab", "image window text"}) {
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+            QTest::addRow("%s, button %d", target, int(button)) << QString::fromLatin1(target) << button << false;
+    }
+    QTest::newRow("bare background, left") << "background" << Qt::LeftButton << true;
+    QTest::newRow("bare background, right") << "background" << Qt::RightButton << false;
+    QTest::newRow("bare background, middle") << "background" << Qt::MiddleButton << false;
+}
+
+void TestWindowLayout::onlyALeftClickOnTheEmptyBackgroundCounts()
+{
+    QFETCH(QString, target);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, counts);
+    ProgramRig r;
+    settle(*r.main);
+    QWidget *widget = nullptr;
+    QPoint at;
+    if (target == QLatin1String("background")) {
+        // The console's place laid bare, as while it is being moved.
+        at = r.main->console()->geometry().center();
+        r.main->console()->hide();
+        widget = r.main->mdiArea()->viewport();
+        QVERIFY(!widget->childAt(at));
+    } else {
+        widget = target == QLatin1String("console caption") ? static_cast<QWidget *>(r.main->console()->SendLabel)
+            : target == QLatin1String("folder tab")          ? static_cast<QWidget *>(r.main->folder()->TabTop[1])
+                                                             : static_cast<QWidget *>(r.main->boards()->StartLabel);
+        QVERIFY(widget->isVisible());
+        at = widget->rect().center();
+    }
+    QTest::mouseClick(widget, button, {}, at);
+    // The console's command closes it: its check mark goes.
+    QCOMPARE(r.main->MenuViewConsole->isChecked(), !counts);
+    if (target != QLatin1String("background"))
+        QVERIFY(r.main->console()->isVisible());
+    QVERIFY(r.main->folder()->isVisible());
+    QVERIFY(r.main->boards()->isVisible());
+}
+
+// The marker on the vertical bar is red on screen, and dragging it moves
+// both splits.
+void TestWindowLayout::splitMarkerIsRedAndDragsBothSplits()
+{
+    ProgramRig r;
+    settle(*r.main);
+    Vbar *bar = r.main->vbar();
+    QLabel *marker = bar->HotSpot;
+    const QImage face = bar->grab().toImage();
+    const QPoint middle = marker->mapTo(bar, marker->rect().center());
+    QCOMPARE(face.pixelColor(middle), QColor(Qt::red));
+
+    const double left = bar->Left();
+    const int splitTop = r.main->hbar()->geometry().top();
+    QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
+    QTest::mouseMove(marker, marker->rect().center() + QPoint(40, 30));
+    QTest::mouseRelease(marker, Qt::LeftButton, {}, marker->rect().center() + QPoint(40, 30));
+    QVERIFY2(bar->Left() > left, qPrintable(QStringLiteral("bar at %1 twips, was %2").arg(bar->Left()).arg(left)));
+    QVERIFY2(r.main->hbar()->geometry().top() > splitTop,
+             qPrintable(QStringLiteral("split at %1 px, was %2").arg(r.main->hbar()->geometry().top()).arg(splitTop)));
+    QVERIFY2(tilingFault(*r.main).isEmpty(), qPrintable(tilingFault(*r.main)));
+}
+
+QTEST_MAIN(TestWindowLayout)
+#include "tst_windowlayout.moc"
