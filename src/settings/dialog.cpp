@@ -50,6 +50,10 @@ void setTextColor(QWidget *w, const QColor &color)
     w->setPalette(p);
 }
 
+// The console captions' colours for a buffer that is OFF and one in use.
+const QColor BufferOffColor(128, 128, 128);
+const QColor BufferOnColor(0, 0, 128);
+
 } // namespace
 
 Dialog::Dialog(ComMain *main)
@@ -242,6 +246,8 @@ void Dialog::GetForm(const QString &kind, const QString &message)
         m_buffOutTag = withoutLeadingBlanks(BuffOut->text());
         m_delayTag = withoutLeadingBlanks(XMTdelay->text());
         m_rcvNullTag = QString::number(cs.rcvNull());
+        m_sendLabelPalette = m_main->console()->SendLabel->palette();
+        m_recvLabelPalette = m_main->console()->RecvLabel->palette();
         showFrame(XferFrame, true);
         return;
     }
@@ -489,6 +495,30 @@ void Dialog::xferButton_Click(int index)
         break;
     }
     bringBarsInLine();
+    if (index == 2)
+        putBackConsoleCaptions();
+}
+
+// Cancel changes nothing, so the console's captions keep the colours they had
+// when the frame opened; only grey follows the buffer, being shown exactly
+// while it is OFF.
+void Dialog::putBackConsoleCaptions()
+{
+    Console *console = m_main->console();
+    const struct
+    {
+        QLabel *caption;
+        QLabel *consoleLabel;
+        const QPalette &opening;
+    } buffers[] = {{BuffIn, console->RecvLabel, m_recvLabelPalette},
+                   {BuffOut, console->SendLabel, m_sendLabelPalette}};
+    for (const auto &b : buffers) {
+        // bringBarsInLine has painted the buffer's state; a caption grey at
+        // the opening but in use now keeps the colour of one in use.
+        if (isOff(b.caption) || b.opening.color(QPalette::WindowText) == BufferOffColor)
+            continue;
+        b.consoleLabel->setPalette(b.opening);
+    }
 }
 
 // The bars follow the captions after every button. A caption outside its
@@ -506,7 +536,7 @@ void Dialog::bringBarsInLine()
     for (const auto &b : buffers) {
         b.bar->setValue(isOff(b.caption) ? 0 : captionInt(b.caption->text()));
         snapBufferBar(b.bar, b.caption);
-        setTextColor(b.consoleLabel, isOff(b.caption) ? QColor(128, 128, 128) : QColor(0, 0, 128));
+        setTextColor(b.consoleLabel, isOff(b.caption) ? BufferOffColor : BufferOnColor);
     }
     ScrollDelay->setValue(isOff(XMTdelay) ? -1 : captionInt(XMTdelay->text()));
     ScrollDelay_Change();
@@ -515,7 +545,11 @@ void Dialog::bringBarsInLine()
 void Dialog::snapBufferBar(QScrollBar *bar, QLabel *caption)
 {
     const int value = bar->value();
-    const int snapped = (value / 512) * 512;
+    // A value that comes from a caption or the program is cut down to its
+    // step. While the thumb is held it goes to the nearest step instead: the
+    // pointer places it only to the pixel, worth up to two thirds of a step,
+    // and a press on the thumb that does not move it must not lose a step.
+    const int snapped = bar->isSliderDown() ? (value + 256) / 512 * 512 : (value / 512) * 512;
     if (snapped != value) {
         bar->setValue(snapped); // runs the change event again
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPalette>
 #include <QString>
 
 class ComMain;
@@ -115,6 +116,7 @@ private:
     void settingsAccepted(QFrame *frame);
     void bringBarsInLine();
     void snapBufferBar(QScrollBar *bar, QLabel *caption);
+    void putBackConsoleCaptions();
 
     ComMain *m_main = nullptr;
     Globals &m_globals;
@@ -126,4 +128,6 @@ private:
     QString m_comListTag, m_baudListTag, m_ctsTag, m_dtrTag;
     QString m_parityTag, m_dataTag, m_stopTag, m_addrTag;
     QString m_buffInTag, m_buffOutTag, m_delayTag, m_rcvNullTag;
+    // The console captions as the buffer frame found them.
+    QPalette m_sendLabelPalette, m_recvLabelPalette;
 };

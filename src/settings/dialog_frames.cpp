@@ -10,8 +10,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QApplication>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QSvgRenderer>
 
 namespace {
@@ -66,6 +69,50 @@ QScrollBar *makeBar(QWidget *parent, int min, int max, int small, int large, int
     return bar;
 }
 
+// The buffer bars are 49 x 9 pixels (at 96 dpi). With the usual arrow buttons
+// and least thumb length of the application's style, the thumb fills the
+// whole track: any drag then reads as the minimum, which is "OFF". This style
+// keeps the application style's look but makes the arrows square at the
+// bar's thickness and the thumb short, so the thumb has room to travel, and
+// keeps a click in the track paging (never jumping to the click), whatever
+// the application style prefers.
+class SlimBarStyle : public QProxyStyle
+{
+public:
+    SlimBarStyle()
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+    {
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        const auto *bar = qobject_cast<const QScrollBar *>(widget);
+        if (bar) {
+            const int thickness = bar->orientation() == Qt::Horizontal ? bar->height() : bar->width();
+            if (metric == PM_ScrollBarExtent)
+                return thickness;
+            if (metric == PM_ScrollBarSliderMin)
+                return qMax(4, thickness * 2 / 3);
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_ScrollBar_LeftClickAbsolutePosition)
+            return false;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+void useSlimBarStyle(QScrollBar *bar)
+{
+    auto *style = new SlimBarStyle;
+    style->setParent(bar);
+    bar->setStyle(style);
+}
+
 QLabel *makeValueBox(QWidget *parent, const QString &tip, double l, double t, double w, double h)
 {
     QLabel *box = makeLabel(parent, QStringLiteral("OFF"), l, t, w, h, Qt::AlignLeft | Qt::AlignVCenter);
@@ -105,6 +152,9 @@ void Dialog::buildMsgFrame()
 
     MsgButton[1] = makeButton(MsgFrame, QStringLiteral("OK"), 240, 2520, 735, 375);
     MsgButton[2] = makeButton(MsgFrame, QStringLiteral("Cancel"), 1080, 2520, 735, 375);
+    // Enter presses the message button that has the focus, as Space does.
+    MsgButton[1]->setAutoDefault(true);
+    MsgButton[2]->setAutoDefault(true);
 
     MsgImgLogo = makeLabel(MsgFrame, QString(), 300, 240, 480, 480);
     MsgImgQuery = makeLabel(MsgFrame, QString(), 250, 800, 585, 1485);
@@ -167,11 +217,13 @@ void Dialog::buildXferFrame()
     Label1 = makeLabel(XferFrame, QStringLiteral("RCV Buffer"), 1050, 250, 855, 315);
     Label1->setToolTip(rcvTip);
     ScrollRcv = makeBar(XferFrame, ReceiveBufferRange.minimum, ReceiveBufferRange.maximum, 512, 1024, 1024, 240, 440, 735, 140);
+    useSlimBarStyle(ScrollRcv);
 
     BuffOut = makeValueBox(XferFrame, xmtTip, 240, 710, 735, 255);
     Label8 = makeLabel(XferFrame, QStringLiteral("XMT Buffer"), 1050, 730, 855, 300);
     Label8->setToolTip(xmtTip);
     ScrollXmt = makeBar(XferFrame, TransmitBufferRange.minimum, TransmitBufferRange.maximum, 512, 1024, 512, 240, 930, 735, 140);
+    useSlimBarStyle(ScrollXmt);
 
     XMTdelay = makeValueBox(XferFrame, delayTip, 240, 1230, 405, 255);
     XmtDelayLabel = makeLabel(XferFrame, QStringLiteral("Delay each XMT character (mSec)"), 720, 1200, 1260, 435);

@@ -18,8 +18,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <functional>
 #include <memory>
@@ -63,6 +66,34 @@ QString visibleFrame(const Dialog *d)
     return QString();
 }
 
+// Where a part of a scroll bar lies, as its style places it for the bar's
+// present value.
+QRect barPart(const QScrollBar *bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = bar->orientation();
+    if (bar->orientation() == Qt::Horizontal)
+        opt.state |= QStyle::State_Horizontal;
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    opt.upsideDown = bar->invertedAppearance();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+}
+
+// One notch of a mouse wheel over the bar's middle; up is away from the user.
+void wheelNotch(QScrollBar *bar, bool up)
+{
+    const QPointF at = QRectF(bar->rect()).center();
+    QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &wheel);
+}
+
 } // namespace
 
 class TestDialog : public QObject
@@ -78,6 +109,11 @@ private slots:
     void okClosesPortAndRefreshes();
     void bufferBars_data();
     void bufferBars();
+    void bufferBarsFitTheirPlaces();
+    void bufferBarGestures_data();
+    void bufferBarGestures();
+    void cancelLeavesConsoleCaptions_data();
+    void cancelLeavesConsoleCaptions();
     void delayBarTips();
     void captionsBroughtInLine_data();
     void captionsBroughtInLine();
@@ -317,6 +353,208 @@ void TestDialog::bufferBars()
     scroll->setValue(value);
     QTEST(caption->text(), "caption");
     QTEST(scroll->value(), "settled");
+}
+
+void TestDialog::bufferBarsFitTheirPlaces()
+{
+    Rig r;
+    const struct
+    {
+        QScrollBar *bar;
+        double top;
+    } bars[] = {{r.d->ScrollRcv, 440}, {r.d->ScrollXmt, 930}};
+    for (const auto &b : bars) {
+        // Where the frame's layout puts them, at their size ...
+        QCOMPARE(b.bar->geometry(), QRect(px(240), px(b.top), px(735), px(140)));
+        // ... with a thumb that leaves most of the track to travel in.
+        const QRect groove = barPart(b.bar, QStyle::SC_ScrollBarGroove);
+        const QRect thumb = barPart(b.bar, QStyle::SC_ScrollBarSlider);
+        QVERIFY2(thumb.width() * 3 <= groove.width(),
+                 qPrintable(QStringLiteral("thumb %1 px in a track of %2 px").arg(thumb.width()).arg(groove.width())));
+        QVERIFY(groove.contains(thumb));
+    }
+}
+
+void TestDialog::bufferBarGestures_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<QString>("gesture"); // drag (by pixels), track, arrow, wheel (+1 right/up, -1 left/down)
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("amount");
+    QTest::addColumn<int>("expected"); // -1: the step nearest where the pointer left the thumb
+    QTest::newRow("receive: drag right") << "rcv" << "drag" << 1024 << 8 << -1;
+    QTest::newRow("receive: drag left") << "rcv" << "drag" << 6144 << -5 << -1;
+    QTest::newRow("receive: drag a pixel") << "rcv" << "drag" << 2048 << 1 << -1;
+    QTest::newRow("receive: press and release in place") << "rcv" << "drag" << 2048 << 0 << 2048;
+    QTest::newRow("receive: drag to the right end") << "rcv" << "drag" << 1024 << 60 << 8192;
+    QTest::newRow("receive: drag past the left end") << "rcv" << "drag" << 3072 << -60 << 0;
+    QTest::newRow("transmit: drag right") << "xmt" << "drag" << 512 << 6 << -1;
+    QTest::newRow("transmit: drag left") << "xmt" << "drag" << 3584 << -9 << -1;
+    QTest::newRow("transmit: drag to the right end") << "xmt" << "drag" << 512 << 60 << 4096;
+    QTest::newRow("receive: track right of the thumb") << "rcv" << "track" << 1024 << 1 << 2048;
+    QTest::newRow("receive: track left of the thumb") << "rcv" << "track" << 6144 << -1 << 5120;
+    QTest::newRow("transmit: track right of the thumb") << "xmt" << "track" << 512 << 1 << 1536;
+    QTest::newRow("transmit: track left of the thumb") << "xmt" << "track" << 1024 << -1 << 0;
+    QTest::newRow("receive: right arrow") << "rcv" << "arrow" << 1024 << 1 << 1536;
+    QTest::newRow("receive: left arrow") << "rcv" << "arrow" << 1024 << -1 << 512;
+    QTest::newRow("receive: right arrow at the end") << "rcv" << "arrow" << 8192 << 1 << 8192;
+    QTest::newRow("transmit: left arrow") << "xmt" << "arrow" << 4096 << -1 << 3584;
+    QTest::newRow("transmit: left arrow to OFF") << "xmt" << "arrow" << 512 << -1 << 0;
+    // A notch moves three lines at most a page; up goes to the left.
+    QTest::newRow("receive: wheel up") << "rcv" << "wheel" << 4096 << 1 << 3072;
+    QTest::newRow("receive: wheel down") << "rcv" << "wheel" << 1024 << -1 << 2048;
+    QTest::newRow("transmit: wheel up") << "xmt" << "wheel" << 512 << 1 << 0;
+    QTest::newRow("transmit: wheel down") << "xmt" << "wheel" << 3584 << -1 << 4096;
+}
+
+// Every gesture on a buffer bar lands on a whole step of 512, and the caption
+// says the same; nothing drops to the minimum on its own.
+void TestDialog::bufferBarGestures()
+{
+    QFETCH(QString, bar);
+    QFETCH(QString, gesture);
+    QFETCH(int, start);
+    QFETCH(int, amount);
+    QFETCH(int, expected);
+    Rig r;
+    QScrollBar *scroll = bar == "rcv" ? r.d->ScrollRcv : r.d->ScrollXmt;
+    QLabel *caption = bar == "rcv" ? r.d->BuffIn : r.d->BuffOut;
+    int value = -2, aimed = 0, pixelWorth = 0;
+    QString shown;
+    // A failed check inside leaves the gesture; the frame is closed all the same.
+    const auto gestureOn = [&] {
+        scroll->setValue(start);
+        QCOMPARE(scroll->value(), start);
+        const QRect thumb = barPart(scroll, QStyle::SC_ScrollBarSlider);
+        const QRect groove = barPart(scroll, QStyle::SC_ScrollBarGroove);
+        if (gesture == "drag") {
+            // The value under the pointer, as far as the thumb can travel.
+            const int travel = groove.width() - thumb.width();
+            QVERIFY2(travel > 0, "the thumb fills the track");
+            const double exact = start + double(amount) * (scroll->maximum() - scroll->minimum()) / travel;
+            aimed = qBound(scroll->minimum(), qRound(exact), scroll->maximum());
+            pixelWorth = (scroll->maximum() - scroll->minimum()) / travel;
+            QPoint at = thumb.center();
+            QTest::mousePress(scroll, Qt::LeftButton, Qt::NoModifier, at);
+            const int direction = amount < 0 ? -1 : 1;
+            for (int moved = 0; moved != amount; moved += direction) {
+                at.rx() += direction;
+                QTest::mouseMove(scroll, at);
+            }
+            if (amount == 0)
+                QTest::mouseMove(scroll, at);
+            QTest::mouseRelease(scroll, Qt::LeftButton, Qt::NoModifier, at);
+        } else if (gesture == "track") {
+            const int x = amount > 0 ? (thumb.right() + groove.right()) / 2 + 1 : (groove.left() + thumb.left()) / 2;
+            QTest::mouseClick(scroll, Qt::LeftButton, Qt::NoModifier, QPoint(x, groove.center().y()));
+        } else if (gesture == "arrow") {
+            const QRect arrow =
+                barPart(scroll, amount > 0 ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine);
+            QTest::mouseClick(scroll, Qt::LeftButton, Qt::NoModifier, arrow.center());
+        } else {
+            wheelNotch(scroll, amount > 0);
+        }
+    };
+    whenShown(r.d, [&] {
+        gestureOn();
+        value = scroll->value();
+        shown = caption->text();
+        QTest::mouseClick(r.d->xferButton[1], Qt::LeftButton);
+    });
+    r.main->MenuSettingsXfer_Click();
+    QVERIFY(!r.d->isVisible());
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(value % 512, 0);
+    if (expected >= 0) {
+        QCOMPARE(value, expected);
+    } else {
+        // The nearest step, give or take the half pixel the thumb was placed to.
+        QVERIFY2(qAbs(value - aimed) <= 256 + pixelWorth / 2 + 1,
+                 qPrintable(QStringLiteral("aimed at %1, landed on %2").arg(aimed).arg(value)));
+        QVERIFY(amount > 0 ? value >= start : value <= start);
+    }
+    QCOMPARE(shown, value == 0 ? QStringLiteral("OFF") : QString::number(value));
+    // OK keeps what the gesture chose.
+    QCOMPARE(bar == "rcv" ? r.cs().buffIn() : r.cs().buffOut(), shown);
+}
+
+void TestDialog::cancelLeavesConsoleCaptions_data()
+{
+    QTest::addColumn<QString>("before");  // how the program came to its state: start, ok, "xmt off" (by OK),
+                                          // "xmt script off", "rcv script on" (after OK at OFF)
+    QTest::addColumn<QString>("during");  // what was done in the frame before Cancel: nothing, defaults, bars
+    QTest::addColumn<QString>("transmit"); // the "Transmit" caption after Cancel: opening (as it was), grey, navy
+    QTest::addColumn<QString>("receive");
+    QTest::newRow("fresh start") << "start" << "nothing" << "opening" << "opening";
+    QTest::newRow("fresh start, defaults") << "start" << "defaults" << "opening" << "opening";
+    QTest::newRow("fresh start, bars moved") << "start" << "bars" << "opening" << "opening";
+    QTest::newRow("after OK, defaults") << "ok" << "defaults" << "opening" << "opening";
+    QTest::newRow("transmit OFF, defaults") << "xmt off" << "defaults" << "grey" << "opening";
+    QTest::newRow("transmit OFF by a script") << "xmt script off" << "nothing" << "grey" << "opening";
+    QTest::newRow("receive back on by a script") << "rcv script on" << "nothing" << "opening" << "navy";
+}
+
+void TestDialog::cancelLeavesConsoleCaptions()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, during);
+    Rig r;
+    Dialog *d = r.d;
+    ClickLabel *send = r.main->console()->SendLabel;
+    ClickLabel *recv = r.main->console()->RecvLabel;
+    auto inFrame = [&](const std::function<void()> &action) {
+        whenShown(d, action);
+        r.main->MenuSettingsXfer_Click();
+        QVERIFY(!d->isVisible());
+    };
+    auto click = [](QWidget *w, const QPoint &at = QPoint()) {
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    };
+    auto leftArrow = [](const QScrollBar *bar) { return barPart(bar, QStyle::SC_ScrollBarSubLine).center(); };
+
+    if (before == "ok") {
+        inFrame([&] { click(d->xferButton[1]); });
+    } else if (before == "xmt off") {
+        inFrame([&] {
+            click(d->ScrollXmt, leftArrow(d->ScrollXmt)); // 512 to OFF
+            click(d->xferButton[1]);
+        });
+        QCOMPARE(r.cs().buffOut(), QStringLiteral("OFF"));
+    } else if (before == "xmt script off") {
+        r.cs().setBuffOut(QStringLiteral("OFF"));
+    } else if (before == "rcv script on") {
+        inFrame([&] {
+            for (int i = 0; i < 2; ++i)
+                click(d->ScrollRcv, leftArrow(d->ScrollRcv)); // 1024 to OFF
+            click(d->xferButton[1]);
+        });
+        QCOMPARE(recv->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+        r.cs().setBuffIn(QStringLiteral("2048"));
+    }
+    const QColor sendOpening = send->palette().color(QPalette::WindowText);
+    const QColor recvOpening = recv->palette().color(QPalette::WindowText);
+    const QString buffIn = r.cs().buffIn(), buffOut = r.cs().buffOut();
+
+    inFrame([&] {
+        if (during == "defaults") {
+            click(d->xferButton[0]);
+        } else if (during == "bars") {
+            click(d->ScrollRcv, leftArrow(d->ScrollRcv));
+            click(d->ScrollXmt, leftArrow(d->ScrollXmt));
+        }
+        click(d->xferButton[2]);
+    });
+    QCOMPARE(r.cs().buffIn(), buffIn);
+    QCOMPARE(r.cs().buffOut(), buffOut);
+    auto expected = [](const QString &kind, const QColor &opening) {
+        return kind == "grey" ? QColor(128, 128, 128) : kind == "navy" ? QColor(0, 0, 128) : opening;
+    };
+    QFETCH(QString, transmit);
+    QFETCH(QString, receive);
+    QCOMPARE(send->palette().color(QPalette::WindowText), expected(transmit, sendOpening));
+    QCOMPARE(recv->palette().color(QPalette::WindowText), expected(receive, recvOpening));
 }
 
 void TestDialog::delayBarTips()
