@@ -113,7 +113,14 @@ void ComMain::markBoard(int &bd, const QString &previousPicture, bool &reverted,
         if (m_globals.Catalogue[i].Tag == m_boards->Tag)
             m_globals.CurrentImageIndex = qint16(i);
     m_boards->SelectImage();
+    // With the Help tab already up (as in the pass that marks the previous
+    // board again after a revert) bringing it up counts as a click on it,
+    // which switches it to other tips or to the script. The tips of the board
+    // being marked are what must show.
+    const bool helpTabUp = m_folder->LastTab == 5;
     m_folder->TabTop_Click(5);
+    if (helpTabUp)
+        GetHelpText(m_globals.CurrentBoardTag);
     MenuViewTips_Click();
 
     if (!mayAsk || reverted || !m_console->isPortOpen())

@@ -88,6 +88,7 @@ void Boards::Form_Load()
         + QStringLiteral("4. Ready to enter data.  Press Enter <cr> to send string out Com port.");
     StartLabel->setText(QString(text).replace(le, QStringLiteral("\n")));
     StartLabel->setProperty("caption", text);
+    fitStartLabel();
     StartLabel->show();
 }
 
@@ -98,6 +99,7 @@ void Boards::showStartInstructions()
             box->hide();
     ImgStretcher->hide();
     setWindowTitle(QStringLiteral("Quellith Proto Board"));
+    fitStartLabel();
     StartLabel->show();
 }
 
@@ -135,8 +137,18 @@ void Boards::SelectImage(bool placeWindow)
 
 void Boards::Form_Resize()
 {
+    fitStartLabel();
     if (isVisible())
         FitBoardImage();
+}
+
+// The start instructions wrap at the window's width, and the label is as tall
+// as the wrapped lines need, so that narrowing the window adds lines instead
+// of cutting them off.
+void Boards::fitStartLabel()
+{
+    const int width = client()->width();
+    StartLabel->setGeometry(0, 0, width, qMax(0, StartLabel->heightForWidth(width)));
 }
 
 void Boards::FitBoardImage()

@@ -47,4 +47,7 @@ protected:
     void Form_Load();
     void Form_Resize() override;
     void Form_QueryUnload(bool &cancel) override;
+
+private:
+    void fitStartLabel();
 };

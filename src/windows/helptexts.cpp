@@ -14,7 +14,9 @@ QString twoDigits(int n)
 QString aboutText(int major, int minor, const QString &lineEnd)
 {
     const QString rule(26, QLatin1Char('-'));
-    return QStringLiteral(".        Quellith") + lineEnd + rule + lineEnd + QStringLiteral("Vantor") + lineEnd
+    // The frame's heading already names the maker; the empty first line
+    // keeps the text below the logo, beside which the heading stands.
+    return lineEnd + rule + lineEnd + QStringLiteral("Vantor") + lineEnd
         + QStringLiteral("Com Port Console") + lineEnd + QStringLiteral("Version ") + twoDigits(major)
         + QLatin1Char('.') + twoDigits(minor) + lineEnd + rule + lineEnd;
 }

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// The About message: the maker, the product and its version (major and
-// minor, two digits each: 2.0 reads "Version 02.00"), each line ended by lineEnd.
+// The About message below the frame's heading (which names the maker): an
+// empty line, then the product and its version (major and minor, two digits
+// each: 2.0 reads "Version 02.00") between two rules, each line ended by lineEnd.
 QString aboutText(int major, int minor, const QString &lineEnd);
 
 // How opening the PDF manual ended.

@@ -1,9 +1,6 @@
 #include "windows/manualviewer.h"
 
-#include "app/doevents.h"
-
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -27,42 +24,25 @@ QString manualPath(const QString &programFolder, const QString &fileName)
 
 ManualOpenResult SystemManualViewer::openPdf(const QString &path, int &code)
 {
+    Q_UNUSED(code) // nothing here fails with a code of its own
     if (!QFileInfo(path).isFile())
         return ManualOpenResult::Missing;
     const QString program = QStandardPaths::findExecutable(opener);
     if (program.isEmpty())
         return ManualOpenResult::NoViewer;
 
+    // Started on its own and never waited for: outside the big desktops
+    // xdg-open runs the viewer in the foreground and returns only when the
+    // user closes it. The viewer outlives this call and the program, and is
+    // never ended by either.
     QProcess process;
     process.setProgram(program);
     process.setArguments({path});
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted(5000))
+    if (!process.startDetached())
         return ManualOpenResult::ViewerFailed;
-    // xdg-open returns once the viewer has been started; the window keeps
-    // answering meanwhile.
-    QElapsedTimer clock;
-    clock.start();
-    while (process.state() != QProcess::NotRunning && clock.elapsed() < 20000) {
-        process.waitForFinished(20);
-        DoEvents();
-    }
-    if (process.state() != QProcess::NotRunning)
-        return ManualOpenResult::Opened; // still starting a slow viewer: treat as opened
-    if (process.exitStatus() != QProcess::NormalExit)
-        return ManualOpenResult::ViewerFailed;
-    // xdg-open's exit codes: 0 done, 2 no such file, 3 no tool for the file, 4 the action failed.
-    switch (process.exitCode()) {
-    case 0: return ManualOpenResult::Opened;
-    case 2: return ManualOpenResult::Missing;
-    case 3: return ManualOpenResult::NoViewer;
-    case 4: return ManualOpenResult::ViewerFailed;
-    default:
-        code = process.exitCode();
-        return ManualOpenResult::Other;
-    }
+    return ManualOpenResult::Opened;
 }
 
 bool SystemManualViewer::openText(const QString &path, QString &what)

@@ -12,7 +12,9 @@ class ManualViewer
 public:
     virtual ~ManualViewer() = default;
 
-    // Shows the PDF at path in the system's PDF viewer; code is set for Other.
+    // Starts the system's PDF viewer on the PDF at path and returns as soon
+    // as it has been started, without waiting for the viewer to end; code is
+    // set for Other.
     virtual ManualOpenResult openPdf(const QString &path, int &code) = 0;
     // Starts the system's text editor on the file at path, not waiting for
     // it. False when it could not be started; what names the program tried.
@@ -20,8 +22,11 @@ public:
 };
 
 // The system's own way of opening documents, xdg-open, started with an
-// argument list (never through a shell): the default PDF viewer and the
-// default editor of plain text.
+// argument list (never through a shell) as a process of its own: the default
+// PDF viewer and the default editor of plain text. What it starts is left
+// running when the program ends. A PDF is reported Missing when the file is
+// not there, NoViewer when there is no xdg-open and ViewerFailed when it
+// cannot be started; how xdg-open itself fares later is not seen.
 class SystemManualViewer : public ManualViewer
 {
 public:

@@ -3,6 +3,7 @@
 #include "common/programrig.h"
 #include "console/console.h"
 #include "console/consolebox.h"
+#include "script/scriptbox.h"
 #include "settings/comsettings.h"
 #include "settings/dialog.h"
 #include "windows/boardpicture.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -58,8 +60,12 @@ private slots:
     void duringDownload();
     void revertWhilePortOpen();
     void revertBeforeAnyBoardGoesToCustom();
+    void cancelKeepsPreviousBoardShown_data();
+    void cancelKeepsPreviousBoardShown();
     void okWhilePortOpenAppliesAndCloses();
     void folderThumbnailChoosesBoard();
+    void startInstructionsWrap_data();
+    void startInstructionsWrap();
 };
 
 void TestBoardSelection::applyRow_data()
@@ -250,6 +256,66 @@ void TestBoardSelection::revertBeforeAnyBoardGoesToCustom()
     QCOMPARE(r.main->OpenedBoardIndex, -1);
 }
 
+void TestBoardSelection::cancelKeepsPreviousBoardShown_data()
+{
+    QTest::addColumn<QList<int>>("applied"); // rows chosen from the menu while the port is closed
+    QTest::addColumn<int>("cancelled");      // then chosen with the port open, and cancelled
+    QTest::addColumn<int>("checked");
+    QTest::addColumn<QString>("boardTag");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("pictured board, then Custom cancelled")
+        << QList<int>{2} << 0 << 2 << QStringLiteral("370") << QStringLiteral("VQB021 with VQ370");
+    QTest::newRow("Custom over a picture, then a board cancelled")
+        << QList<int>{2, 0} << 7 << 0 << QStringLiteral("Custom") << QStringLiteral("Custom Board");
+    QTest::newRow("Custom over a picture, then Custom cancelled")
+        << QList<int>{2, 0} << 0 << 0 << QStringLiteral("Custom") << QStringLiteral("Custom Board");
+}
+
+// Whichever way the revert goes, the previous board shows as before: its check
+// mark, its thumbnail, the picture that was up, and its own tips.
+void TestBoardSelection::cancelKeepsPreviousBoardShown()
+{
+    QFETCH(QList<int>, applied);
+    QFETCH(int, cancelled);
+    QFETCH(int, checked);
+    QFETCH(QString, boardTag);
+    QFETCH(QString, title);
+    Rig r;
+    for (int row : applied)
+        r.main->MenuBoardType[row]->trigger();
+    QCOMPARE(r.checkedItem(), checked);
+    const QString tipsBefore = r.main->helpText();
+    QCOMPARE(r.main->folder()->HelpTitle->text(), title);
+    r.main->console()->WriteComPort(QString());
+    QVERIFY(r.main->console()->isPortOpen());
+    const QStringList settingsBefore = r.settings();
+
+    r.answerer->shown.clear();
+    r.answerer->answers.append({QStringLiteral("Cancel")});
+    r.main->MenuBoardType[cancelled]->trigger();
+
+    QCOMPARE(r.answerer->shown, QStringList{"Revert"});
+    QCOMPARE(r.checkedItem(), checked);
+    QVERIFY(r.main->MenuBoardType[checked]->isChecked());
+    QVERIFY(r.main->folder()->isBoardMarked(checked));
+    if (cancelled != checked)
+        QVERIFY(!r.main->folder()->isBoardMarked(cancelled));
+    QCOMPARE(r.g().CurrentBoardTag, boardTag);
+    // The picture of the board that was shown stays up.
+    QCOMPARE(r.main->boards()->Tag, QStringLiteral("370"));
+    QCOMPARE(r.g().CurrentImageIndex, 2);
+    QCOMPARE(r.main->boards()->windowTitle(), r.g().Catalogue[2].Caption);
+    QVERIFY(r.main->boards()->BdPix[2]->isVisibleTo(r.main->boards()));
+    QVERIFY(!r.main->boards()->StartLabel->isVisibleTo(r.main->boards()));
+    // Its tips, not the script, in the Help tab.
+    QCOMPARE(r.main->folder()->HelpTitle->text(), title);
+    QCOMPARE(r.main->helpText(), tipsBefore);
+    QVERIFY(r.main->folder()->HelpText->isVisibleTo(r.main->folder()));
+    QVERIFY(!r.main->folder()->ScriptText->isVisibleTo(r.main->folder()));
+    QCOMPARE(r.settings(), settingsBefore);
+    QVERIFY(r.main->console()->isPortOpen());
+}
+
 void TestBoardSelection::okWhilePortOpenAppliesAndCloses()
 {
     Rig r;
@@ -271,6 +337,54 @@ void TestBoardSelection::folderThumbnailChoosesBoard()
     QVERIFY(r.main->folder()->isBoardMarked(13));
     QCOMPARE(r.main->folder()->BdLabel[13]->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(r.main->folder()->BdLabel[12]->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+}
+
+void TestBoardSelection::startInstructionsWrap_data()
+{
+    QTest::addColumn<int>("width"); // of the board window, in pixels
+    QTest::newRow("narrow") << 160;
+    QTest::newRow("half") << 300;
+    QTest::newRow("wide") << 900;
+}
+
+// The start instructions take the window's width and wrap within it, and the
+// label is as tall as its wrapped lines, at any width the user gives the window.
+void TestBoardSelection::startInstructionsWrap()
+{
+    QFETCH(int, width);
+    Rig r;
+    r.main->show();
+    Boards *boards = r.main->boards();
+    QVERIFY(QTest::qWaitForWindowExposed(r.main.get()));
+    QVERIFY(boards->isVisible());
+    QLabel *label = boards->StartLabel;
+    QVERIFY(label->isVisible());
+    const QString lastWords = QStringLiteral("send string out Com port.");
+    QVERIFY(label->text().endsWith(lastWords));
+
+    for (int w : {width, 600, width}) {
+        boards->resize(w, 500);
+        QTRY_COMPARE(label->width(), boards->client()->width());
+        QVERIFY(label->x() == 0);
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        // Wrapped, not cut: every word fits across the label, and all the
+        // wrapped lines fit in its height.
+        const QFontMetrics fm(label->font());
+        const QRect room = label->contentsRect();
+        for (const QString &word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            QVERIFY2(fm.horizontalAdvance(word) <= room.width(), qPrintable(word));
+        const QRect needed = fm.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, label->text());
+        QVERIFY2(needed.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(needed.height()).arg(room.height())));
+        QVERIFY(label->geometry().bottom() < boards->client()->height());
+    }
+    // Narrower means more lines, so a taller label.
+    boards->resize(600, 500);
+    QTRY_COMPARE(label->width(), boards->client()->width());
+    const int wideHeight = label->height();
+    boards->resize(160, 500);
+    QTRY_COMPARE(label->width(), boards->client()->width());
+    QVERIFY(label->height() > wideHeight);
 }
 
 QTEST_MAIN(TestBoardSelection)

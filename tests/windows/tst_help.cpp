@@ -5,15 +5,23 @@
 #include "windows/helptexts.h"
 #include "windows/manualviewer.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -58,6 +66,113 @@ QString fakeOpener(const QTemporaryDir &dir, int exitCode)
     return dir.filePath(QStringLiteral("args"));
 }
 
+// How a stand-in for xdg-open behaves.
+enum class Opener {
+    StaysOpen,   // like xdg-open running the viewer in the foreground until the user closes it
+    CannotStart, // found on the path but cannot be run
+    Absent,      // nothing called xdg-open on the path
+};
+
+// Puts a stand-in for xdg-open into dir. The one that stays open writes its
+// process id to dir/pid and its arguments (count, then the first) to dir/args,
+// then becomes a long sleep with the same process id.
+void writeOpener(const QTemporaryDir &dir, Opener kind)
+{
+    QByteArray text;
+    switch (kind) {
+    case Opener::StaysOpen:
+        text = "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" + dir.filePath(QStringLiteral("args")).toLocal8Bit()
+            + "\"\necho $$ > \"" + dir.filePath(QStringLiteral("pid")).toLocal8Bit() + "\"\nexec /bin/sleep 120\n";
+        break;
+    case Opener::CannotStart:
+        text = "#!/nonexistent/interpreter\n";
+        break;
+    case Opener::Absent:
+        return;
+    }
+    QFile f(dir.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The search path holds only the folder given, for the guard's lifetime.
+class OnlyOnPath
+{
+public:
+    explicit OnlyOnPath(const QString &folder) : m_saved(qgetenv("PATH")) { qputenv("PATH", folder.toLocal8Bit()); }
+    ~OnlyOnPath() { qputenv("PATH", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
+
+// The process with this id is running (not ended, not a zombie).
+bool running(qint64 pid)
+{
+    if (pid <= 0 || ::kill(pid_t(pid), 0) != 0)
+        return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
+}
+
+// The id that the stand-in viewer wrote, once it has written it; 0 if it never does.
+qint64 viewerPid(const QTemporaryDir &dir)
+{
+    QFile file(dir.filePath(QStringLiteral("pid")));
+    for (int i = 0; i < 250; ++i) {
+        if (file.open(QIODevice::ReadOnly)) {
+            const qint64 pid = file.readAll().trimmed().toLongLong();
+            file.close();
+            if (pid > 0)
+                return pid;
+        }
+        QTest::qWait(20);
+    }
+    return 0;
+}
+
+// Ends the stand-in viewer that this test started, by its id.
+struct ViewerReaper
+{
+    qint64 pid = 0;
+    ~ViewerReaper()
+    {
+        if (pid > 0 && running(pid))
+            ::kill(pid_t(pid), SIGTERM);
+    }
+};
+
+// A PDF manual where the program looks for it, for the guard's lifetime
+// (left alone when one is there already).
+class ManualBesideProgram
+{
+public:
+    ManualBesideProgram()
+        : m_path(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Vantor.pdf")))
+    {
+        if (QFile::exists(m_path))
+            return;
+        QFile f(m_path);
+        m_made = f.open(QIODevice::WriteOnly) && f.write("%PDF-1.4\n") > 0;
+    }
+    ~ManualBesideProgram()
+    {
+        if (m_made)
+            QFile::remove(m_path);
+    }
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    bool m_made = false;
+};
+
 } // namespace
 
 class TestHelp : public QObject
@@ -65,11 +180,15 @@ class TestHelp : public QObject
     Q_OBJECT
 private slots:
     void aboutMessage();
+    void aboutClosesByKey_data();
+    void aboutClosesByKey();
     void pdfFailures_data();
     void pdfFailures();
     void textRouteFailureNamesWhatFailed();
-    void systemViewerExitCodes_data();
-    void systemViewerExitCodes();
+    void systemViewerStart_data();
+    void systemViewerStart();
+    void manualFromMenu_data();
+    void manualFromMenu();
     void systemViewerPassesPathAsOneArgument();
     void manualFoundAfterInstall();
 };
@@ -77,7 +196,7 @@ private slots:
 void TestHelp::aboutMessage()
 {
     QCOMPARE(aboutText(2, 0, QStringLiteral("\r\n")),
-             QStringLiteral(".        Quellith\r\n--------------------------\r\nVantor\r\nCom Port Console\r\n"
+             QStringLiteral("\r\n--------------------------\r\nVantor\r\nCom Port Console\r\n"
                             "Version 02.00\r\n--------------------------\r\n"));
     QCOMPARE(aboutText(12, 345, QStringLiteral("\r\n")).split(QStringLiteral("\r\n")).at(4),
              QStringLiteral("Version 12.45"));
@@ -86,11 +205,64 @@ void TestHelp::aboutMessage()
     ComMain main(prompts);
     main.MDIForm_Load(QString(), QStringLiteral("/opt/vantor"));
     auto *answerer = new DialogAnswerer(main.dialog());
-    main.MenuHelpAbout_Click();
+    main.MenuHelpAbout->trigger();
     QCOMPARE(answerer->shown, QStringList{"About"});
     QCOMPARE(main.dialog()->messageText(), aboutText(VANTOR_VERSION_MAJOR, VANTOR_VERSION_MINOR, QStringLiteral("\r\n")));
     QCOMPARE(VANTOR_VERSION_MAJOR, 2);
     QCOMPARE(VANTOR_VERSION_MINOR, 0);
+    // The maker is named once, by the frame's heading.
+    QCOMPARE(main.dialog()->MsgFrameTitle->text(), QStringLiteral("Quellith"));
+    int named = 0;
+    for (const QLabel *label : main.dialog()->MsgFrame->findChildren<QLabel *>())
+        named += label->text().count(QStringLiteral("Quellith"));
+    QCOMPARE(named, 1);
+}
+
+void TestHelp::aboutClosesByKey_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+// The About note closes with its OK button from the keyboard: the key goes
+// where a user's key goes, to the widget with the focus in the note.
+void TestHelp::aboutClosesByKey()
+{
+    QFETCH(int, key);
+    ScriptedPrompts prompts;
+    ComMain main(prompts);
+    main.MDIForm_Load(QString(), QStringLiteral("/opt/vantor"));
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    Dialog *dialog = main.dialog();
+    QString focused;
+    bool closedByKey = false;
+    auto *poll = new QTimer(&main);
+    QObject::connect(poll, &QTimer::timeout, &main, [&] {
+        QWidget *note = QApplication::activeModalWidget();
+        if (note != dialog)
+            return;
+        poll->stop();
+        if (!QTest::qWaitFor([note] { return QApplication::activeWindow() == note; }))
+            return;
+        QWidget *focus = QApplication::focusWidget();
+        if (auto *button = qobject_cast<QPushButton *>(focus))
+            focused = button->text();
+        QTest::keyClick(focus ? focus : note, Qt::Key(key));
+        closedByKey = !note->isVisible();
+    });
+    poll->start(10);
+    // Should the key not close it, the test still ends.
+    QTimer::singleShot(5000, &main, [dialog] {
+        if (dialog->isVisible())
+            dialog->MsgButton[1]->click();
+    });
+    main.MenuHelpAbout->trigger();
+    QCOMPARE(focused, QStringLiteral("OK"));
+    QVERIFY(closedByKey);
+    QVERIFY(!dialog->isVisible());
 }
 
 void TestHelp::pdfFailures_data()
@@ -149,35 +321,112 @@ void TestHelp::textRouteFailureNamesWhatFailed()
     QVERIFY(prompts.asked.first().text.endsWith(QLatin1String("Vantor.txt")));
 }
 
-void TestHelp::systemViewerExitCodes_data()
+void TestHelp::systemViewerStart_data()
 {
-    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("opener");
     QTest::addColumn<int>("result");
-    QTest::newRow("opened") << 0 << int(ManualOpenResult::Opened);
-    QTest::newRow("no tool for PDF files") << 3 << int(ManualOpenResult::NoViewer);
-    QTest::newRow("the viewer failed") << 4 << int(ManualOpenResult::ViewerFailed);
-    QTest::newRow("anything else") << 9 << int(ManualOpenResult::Other);
+    QTest::newRow("viewer stays open") << int(Opener::StaysOpen) << int(ManualOpenResult::Opened);
+    QTest::newRow("opener cannot be started") << int(Opener::CannotStart) << int(ManualOpenResult::ViewerFailed);
+    QTest::newRow("no opener") << int(Opener::Absent) << int(ManualOpenResult::NoViewer);
 }
 
-void TestHelp::systemViewerExitCodes()
+// The PDF route returns as soon as the viewer has been started, however long
+// the viewer runs, and leaves it running.
+void TestHelp::systemViewerStart()
 {
-    QFETCH(int, exitCode);
+    QFETCH(int, opener);
     QTemporaryDir dir;
-    fakeOpener(dir, exitCode);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", dir.path().toLocal8Bit() + ':' + path);
-    QFile manual(dir.filePath(QStringLiteral("Vantor.pdf")));
+    writeOpener(dir, Opener(opener));
+    QFile manual(dir.filePath(QStringLiteral("my manual; $(touch x)/Vantor.pdf")));
+    QVERIFY(QDir(dir.path()).mkpath(QFileInfo(manual).path()));
     QVERIFY(manual.open(QIODevice::WriteOnly));
     manual.close();
+    ViewerReaper reaper;
     SystemManualViewer viewer;
     int code = 0;
-    const ManualOpenResult result = viewer.openPdf(manual.fileName(), code);
-    qputenv("PATH", path);
+    ManualOpenResult result;
+    QElapsedTimer clock;
+    {
+        OnlyOnPath onPath(dir.path());
+        clock.start();
+        result = viewer.openPdf(manual.fileName(), code);
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        // A missing manual is reported without starting anything.
+        QCOMPARE(viewer.openPdf(dir.filePath(QStringLiteral("none.pdf")), code), ManualOpenResult::Missing);
+    }
     QTEST(int(result), "result");
-    if (result == ManualOpenResult::Other)
-        QCOMPARE(code, exitCode);
-    // A missing manual is reported without starting anything.
-    QCOMPARE(viewer.openPdf(dir.filePath(QStringLiteral("none.pdf")), code), ManualOpenResult::Missing);
+    if (Opener(opener) != Opener::StaysOpen)
+        return;
+    reaper.pid = viewerPid(dir);
+    QVERIFY(running(reaper.pid));
+    QFile args(dir.filePath(QStringLiteral("args")));
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(args.readAll()), QStringLiteral("1\n") + manual.fileName() + QLatin1Char('\n'));
+    QTest::qWait(300);
+    QVERIFY(running(reaper.pid));
+}
+
+void TestHelp::manualFromMenu_data()
+{
+    QTest::addColumn<int>("opener");
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::newRow("viewer stays open") << int(Opener::StaysOpen) << QString();
+    QTest::newRow("opener cannot be started")
+        << int(Opener::CannotStart) << "Failed to open Acrobat Reader.\r\nIf it exists on your system, \r\nPlease try again.";
+    QTest::newRow("no opener") << int(Opener::Absent) << "Can not find Acrobat Reader.";
+}
+
+// F1's menu item with the system's viewer: the wait notice goes as soon as the
+// viewer has been started (not when it ends), failures are reported, and the
+// viewer the user reads is left running, even after the program has gone.
+void TestHelp::manualFromMenu()
+{
+    QFETCH(int, opener);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    writeOpener(dir, Opener(opener));
+    const ManualBesideProgram manual;
+    QVERIFY(QFile::exists(manual.path()));
+    ViewerReaper reaper;
+    {
+        OnlyOnPath onPath(dir.path());
+        ScriptedPrompts prompts;
+        auto main = std::make_unique<ComMain>(prompts);
+        main->MDIForm_Load(QString(), QStringLiteral("/opt/vantor"));
+        main->show();
+        Dialog *dialog = main->dialog();
+        bool noticeUp = false;
+        auto *watch = new QTimer(main.get());
+        QObject::connect(watch, &QTimer::timeout, main.get(), [&] {
+            noticeUp = noticeUp || (dialog->isVisible() && dialog->MsgFrameTag == QLatin1String("HelpFile"));
+        });
+        watch->start(0);
+
+        QElapsedTimer clock;
+        clock.start();
+        main->MenuHelpFile[0]->trigger();
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(noticeUp);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!dialog->MsgFrame->isVisible());
+        if (message.isEmpty()) {
+            QVERIFY(prompts.asked.isEmpty());
+        } else {
+            QCOMPARE(prompts.titles(), QStringList{"Help File Error"});
+            QCOMPARE(prompts.asked.first().text, message);
+            return;
+        }
+        reaper.pid = viewerPid(dir);
+        QVERIFY(running(reaper.pid));
+        QFile args(dir.filePath(QStringLiteral("args")));
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLocal8Bit(args.readAll()), QStringLiteral("1\n") + manual.path() + QLatin1Char('\n'));
+        QTest::qWait(300);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(running(reaper.pid));
+        main.reset();
+    }
+    QVERIFY(running(reaper.pid));
 }
 
 void TestHelp::systemViewerPassesPathAsOneArgument()
