@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <linux/serial.h>
 #include <poll.h>
@@ -177,6 +178,7 @@ void SerialLink::close()
     QSerialPort *port = m_port;
     m_port = nullptr;
     m_output.clear();
+    m_input.clear();
     // close() may run inside the notifier's own signal: off now, gone later,
     // and always before the descriptor is closed.
     m_writeNotifier->setEnabled(false);
@@ -195,14 +197,15 @@ bool SerialLink::isOpen() const
 
 qint64 SerialLink::bytesWaiting() const
 {
-    return m_port ? m_port->bytesAvailable() : 0;
+    return m_port ? m_input.size() + m_port->bytesAvailable() : 0;
 }
 
 QByteArray SerialLink::takeAll()
 {
     if (!m_port)
         return QByteArray();
-    QByteArray data = m_port->readAll();
+    QByteArray data = std::exchange(m_input, QByteArray());
+    data += m_port->readAll();
     if (!m_settings.keepNulls)
         data.removeIf([](char c) { return c == '\0'; });
     return data;
@@ -212,6 +215,7 @@ void SerialLink::discardInput()
 {
     if (!m_port)
         return;
+    m_input.clear();
     m_port->clear(QSerialPort::Input);
     m_port->readAll();
 }
@@ -273,14 +277,29 @@ void SerialLink::onReadyRead()
         m_port->readAll();
         return;
     }
-    if (!m_settings.keepNulls) {
-        // Count only what will be delivered: a stream of NULs is not data.
-        const QByteArray peeked = m_port->peek(m_port->bytesAvailable());
-        if (!peeked.isEmpty() && peeked.count('\0') == peeked.size()) {
-            m_port->readAll();
-            return;
-        }
+    // What the port has read, then whatever else the device holds now, in
+    // reads of the receive buffer's size. The port's own notifier sees only
+    // later arrivals, so the order of the bytes is kept.
+    m_input += m_port->readAll();
+    const qsizetype step = m_settings.inBufferSize;
+    const int fd = int(m_port->handle());
+    while (m_input.size() < qMax(MaxWaiting, step)) {
+        const qsizetype at = m_input.size();
+        m_input.resize(at + step);
+        const ssize_t n = ::read(fd, m_input.data() + at, size_t(step));
+        m_input.truncate(at + qMax<ssize_t>(n, 0));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // nothing more now (EAGAIN), or a failure the port reports itself
     }
+    if (!m_settings.keepNulls && !m_input.isEmpty() && m_input.count('\0') == m_input.size()) {
+        // Count only what will be delivered: a stream of NULs is not data.
+        m_input.clear();
+        return;
+    }
+    if (m_input.isEmpty())
+        return;
     if (inputLost())
         emit overflowed();
     else
@@ -330,7 +349,7 @@ bool SerialLink::deviceGone() const
 void SerialLink::deviceFailed()
 {
     // What arrived before the device went is still shown.
-    if (m_port->bytesAvailable() > 0)
+    if (bytesWaiting() > 0)
         emit received();
     if (!m_port)
         return; // closed while the console read

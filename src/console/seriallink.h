@@ -80,8 +80,9 @@ signals:
     void received();
     // Received bytes were lost because the receive buffer was full: the
     // device driver reports bytes it could not keep. (The port itself never
-    // drops bytes: it reads no more than the buffer holds and leaves the
-    // rest with the system until the console has read.)
+    // drops bytes: it reads in steps of the buffer's size, holds at most
+    // MaxWaiting bytes, and leaves the rest with the system until the
+    // console has read.)
     void overflowed();
     // The device went away while open (hang-up, I/O error, device file
     // gone); the port is closed now. Bytes that had arrived before were
@@ -107,4 +108,9 @@ private:
     QString m_device;
     QString m_errorDetail;
     qint64 m_lostCount = -1;
+    // Received, not yet taken: one notification drains what the device
+    // holds (up to MaxWaiting), so a flood costs one pass of the console per
+    // notification rather than one per receive buffer.
+    QByteArray m_input;
+    static constexpr qsizetype MaxWaiting = 64 * 1024;
 };

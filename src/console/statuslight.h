@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QWidget>
 
-// A small filled circle that shows the state of the port's send or receive side.
+class QTimer;
+
+// A small filled circle that shows the state of the port's send or receive
+// side. The state changes at once; the circle is repainted at most 25 times
+// a second, which the eye cannot tell from at once, so a flood that turns
+// the light red and green for every read costs no repaint per read.
 class StatusLight : public QWidget
 {
     Q_OBJECT
@@ -23,4 +29,6 @@ protected:
 
 private:
     QColor m_color = Closed;
+    QElapsedTimer m_sincePaint;
+    QTimer *m_repaint = nullptr;
 };

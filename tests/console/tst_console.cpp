@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMap>
 #include <QSerialPort>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -120,6 +121,8 @@ private slots:
     void receivedBytes();
     void receiverClosedAndReopened();
     void overflowClosesReceiver();
+    void floodIsTakenInFewPasses();
+    void lightsRepaintAtTheDisplaysPace();
     void blocks_data();
     void blocks();
     void emptyTextOpensPortAndSendsNothing();
@@ -344,6 +347,60 @@ void TestConsole::overflowClosesReceiver()
     r.console->MSComm1_OnComm(Console::comEventRxOver);
     QCOMPARE(r.shown(), before);
     QTRY_COMPARE(r.console->link()->bytesWaiting(), 0);
+}
+
+// What the device holds is taken in one pass (read in steps of the receive
+// buffer), not one pass per buffer: a flood costs the window a handful of
+// passes, and the text keeps its order.
+void TestConsole::floodIsTakenInFewPasses()
+{
+    Rig r;
+    QCOMPARE(r.cs().buffIn(), QStringLiteral("1024"));
+    r.console->WriteComPort(QString());
+    QSignalSpy passes(r.console->link(), &SerialLink::received);
+    QByteArray flood;
+    for (int i = 0; flood.size() < 24 * 1024; ++i)
+        flood += "P=" + QByteArray::number(i).rightJustified(6, '0') + " OK\r\n";
+    QVERIFY(r.pty->write(flood));
+    const QString tail = QString::fromLatin1(flood.right(2000)).replace(QLatin1String("\r\n"), QLatin1String("<13>\r\n<10>"));
+    QTRY_VERIFY(r.shown().endsWith(tail));
+    QVERIFY2(passes.count() <= 4, qPrintable(QStringLiteral("%1 passes").arg(passes.count())));
+    QCOMPARE(r.console->link()->bytesWaiting(), 0);
+}
+
+// A light that turns red and green for every read is repainted no more
+// than 25 times a second, and ends showing the state it is in.
+void TestConsole::lightsRepaintAtTheDisplaysPace()
+{
+    Rig r;
+    QVERIFY(QTest::qWaitForWindowExposed(r.main.get()));
+    r.console->WriteComPort(QString());
+    struct PaintCount : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } count;
+    r.console->RecvLight->installEventFilter(&count);
+    QSignalSpy passes(r.console->link(), &SerialLink::received);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000) {
+        QVERIFY(r.pty->write("tick\r\n"));
+        QTest::qWait(2);
+    }
+    const qint64 ms = clock.elapsed();
+    QTRY_COMPARE(r.console->link()->bytesWaiting(), 0);
+    QVERIFY2(passes.count() > 100, qPrintable(QStringLiteral("only %1 reads").arg(passes.count())));
+    QVERIFY2(count.paints <= ms / 40 + 2, qPrintable(QStringLiteral("%1 paints in %2 ms").arg(count.paints).arg(ms)));
+    QCOMPARE(r.console->RecvLight->color(), StatusLight::Green);
+    const int before = count.paints;
+    QTRY_VERIFY(count.paints > before || r.console->RecvLight->grab().toImage().pixelColor(
+                                             r.console->RecvLight->rect().center()) == StatusLight::Green);
 }
 
 void TestConsole::blocks_data()
