@@ -206,9 +206,11 @@ private:
     bool m_fileLoading = false;
     bool m_lineEndsConverted = false; // the script in the box was read with LF line ends
     ResizeMemory m_resizeMemory;
+    bool m_layoutIsRestored = false;  // the layout is as Restore Layout made it, for the size it had
     bool m_backgroundPressed = false; // a left press on the empty background, not yet released
     std::unique_ptr<ManualViewer> m_manualViewer;
     bool boardPicture(double &width, double &height) const;
+    void restoreForCurrentSize();
     Prompts &m_prompts;
     QMdiArea *m_mdiArea = nullptr;
     std::unique_ptr<ComSettings> m_comSettings;

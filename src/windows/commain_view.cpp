@@ -90,6 +90,7 @@ void ComMain::applyLayout(const Layout &l)
     // The window sizes just set are what the next resize compares against.
     m_resizeMemory.width = l.W;
     m_resizeMemory.height = l.H;
+    m_layoutIsRestored = false;
 }
 
 // The picture size of the board on show, from its catalogue row; false when
@@ -120,12 +121,9 @@ void ComMain::MenuViewRestore_Click()
     if (isUnloaded())
         return; // closed meanwhile (the window is up from showNormal() on)
 
-    Layout l = currentLayout();
-    double width = 0, height = 0;
-    const bool picture = boardPicture(width, height);
-    restoreLayout(l, picture, width, height);
-    applyLayout(l);
+    restoreForCurrentSize();
     m_boards->SelectImage(false);
+    m_layoutIsRestored = true; // the picture's fit is part of the restored layout
     MenuViewConsole->setChecked(true);
     MenuViewFolder->setChecked(true);
     MenuViewBoard->setChecked(true);
@@ -141,8 +139,27 @@ void ComMain::MDIForm_Resize()
     const double minH = minimumClientHeight(l);
     m_mdiArea->setMinimumSize(px(minW) + (m_mdiArea->width() - m_mdiArea->contentsRect().width()),
                               px(minH) + (m_mdiArea->height() - m_mdiArea->contentsRect().height()));
+    // Under a window manager the client size is final only after the window
+    // is on screen with its frame, after Restore Layout has measured it. As
+    // long as nothing has changed the restored layout, a new size gets the
+    // restored layout for that size: the windows then fill the client area
+    // exactly as Restore Layout means them to.
+    if (m_layoutIsRestored) {
+        restoreForCurrentSize();
+        return;
+    }
     mainResize(l, m_resizeMemory);
     applyLayout(l);
+}
+
+void ComMain::restoreForCurrentSize()
+{
+    Layout l = currentLayout();
+    double width = 0, height = 0;
+    const bool picture = boardPicture(width, height);
+    restoreLayout(l, picture, width, height);
+    applyLayout(l);
+    m_layoutIsRestored = true;
 }
 
 void ComMain::MDIForm_MouseUp(double x, double y)

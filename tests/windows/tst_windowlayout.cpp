@@ -107,8 +107,11 @@ void TestWindowLayout::startFillsTheClientArea()
     ProgramRig r;
     settle(*r.main);
     QVERIFY2(tilingFault(*r.main).isEmpty(), qPrintable(tilingFault(*r.main)));
-    // The start instructions are all inside the client area.
-    QVERIFY(r.main->boards()->geometry().bottom() < r.main->mdiArea()->viewport()->height());
+    // Laid out for the client area the window really has: the image window
+    // has its restored height (no board picture at start), so the start
+    // instructions are not cut.
+    QVERIFY2(qAbs(r.main->boards()->height() - pixelsOf(2000)) <= 1,
+             qPrintable(QStringLiteral("image window %1 px high, not %2").arg(r.main->boards()->height()).arg(pixelsOf(2000))));
 }
 
 void TestWindowLayout::restoreFillsTheClientArea()
@@ -122,6 +125,8 @@ void TestWindowLayout::restoreFillsTheClientArea()
     QVERIFY2(tilingFault(*r.main).isEmpty(), qPrintable(tilingFault(*r.main)));
 }
 
+// Resizing keeps the windows tiled: a restored layout is restored for the
+// new size; one the user has changed (a split moved) keeps its shares.
 void TestWindowLayout::resizeKeepsTheTiling()
 {
     ProgramRig r;
@@ -130,7 +135,17 @@ void TestWindowLayout::resizeKeepsTheTiling()
         r.main->resize(r.main->size() + grow);
         settle(*r.main);
         QVERIFY2(tilingFault(*r.main).isEmpty(), qPrintable(tilingFault(*r.main)));
+        QVERIFY(qAbs(r.main->boards()->height() - pixelsOf(2000)) <= 1);
     }
+    QLabel *marker = r.main->vbar()->HotSpot;
+    QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
+    QTest::mouseMove(marker, marker->rect().center() + QPoint(30, -40));
+    QTest::mouseRelease(marker, Qt::LeftButton, {}, marker->rect().center() + QPoint(30, -40));
+    const double share = double(r.main->folder()->width()) / r.main->mdiArea()->viewport()->width();
+    r.main->resize(r.main->size() + QSize(300, 200));
+    settle(*r.main);
+    QVERIFY2(tilingFault(*r.main).isEmpty(), qPrintable(tilingFault(*r.main)));
+    QVERIFY(qAbs(double(r.main->folder()->width()) / r.main->mdiArea()->viewport()->width() - share) < 0.01);
 }
 
 void TestWindowLayout::tallPictureLeavesTheConsoleItsMinimum_data()
