@@ -7,13 +7,14 @@
 //
 //   bench_linerate VANTOR VANTOR_SIM [runs]
 
+#include "benchtools.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -34,25 +35,6 @@ struct Run
     double seconds = 0;    // first byte to last, at the simulator
     double cpuSeconds = -1; // the sender's CPU over that time (-1: not measured)
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// User and system time of a process so far, from /proc.
-double processCpu(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return -1;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
 
 class Simulator
 {
@@ -104,23 +86,6 @@ private:
     QProcess m_process;
 };
 
-// Writes bytes to a new file in dir; its path, or empty on failure.
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    QFile file(QDir(dir.path()).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-        return QString();
-    return file.fileName();
-}
-
-bool runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(program, arguments);
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 Run downloadWithVantor(const QString &vantor, const QString &sim, const QByteArray &script, qint64 wireSize)
 {
     QTemporaryDir dir;
@@ -129,24 +94,8 @@ Run downloadWithVantor(const QString &vantor, const QString &sim, const QByteArr
         return {-1};
     Simulator simulator(sim, QDir(dir.path()));
 
-    QDir(dir.path()).mkdir(QStringLiteral("runtime"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QDir(dir.path()).filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("VANTOR_COM1"), simulator.device());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.setStandardOutputFile(QProcess::nullDevice());
-    program.setStandardErrorFile(QProcess::nullDevice());
-    program.start(vantor, {scriptFile});
-
-    // "Script File Loaded": Yes, the default button, runs it. (xdotool may
-    // report the question's window gone once Return has closed it; the
-    // bytes at the simulator tell whether it worked.)
-    runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--name"), QStringLiteral("^Script File Loaded$"),
-                                        QStringLiteral("windowfocus"), QStringLiteral("--sync"), QStringLiteral("key"),
-                                        QStringLiteral("Return")});
+    startVantorWithScript(program, vantor, dir, simulator.device(), scriptFile);
     const Run run = simulator.measure(wireSize, program.processId());
     program.kill();
     program.waitForFinished();

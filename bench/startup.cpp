@@ -157,7 +157,7 @@ int main(int argc, char *argv[])
     const double s = median(starts);
     const double m = median(rss);
     const double l = median(loads);
-    std::printf("%-34s %12.0f   < 200 (%s)\n", "start-up to the window, ms", s, s < 200 ? "met" : "MISSED");
+    std::printf("%-34s %12.0f   <= 150 (%s)\n", "start-up to the window, ms", s, s <= 150 ? "met" : "MISSED");
     std::printf("%-34s %12.0f   < 45 (%s)\n", "idle RSS, MB", m, m < 45 ? "met" : "MISSED");
     std::printf("%-34s %12.0f   < 3000 (%s)\n", "start with a 32 MB script, ms", l, l < 3000 ? "met" : "MISSED");
     return 0;

@@ -1,0 +1,310 @@
+// Received floods as users run the program: the real binary on an X display
+// (xcb), COM1 on a pseudo-terminal that this benchmark floods, beside `cat`
+// reading the same kind of pseudo-terminal in the same run. Counts the time
+// until the program has taken every byte from the terminal, the CPU of the
+// program and of the X server meanwhile, and the program's memory. Each
+// round runs cat, then Vantor with its default settings, then Vantor with
+// an 8192-byte receive buffer; figures are medians over the rounds. Run
+// under xvfb-run; needs xdotool to answer the question about the start
+// script (which opens the port). With the default settings the start script
+// is a 10,000-line download, timed from its first byte to its last at the
+// terminal, with the window on screen.
+//
+//   bench_ingest VANTOR [MiB per flood] [rounds]
+
+#include "benchtools.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int TimeoutMs = 180000;
+
+// Lines a chip might print, and the same volume of any bytes at all, where
+// control codes (rendered as <n>) make up a large share.
+QByteArray textFlood(qint64 size)
+{
+    QByteArray out;
+    out.reserve(size);
+    for (int i = 0; out.size() < size; ++i)
+        out += "W00 P=" + QByteArray::number(i).rightJustified(7, '0') + " S=0123 T=+24.5 OK ready\r\n";
+    out.truncate(size);
+    return out;
+}
+
+QByteArray controlFlood(qint64 size)
+{
+    QByteArray out(size, Qt::Uninitialized);
+    QRandomGenerator rng(1234);
+    for (qint64 i = 0; i < size; ++i)
+        out[i] = char(rng.bounded(4) == 0 ? rng.bounded(32) : rng.bounded(256));
+    return out;
+}
+
+// A pseudo-terminal in raw mode; the benchmark keeps its own descriptor of
+// the terminal side to see how much input waits unread there.
+struct Terminal
+{
+    int master = -1;
+    int slave = -1;
+    QString path;
+    Terminal()
+    {
+        char name[256] = {};
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
+            return;
+        termios t{};
+        tcgetattr(slave, &t);
+        cfmakeraw(&t);
+        tcsetattr(slave, TCSANOW, &t);
+        path = QString::fromLocal8Bit(name);
+    }
+    ~Terminal()
+    {
+        ::close(master);
+        ::close(slave);
+    }
+    int unread() const
+    {
+        int n = 0;
+        return ioctl(slave, TIOCINQ, &n) == 0 ? n : -1;
+    }
+    // Reads from the device side until expected has arrived; false on timeout.
+    bool await(const QByteArray &expected, int timeoutMs) const
+    {
+        QByteArray tail; // the end of what came, long enough to hold expected across reads
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) {
+                char buf[65536];
+                const ssize_t n = ::read(master, buf, sizeof buf);
+                if (n > 0) {
+                    tail.append(buf, n);
+                    if (tail.contains(expected))
+                        return true;
+                    tail = tail.right(expected.size() - 1);
+                }
+            }
+        }
+        return false;
+    }
+};
+
+struct Flood
+{
+    double seconds = -1;
+    double cpu = 0;  // the reader's CPU seconds
+    double xCpu = 0; // the X server's
+};
+
+// Writes the whole flood into the terminal and waits until the reader has
+// taken every byte. The CPU readings are taken a little later, so that work
+// the reader does on what it took last (a repaint) is counted.
+Flood flood(const Terminal &terminal, const QByteArray &data, qint64 readerPid, qint64 xPid)
+{
+    Flood f;
+    const double cpu0 = processCpu(readerPid);
+    const double x0 = xPid > 0 ? processCpu(xPid) : 0;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 at = 0;
+    while (at < data.size()) {
+        const ssize_t n = ::write(terminal.master, data.constData() + at, size_t(qMin<qint64>(65536, data.size() - at)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return f;
+        }
+        at += n;
+    }
+    while (terminal.unread() > 0 && clock.elapsed() < TimeoutMs)
+        QThread::usleep(200);
+    if (terminal.unread() != 0)
+        return f;
+    f.seconds = double(clock.nsecsElapsed()) / 1e9;
+    QThread::msleep(100);
+    f.cpu = processCpu(readerPid) - cpu0;
+    f.xCpu = xPid > 0 ? processCpu(xPid) - x0 : 0;
+    return f;
+}
+
+struct Figures
+{
+    std::map<std::string, std::vector<double>> values;
+    void add(const std::string &key, double v) { values[key].push_back(v); }
+    double get(const std::string &key) const
+    {
+        const auto it = values.find(key);
+        return it == values.end() ? -1 : median(it->second);
+    }
+};
+
+bool floodCat(const QByteArray &text, const QByteArray &control, Figures &fig)
+{
+    Terminal terminal;
+    if (terminal.path.isEmpty())
+        return false;
+    QProcess cat;
+    cat.setStandardInputFile(terminal.path);
+    cat.setStandardOutputFile(QProcess::nullDevice());
+    cat.start(QStringLiteral("cat"), {});
+    if (!cat.waitForStarted())
+        return false;
+    QThread::msleep(200);
+    for (const auto &[kind, data] : {std::pair{"text", &text}, std::pair{"control", &control}}) {
+        const Flood f = flood(terminal, *data, cat.processId(), 0);
+        if (f.seconds < 0)
+            return false;
+        fig.add(std::string("cat ") + kind + " MB/s", double(data->size()) / 1e6 / f.seconds);
+        fig.add(std::string("cat ") + kind + " cpu", f.cpu / (double(data->size()) / 1048576.0));
+    }
+    cat.kill();
+    cat.waitForFinished();
+    return true;
+}
+
+constexpr int DownloadLines = 10000;
+
+QByteArray downloadScript()
+{
+    QByteArray script;
+    for (int i = 1; i <= DownloadLines; ++i)
+        script += "W00 line " + QByteArray::number(i).rightJustified(5, '0') + " set 0123456789abcdef\r\n";
+    return script;
+}
+
+bool floodVantor(const QString &program, const std::string &name, const QByteArray &setup, const QByteArray &text,
+                 const QByteArray &control, Figures &fig)
+{
+    Terminal terminal;
+    QTemporaryDir dir;
+    // With the defaults the start script is the download; the line after it
+    // marks its end.
+    const bool download = setup.isEmpty();
+    const QByteArray lines = download ? downloadScript() : QByteArray();
+    const QString script = writeFile(dir, QStringLiteral("open.scp"), setup + lines + "x\r\n");
+    if (terminal.path.isEmpty() || script.isEmpty())
+        return false;
+    QProcess vantor;
+    startVantorWithScript(vantor, program, dir, terminal.path, script);
+    if (download) {
+        if (!terminal.await("W00 line 00001", 20000)) {
+            std::fprintf(stderr, "%s: the download did not start\n", name.c_str());
+            return false;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        if (!terminal.await("x\r", TimeoutMs)) {
+            std::fprintf(stderr, "%s: the download did not end\n", name.c_str());
+            return false;
+        }
+        fig.add(name + " download lines/s", DownloadLines / (double(clock.nsecsElapsed()) / 1e9));
+    } else if (!terminal.await("x\r", 20000)) {
+        std::fprintf(stderr, "%s: the start script's line did not arrive\n", name.c_str());
+        return false;
+    }
+    const qint64 pid = vantor.processId();
+    const qint64 xPid = xServerPid();
+    QThread::msleep(1000);
+    fig.add(name + " idle RSS", processMemoryMiB(pid, "VmRSS"));
+    const double idle0 = processCpu(pid);
+    QThread::msleep(3000);
+    fig.add(name + " idle CPU %", (processCpu(pid) - idle0) / 3.0 * 100.0);
+    for (const auto &[kind, data] : {std::pair{"text", &text}, std::pair{"control", &control}}) {
+        const Flood f = flood(terminal, *data, pid, xPid);
+        if (f.seconds < 0) {
+            std::fprintf(stderr, "%s: the %s flood was not taken in time\n", name.c_str(), kind);
+            return false;
+        }
+        const double mib = double(data->size()) / 1048576.0;
+        fig.add(name + " " + kind + " MB/s", double(data->size()) / 1e6 / f.seconds);
+        fig.add(name + " " + kind + " cpu", f.cpu / mib);
+        fig.add(name + " " + kind + " xcpu", f.xCpu / mib);
+    }
+    fig.add(name + " peak RSS", processMemoryMiB(pid, "VmHWM"));
+    vantor.kill();
+    vantor.waitForFinished();
+    return true;
+}
+
+const char *verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_ingest VANTOR [MiB per flood] [rounds]\n");
+        return 2;
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        std::fprintf(stderr, "bench_ingest needs xdotool\n");
+        return 1;
+    }
+    const QString program = QString::fromLocal8Bit(argv[1]);
+    const qint64 mib = argc > 2 ? std::max(1, atoi(argv[2])) : 8;
+    const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
+    const QByteArray text = textFlood(mib * 1048576);
+    const QByteArray control = controlFlood(mib * 1048576);
+    if (xServerPid() == 0)
+        std::fprintf(stderr, "no Xvfb found for DISPLAY: the X server's CPU is not counted\n");
+
+    Figures fig;
+    for (int r = 0; r < rounds; ++r) {
+        if (!floodCat(text, control, fig) || !floodVantor(program, "vantor", QByteArray(), text, control, fig)
+            || !floodVantor(program, "vantor 8192", "--<SETUP><RBUF>8192\r\n", text, control, fig))
+            return 1;
+    }
+
+    std::printf("Received floods, real program on X (xcb), %lld MiB each, median of %d rounds\n",
+                static_cast<long long>(mib), rounds);
+    for (const char *kind : {"text", "control"}) {
+        const double cat = fig.get(std::string("cat ") + kind + " MB/s");
+        std::printf("  %-7s cat                  %8.1f MB/s  %6.3f CPU s/MiB\n", kind, cat,
+                    fig.get(std::string("cat ") + kind + " cpu"));
+        for (const std::string name : {"vantor", "vantor 8192"}) {
+            const double rate = fig.get(name + " " + kind + " MB/s");
+            const double cpu = fig.get(name + " " + kind + " cpu");
+            const double xcpu = fig.get(name + " " + kind + " xcpu");
+            const bool defaults = name == "vantor";
+            std::printf("  %-7s %-20s %8.1f MB/s  %5.0f %% of cat%s  CPU s/MiB %.3f + X %.3f = %.3f%s\n", kind,
+                        name.c_str(), rate, 100 * rate / cat,
+                        defaults ? (rate / cat >= 0.35 ? " (>= 35 %: met)" : " (>= 35 %: MISSED)") : "", cpu, xcpu,
+                        cpu + xcpu, defaults ? (cpu + xcpu <= 0.03 ? " (<= 0.03: met)" : " (<= 0.03: MISSED)") : "");
+        }
+    }
+    const double lines = fig.get("vantor download lines/s");
+    std::printf("  10,000-line download, window shown  %8.0f lines/s (>= 20000: %s)\n", lines, verdict(lines >= 20000));
+    for (const std::string name : {"vantor", "vantor 8192"}) {
+        const double peak = fig.get(name + " peak RSS");
+        const double idle = fig.get(name + " idle RSS");
+        const double idleCpu = fig.get(name + " idle CPU %");
+        std::printf("  %-28s peak RSS %5.1f MiB (<= 40: %s)  idle RSS %5.1f MiB (<= 36: %s)  idle CPU, port open "
+                    "%.2f %% (<= 0.2: %s)\n",
+                    name.c_str(), peak, verdict(peak <= 40), idle, verdict(idle <= 36), idleCpu,
+                    verdict(idleCpu <= 0.2));
+    }
+    return 0;
+}
