@@ -6,9 +6,9 @@
 // round runs cat, then Vantor with its default settings, then Vantor with
 // an 8192-byte receive buffer; figures are medians over the rounds. Run
 // under xvfb-run; needs xdotool to answer the question about the start
-// script (which opens the port). With the default settings the start script
-// is a 10,000-line download, timed from its first byte to its last at the
-// terminal, with the window on screen.
+// script (which opens the port). A last start per round runs a 10,000-line
+// download as its start script, timed at the terminal with the window on
+// screen.
 //
 //   bench_ingest VANTOR [MiB per flood] [rounds]
 
@@ -191,33 +191,44 @@ QByteArray downloadScript()
     return script;
 }
 
+// The start script as the download: timed from its first line's arrival to
+// the line after its last.
+bool downloadWithVantor(const QString &program, Figures &fig)
+{
+    Terminal terminal;
+    QTemporaryDir dir;
+    const QString script = writeFile(dir, QStringLiteral("download.scp"), downloadScript() + "x\r\n");
+    if (terminal.path.isEmpty() || script.isEmpty())
+        return false;
+    QProcess vantor;
+    startVantorWithScript(vantor, program, dir, terminal.path, script);
+    if (!terminal.await("W00 line 00001", 20000)) {
+        std::fprintf(stderr, "the download did not start\n");
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    if (!terminal.await("x\r", TimeoutMs)) {
+        std::fprintf(stderr, "the download did not end\n");
+        return false;
+    }
+    fig.add("vantor download lines/s", DownloadLines / (double(clock.nsecsElapsed()) / 1e9));
+    vantor.kill();
+    vantor.waitForFinished();
+    return true;
+}
+
 bool floodVantor(const QString &program, const std::string &name, const QByteArray &setup, const QByteArray &text,
                  const QByteArray &control, Figures &fig)
 {
     Terminal terminal;
     QTemporaryDir dir;
-    // With the defaults the start script is the download; the line after it
-    // marks its end.
-    const bool download = setup.isEmpty();
-    const QByteArray lines = download ? downloadScript() : QByteArray();
-    const QString script = writeFile(dir, QStringLiteral("open.scp"), setup + lines + "x\r\n");
+    const QString script = writeFile(dir, QStringLiteral("open.scp"), setup + "x\r\n");
     if (terminal.path.isEmpty() || script.isEmpty())
         return false;
     QProcess vantor;
     startVantorWithScript(vantor, program, dir, terminal.path, script);
-    if (download) {
-        if (!terminal.await("W00 line 00001", 20000)) {
-            std::fprintf(stderr, "%s: the download did not start\n", name.c_str());
-            return false;
-        }
-        QElapsedTimer clock;
-        clock.start();
-        if (!terminal.await("x\r", TimeoutMs)) {
-            std::fprintf(stderr, "%s: the download did not end\n", name.c_str());
-            return false;
-        }
-        fig.add(name + " download lines/s", DownloadLines / (double(clock.nsecsElapsed()) / 1e9));
-    } else if (!terminal.await("x\r", 20000)) {
+    if (!terminal.await("x\r", 20000)) {
         std::fprintf(stderr, "%s: the start script's line did not arrive\n", name.c_str());
         return false;
     }
@@ -274,7 +285,8 @@ int main(int argc, char *argv[])
     Figures fig;
     for (int r = 0; r < rounds; ++r) {
         if (!floodCat(text, control, fig) || !floodVantor(program, "vantor", QByteArray(), text, control, fig)
-            || !floodVantor(program, "vantor 8192", "--<SETUP><RBUF>8192\r\n", text, control, fig))
+            || !floodVantor(program, "vantor 8192", "--<SETUP><RBUF>8192\r\n", text, control, fig)
+            || !downloadWithVantor(program, fig))
             return 1;
     }
 
