@@ -75,7 +75,8 @@ QScrollBar *makeBar(QWidget *parent, int min, int max, int small, int large, int
 // keeps the application style's look but makes the arrows square at the
 // bar's thickness and the thumb short, so the thumb has room to travel, and
 // keeps a click in the track paging (never jumping to the click), whatever
-// the application style prefers.
+// the application style prefers. A press on the thumb's drawn edge takes the
+// thumb (see hitTestComplexControl).
 class SlimBarStyle : public QProxyStyle
 {
 public:
@@ -103,6 +104,25 @@ public:
         if (hint == SH_ScrollBar_LeftClickAbsolutePosition)
             return false;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    // Styles such as Fusion frame the thumb on the pixel just outside the
+    // rectangle it answers to, on either end. On a thumb six pixels long
+    // that frame is a quarter of what the user sees and aims at; left to the
+    // track, a press there would page (a whole page away from the pointer,
+    // from 1024 straight to OFF) instead of taking the thumb. So the thumb
+    // answers to its frame too; the arrows and the rest of the track keep
+    // theirs.
+    SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex *option, const QPoint &pos,
+                                     const QWidget *widget) const override
+    {
+        const SubControl hit = QProxyStyle::hitTestComplexControl(control, option, pos, widget);
+        if (control != CC_ScrollBar || (hit != SC_ScrollBarSubPage && hit != SC_ScrollBarAddPage))
+            return hit;
+        const QRect thumb = subControlRect(control, option, SC_ScrollBarSlider, widget);
+        const bool horizontal = option->state & State_Horizontal;
+        const QRect drawn = horizontal ? thumb.adjusted(-1, 0, 1, 0) : thumb.adjusted(0, -1, 0, 1);
+        return drawn.contains(pos) ? SC_ScrollBarSlider : hit;
     }
 };
 

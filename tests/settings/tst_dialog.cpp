@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -94,6 +95,40 @@ void wheelNotch(QScrollBar *bar, bool up)
     QApplication::sendEvent(bar, &wheel);
 }
 
+// The columns of a horizontal bar that its thumb is drawn on at the bar's
+// present value, as the user sees them: those that change when the thumb is
+// moved far away, in the run around the thumb's middle. Found from the
+// rendering, not from the style's geometry, so a thumb that answers to less
+// than it shows is caught. The bar's value is left as it was.
+QList<int> drawnThumbColumns(QScrollBar *bar)
+{
+    const int value = bar->value();
+    const int middle = (bar->minimum() + bar->maximum()) / 2;
+    const QRect thumb = barPart(bar, QStyle::SC_ScrollBarSlider);
+    const QImage here = bar->grab().toImage();
+    bar->setValue(value < middle ? bar->maximum() : bar->minimum());
+    const QImage away = bar->grab().toImage();
+    bar->setValue(value);
+    const qreal ratio = here.devicePixelRatio();
+    const int row = int((bar->height() / 2 + 0.5) * ratio);
+    const auto differs = [&](int x) {
+        const int at = int((x + 0.5) * ratio);
+        return here.pixel(at, row) != away.pixel(at, row);
+    };
+    int left = thumb.center().x();
+    int right = left;
+    if (!differs(left))
+        return {};
+    while (left > 0 && differs(left - 1))
+        --left;
+    while (right < bar->width() - 1 && differs(right + 1))
+        ++right;
+    QList<int> columns;
+    for (int x = left; x <= right; ++x)
+        columns << x;
+    return columns;
+}
+
 } // namespace
 
 class TestDialog : public QObject
@@ -112,6 +147,8 @@ private slots:
     void bufferBarsFitTheirPlaces();
     void bufferBarGestures_data();
     void bufferBarGestures();
+    void bufferBarThumbTakenWhereDrawn_data();
+    void bufferBarThumbTakenWhereDrawn();
     void cancelLeavesConsoleCaptions_data();
     void cancelLeavesConsoleCaptions();
     void delayBarTips();
@@ -478,6 +515,78 @@ void TestDialog::bufferBarGestures()
     QCOMPARE(shown, value == 0 ? QStringLiteral("OFF") : QString::number(value));
     // OK keeps what the gesture chose.
     QCOMPARE(bar == "rcv" ? r.cs().buffIn() : r.cs().buffOut(), shown);
+}
+
+void TestDialog::bufferBarThumbTakenWhereDrawn_data()
+{
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<int>("start");
+    QTest::newRow("receive at 1024") << "rcv" << 1024;
+    QTest::newRow("receive at 2048") << "rcv" << 2048;
+    QTest::newRow("receive at 6144") << "rcv" << 6144;
+    QTest::newRow("transmit at 512") << "xmt" << 512;
+    QTest::newRow("transmit at 3584") << "xmt" << 3584;
+}
+
+// A press anywhere on the thumb as it is drawn, its edges included, takes the
+// thumb: held still it keeps the value, and dragged a pixel at a time it
+// moves in whole steps with the pointer, never against it. The events go in
+// through the dialog's window, as the window system delivers them.
+void TestDialog::bufferBarThumbTakenWhereDrawn()
+{
+    QFETCH(QString, bar);
+    QFETCH(int, start);
+    Rig r;
+    QScrollBar *scroll = bar == "rcv" ? r.d->ScrollRcv : r.d->ScrollXmt;
+    QLabel *caption = bar == "rcv" ? r.d->BuffIn : r.d->BuffOut;
+    const int pixels = 3;
+    QList<int> columns;
+    QStringList faults;
+    whenShown(r.d, [&] {
+        QWindow *window = r.d->windowHandle();
+        scroll->setValue(start);
+        columns = drawnThumbColumns(scroll);
+        const QRect groove = barPart(scroll, QStyle::SC_ScrollBarGroove);
+        const int travel = groove.width() - barPart(scroll, QStyle::SC_ScrollBarSlider).width();
+        const double worth = double(scroll->maximum() - scroll->minimum()) / travel;
+        const int y = scroll->height() / 2;
+        for (const int x : std::as_const(columns)) {
+            for (const int direction : {0, 1, -1}) {
+                scroll->setValue(start);
+                QPoint at = scroll->mapTo(r.d, QPoint(x, y));
+                const QString where = QStringLiteral("pressed at %1 of %2..%3, moving %4: ")
+                                          .arg(x).arg(columns.first()).arg(columns.last()).arg(direction);
+                QTest::mouseMove(window, at);
+                QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+                if (scroll->value() != start)
+                    faults << where + QStringLiteral("the press alone went to %1").arg(scroll->value());
+                int last = start;
+                for (int moved = 0; direction != 0 && moved < pixels; ++moved) {
+                    at.rx() += direction;
+                    QTest::mouseMove(window, at);
+                    const int now = scroll->value();
+                    if (now % 512 != 0 || (now - last) * direction < 0)
+                        faults << where + QStringLiteral("went from %1 to %2").arg(last).arg(now);
+                    last = now;
+                }
+                QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+                const int value = scroll->value();
+                const int aimed = qBound(scroll->minimum(), qRound(start + direction * pixels * worth),
+                                         scroll->maximum());
+                if (qAbs(value - aimed) > 256 + worth / 2 + 1)
+                    faults << where + QStringLiteral("aimed at %1, landed on %2").arg(aimed).arg(value);
+                if (caption->text() != (value == 0 ? QStringLiteral("OFF") : QString::number(value)))
+                    faults << where + QStringLiteral("caption %1 for %2").arg(caption->text()).arg(value);
+                // Leave the pointer off the bar, so no press finds it hovered.
+                QTest::mouseMove(window, scroll->mapTo(r.d, QPoint(scroll->width() / 2, -20)));
+            }
+        }
+        QTest::mouseClick(r.d->xferButton[2], Qt::LeftButton);
+    });
+    r.main->MenuSettingsXfer_Click();
+    QVERIFY(!r.d->isVisible());
+    QVERIFY2(columns.size() >= 3, "no thumb found in the bar's rendering");
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestDialog::cancelLeavesConsoleCaptions_data()
