@@ -242,7 +242,9 @@ bool floodVantor(const QString &program, const std::string &name, const QByteArr
     for (const auto &[kind, data] : {std::pair{"text", &text}, std::pair{"control", &control}}) {
         const Flood f = flood(terminal, *data, pid, xPid);
         if (f.seconds < 0) {
-            std::fprintf(stderr, "%s: the %s flood was not taken in time\n", name.c_str(), kind);
+            std::fprintf(stderr, "%s: the %s flood was not taken in time (%d bytes unread; the program %s)\n",
+                         name.c_str(), kind, terminal.unread(),
+                         vantor.state() == QProcess::Running ? "runs" : "has ended");
             return false;
         }
         const double mib = double(data->size()) / 1048576.0;
