@@ -79,7 +79,11 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 void startVantorWithScript(QProcess &vantor, const QString &program, const QTemporaryDir &dir, const QString &device,
                            const QString &script)
 {
+    // A runtime folder of the program's own (0700, as the program requires),
+    // so that no other copy, left from an earlier run, holds its lock.
     QDir(dir.path()).mkdir(QStringLiteral("runtime"));
+    QFile::setPermissions(QDir(dir.path()).filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QDir(dir.path()).filePath(QStringLiteral("runtime")));
     env.insert(QStringLiteral("VANTOR_COM1"), device);

@@ -23,6 +23,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -131,15 +132,32 @@ Flood flood(const Terminal &terminal, const QByteArray &data, qint64 readerPid, 
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            std::fprintf(stderr, "writing the flood failed: %s\n", std::strerror(errno));
             return f;
         }
         at += n;
     }
-    while (terminal.unread() > 0 && clock.elapsed() < TimeoutMs)
+    // The terminal hands written bytes to its reading side a moment later,
+    // so an empty input queue counts only once it has stayed empty for a
+    // while; the time taken is when that quiet began.
+    constexpr qint64 QuietNs = 50'000'000;
+    qint64 emptySince = -1;
+    for (;;) {
+        const int left = terminal.unread();
+        const qint64 now = clock.nsecsElapsed();
+        if (left != 0)
+            emptySince = -1;
+        else if (emptySince < 0)
+            emptySince = now;
+        else if (now - emptySince >= QuietNs)
+            break;
+        if (clock.elapsed() > TimeoutMs) {
+            std::fprintf(stderr, "after %.1f s, %d bytes unread\n", clock.elapsed() / 1000.0, left);
+            return f;
+        }
         QThread::usleep(200);
-    if (terminal.unread() != 0)
-        return f;
-    f.seconds = double(clock.nsecsElapsed()) / 1e9;
+    }
+    f.seconds = double(emptySince) / 1e9;
     QThread::msleep(100);
     f.cpu = processCpu(readerPid) - cpu0;
     f.xCpu = xPid > 0 ? processCpu(xPid) - x0 : 0;
@@ -171,8 +189,11 @@ bool floodCat(const QByteArray &text, const QByteArray &control, Figures &fig)
     QThread::msleep(200);
     for (const auto &[kind, data] : {std::pair{"text", &text}, std::pair{"control", &control}}) {
         const Flood f = flood(terminal, *data, cat.processId(), 0);
-        if (f.seconds < 0)
+        if (f.seconds < 0) {
+            std::fprintf(stderr, "cat: the %s flood was not taken in time (%d bytes unread; cat %s)\n", kind,
+                         terminal.unread(), cat.state() == QProcess::Running ? "runs" : "has ended");
             return false;
+        }
         fig.add(std::string("cat ") + kind + " MB/s", double(data->size()) / 1e6 / f.seconds);
         fig.add(std::string("cat ") + kind + " cpu", f.cpu / (double(data->size()) / 1048576.0));
     }
@@ -244,7 +265,7 @@ bool floodVantor(const QString &program, const std::string &name, const QByteArr
         if (f.seconds < 0) {
             std::fprintf(stderr, "%s: the %s flood was not taken in time (%d bytes unread; the program %s)\n",
                          name.c_str(), kind, terminal.unread(),
-                         vantor.state() == QProcess::Running ? "runs" : "has ended");
+                         vantor.state() == QProcess::NotRunning ? "has ended" : "runs");
             return false;
         }
         const double mib = double(data->size()) / 1048576.0;
