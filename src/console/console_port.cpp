@@ -220,7 +220,10 @@ void Console::ReadComPort()
         Reading = true;
         text.clear();
         slice.start();
-        for (qsizetype at = 0; at < bytes.size(); at += Run) {
+        // A run longer than the window renders only the bytes the window
+        // can show.
+        const qsizetype first = firstShownReceivedByte(bytes.size());
+        for (qsizetype at = first; at < bytes.size(); at += Run) {
             appendReceived(text, bytes.constData() + at, qMin(Run, bytes.size() - at));
             if (slice.nsecsElapsed() >= ReadSliceNs) {
                 DoEvents();
@@ -232,7 +235,7 @@ void Console::ReadComPort()
             }
         }
         RecvLight->setColor(StatusLight::Green);
-        UpdateReadBox(text);
+        UpdateReadBox(first > 0 ? clippedReceived(text) : text);
     }
 }
 

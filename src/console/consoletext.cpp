@@ -111,6 +111,16 @@ QString clippedAppend(const QString &data)
     return QStringLiteral("... ") + data.right(ConsoleBoxMaxLength - 5);
 }
 
+qsizetype firstShownReceivedByte(qsizetype count)
+{
+    return count >= ConsoleBoxMaxLength ? count - (ConsoleBoxMaxLength - 5) : 0;
+}
+
+QString clippedReceived(const QString &renderedFromFirstShown)
+{
+    return QStringLiteral("... ") + renderedFromFirstShown.right(ConsoleBoxMaxLength - 5);
+}
+
 QString trimmedSendBox(const QString &text, qsizetype n, bool delayOn)
 {
     return trimmed(text, n, delayOn);

@@ -32,3 +32,12 @@ QString trimmedReadBox(const QString &text, qsizetype n);
 // A single append longer than the window can hold keeps only its newest
 // part, marked with "... ", so a window never grows past its limit by much.
 QString clippedAppend(const QString &data);
+
+// A received run renders to at least one character a byte, so from
+// ConsoleBoxMaxLength bytes on clippedAppend keeps only the rendering of its
+// last bytes. firstShownReceivedByte gives the first byte of a run of count
+// bytes worth rendering (0: all of them); clippedReceived turns the
+// rendering from there on into exactly what clippedAppend would keep of the
+// whole run's.
+qsizetype firstShownReceivedByte(qsizetype count);
+QString clippedReceived(const QString &renderedFromFirstShown);

@@ -14,6 +14,8 @@ private slots:
     void trimming_data();
     void trimming();
     void oversizedAppendIsClipped();
+    void longRunRendersOnlyWhatIsKept_data();
+    void longRunRendersOnlyWhatIsKept();
     void openErrors_data();
     void openErrors();
 };
@@ -103,6 +105,45 @@ void TestConsoleText::oversizedAppendIsClipped()
     QVERIFY(clipped.size() < ConsoleBoxMaxLength);
     QVERIFY(clipped.startsWith(QLatin1String("... z")));
     QCOMPARE(clippedAppend(QStringLiteral("short")), QStringLiteral("short"));
+}
+
+// Rendering only the end of a long received run gives the window exactly
+// what rendering all of it and clipping would.
+void TestConsoleText::longRunRendersOnlyWhatIsKept_data()
+{
+    QTest::addColumn<QByteArray>("run");
+    const auto mixed = [](qsizetype n) {
+        QByteArray b(n, Qt::Uninitialized);
+        for (qsizetype i = 0; i < n; ++i)
+            b[i] = char((i * 7919 + i / 3) % 256);
+        return b;
+    };
+    for (const qsizetype n : {qsizetype(ConsoleBoxMaxLength) - 6, qsizetype(ConsoleBoxMaxLength) - 5,
+                              qsizetype(ConsoleBoxMaxLength) - 1, qsizetype(ConsoleBoxMaxLength),
+                              qsizetype(ConsoleBoxMaxLength) + 1, qsizetype(20000), qsizetype(65536)})
+        QTest::addRow("mixed bytes, %lld", static_cast<long long>(n)) << mixed(n);
+    QTest::newRow("text, just at the limit") << QByteArray(ConsoleBoxMaxLength, 'a');
+    QTest::newRow("CRs only, over the limit") << QByteArray(ConsoleBoxMaxLength + 100, '\r');
+    QTest::newRow("controls only, under the limit") << QByteArray(ConsoleBoxMaxLength - 10, '\x01');
+}
+
+void TestConsoleText::longRunRendersOnlyWhatIsKept()
+{
+    QFETCH(QByteArray, run);
+    QString all;
+    appendReceived(all, run.constData(), run.size());
+    const qsizetype first = firstShownReceivedByte(run.size());
+    QString tail;
+    appendReceived(tail, run.constData() + first, run.size() - first);
+    QCOMPARE(first > 0 ? clippedReceived(tail) : clippedAppend(tail), clippedAppend(all));
+    // What the receive window keeps before it, whatever it held, is the same too.
+    for (const qsizetype held : {0, 10, 4000, ConsoleBoxMaxLength - 2}) {
+        const QString window(held, QLatin1Char('w'));
+        const QString shown = first > 0 ? clippedReceived(tail) : clippedAppend(tail);
+        const QString viaTail = (needsTrim(held, shown.size()) ? trimmedReadBox(window, shown.size()) : window) + shown;
+        const QString viaAll = (needsTrim(held, all.size()) ? trimmedReadBox(window, all.size()) : window) + clippedAppend(all);
+        QCOMPARE(viaTail, viaAll);
+    }
 }
 
 void TestConsoleText::openErrors_data()
