@@ -5,17 +5,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -122,7 +127,26 @@ Owner ownerOf(const QLockFile &lock, bool patient, qint64 *pid)
     return isLiveCopy(*pid, appName) ? Owner::LiveCopy : Owner::Gone;
 }
 
+// The socket address of a path; false when the path is too long for one.
+bool socketAddress(const QString &path, sockaddr_un &address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
 } // namespace
+
+// A later start that has connected: what it has sent so far.
+struct SingleInstance::Peer
+{
+    QSocketNotifier *notifier = nullptr;
+    QByteArray received;
+};
 
 SingleInstance::SingleInstance(QObject *parent)
     : QObject(parent)
@@ -131,11 +155,10 @@ SingleInstance::SingleInstance(QObject *parent)
 
 SingleInstance::~SingleInstance()
 {
-    // Closing the server deletes its socket file by path. That must happen
-    // while the lock is still held, or it could delete the socket of a copy
-    // that took the lock in between.
-    delete m_server;
-    m_server = nullptr;
+    // The socket file is removed by path. That must happen while the lock is
+    // still held, or it could remove the socket of a copy that took the lock
+    // in between.
+    stopListening();
     m_lock.reset();
 }
 
@@ -217,66 +240,152 @@ SingleInstance::Claim SingleInstance::claim(const QString &folder)
 
 void SingleInstance::listen()
 {
-    if (!m_lock || m_server)
+    if (!m_lock || m_listenFd >= 0)
         return;
     const QString path = m_folder + QLatin1Char('/') + socketName;
-    // Whatever is at the path was left by an earlier copy: the lock is ours.
-    QLocalServer::removeServer(path);
-    m_server = new QLocalServer(this);
-    if (!m_server->listen(path)) {
+    const auto cannotListen = [&path](const char *why) {
         qWarning("Vantor: cannot listen at %s (%s); a second start will not bring this window forward.",
-                 qPrintable(QDir::toNativeSeparators(path)), qPrintable(m_server->errorString()));
-        delete m_server;
-        m_server = nullptr;
+                 qPrintable(QDir::toNativeSeparators(path)), why);
+    };
+    sockaddr_un address;
+    if (!socketAddress(path, address)) {
+        cannotListen("the path is too long for a socket");
         return;
     }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *peer = m_server->nextPendingConnection()) {
-            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            connect(peer, &QLocalSocket::readyRead, this, [this, peer] { answer(peer); });
-        }
-    });
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        cannotListen(std::strerror(errno));
+        return;
+    }
+    // Whatever is at the path was left by an earlier copy: the lock is ours.
+    ::unlink(address.sun_path);
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 8) != 0) {
+        cannotListen(std::strerror(errno));
+        ::close(fd);
+        return;
+    }
+    m_listenFd = fd;
+    m_socketPath = path;
+    m_listenNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_listenNotifier, &QSocketNotifier::activated, this, &SingleInstance::acceptPeers);
 }
 
-void SingleInstance::answer(QLocalSocket *peer)
+void SingleInstance::stopListening()
 {
-    if (!peer->canReadLine()) {
-        if (peer->bytesAvailable() > maxRequestLength)
-            peer->abort();
+    for (auto &[fd, peer] : m_peers) {
+        delete peer->notifier;
+        ::close(fd);
+    }
+    m_peers.clear();
+    if (m_listenFd < 0)
+        return;
+    delete m_listenNotifier;
+    m_listenNotifier = nullptr;
+    ::close(m_listenFd);
+    m_listenFd = -1;
+    QFile::remove(m_socketPath);
+}
+
+void SingleInstance::acceptPeers()
+{
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            return; // nothing more waiting (EAGAIN), or a peer gone already
+        auto peer = std::make_unique<Peer>();
+        peer->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(peer->notifier, &QSocketNotifier::activated, this, [this, fd] { readPeer(fd); });
+        m_peers[fd] = std::move(peer);
+    }
+}
+
+// A peer may send its request in pieces; it is answered once a whole line
+// has come, and dropped when it sends anything else.
+void SingleInstance::readPeer(int fd)
+{
+    const auto it = m_peers.find(fd);
+    if (it == m_peers.end())
+        return;
+    Peer &peer = *it->second;
+    char buffer[maxRequestLength + 1];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    if (n <= 0) {
+        dropPeer(fd);
         return;
     }
-    if (peer->readLine(maxRequestLength + 1) != raiseRequest) {
-        peer->abort();
+    peer.received.append(buffer, n);
+    const qsizetype end = peer.received.indexOf('\n');
+    if (end < 0) {
+        if (peer.received.size() > maxRequestLength)
+            dropPeer(fd);
         return;
     }
-    emit raiseRequested();
-    peer->write(raiseReply);
-    peer->disconnectFromServer();
+    if (peer.received.left(end + 1) == raiseRequest) {
+        emit raiseRequested();
+        // The reply is a few bytes into an empty socket buffer: it fits.
+        (void)!::write(fd, raiseReply.constData(), size_t(raiseReply.size()));
+    }
+    dropPeer(fd);
+}
+
+void SingleInstance::dropPeer(int fd)
+{
+    const auto it = m_peers.find(fd);
+    if (it == m_peers.end())
+        return;
+    // Called from the notifier's own signal: it goes once that has returned.
+    it->second->notifier->setEnabled(false);
+    it->second->notifier->deleteLater();
+    m_peers.erase(it);
+    ::close(fd);
 }
 
 bool SingleInstance::raiseRunning(int timeoutMs)
 {
     if (m_folder.isEmpty())
         return false;
-    const QString path = m_folder + QLatin1Char('/') + socketName;
+    sockaddr_un address;
+    if (!socketAddress(m_folder + QLatin1Char('/') + socketName, address))
+        return false;
     const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
+    const auto waitFor = [&deadline](int fd, short events) {
+        for (;;) {
+            pollfd p{fd, events, 0};
+            const int n = ::poll(&p, 1, int(qMax<qint64>(0, deadline.remainingTime())));
+            if (n < 0 && errno == EINTR)
+                continue;
+            return n > 0 && (p.revents & events);
+        }
+    };
     // The running copy takes the lock a moment before it starts listening.
+    int fd = -1;
     for (;;) {
-        socket.connectToServer(path);
-        if (socket.waitForConnected(int(deadline.remainingTime())))
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
             break;
+        ::close(fd);
         if (deadline.hasExpired())
             return false;
         QThread::msleep(qMin<qint64>(50, deadline.remainingTime()));
     }
-    socket.write(raiseRequest);
-    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return false;
-    while (!socket.canReadLine()) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    bool raised = false;
+    if (waitFor(fd, POLLOUT) && ::write(fd, raiseRequest.constData(), size_t(raiseRequest.size())) == raiseRequest.size()) {
+        QByteArray reply;
+        while (!reply.contains('\n') && reply.size() <= maxRequestLength && waitFor(fd, POLLIN)) {
+            char buffer[maxRequestLength + 1];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            reply.append(buffer, n);
+        }
+        raised = reply == raiseReply;
     }
-    return socket.readLine(maxRequestLength + 1) == raiseReply;
+    ::close(fd);
+    return raised;
 }

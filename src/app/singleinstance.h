@@ -3,11 +3,11 @@
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
 class QLockFile;
+class QSocketNotifier;
 
 // Keeps a second copy of the program, started by the same user on the same
 // machine, from running beside the first: the second start asks the first to
@@ -22,8 +22,8 @@ class QLockFile;
 // some other program never does: such a start takes the lock (or the next
 // folder's) or, failing every folder, runs without one.
 //
-// Raise requests travel over a local socket beside the lock, so they are as
-// private as the lock itself.
+// Raise requests travel over a Unix-domain socket beside the lock, so they
+// are as private as the lock itself.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -56,11 +56,18 @@ signals:
 private:
     enum class Claim { Taken, HeldByLiveCopy, Unusable };
     Claim claim(const QString &folder);
-    void answer(QLocalSocket *peer);
+    struct Peer;
+    void acceptPeers();
+    void readPeer(int fd);
+    void dropPeer(int fd);
+    void stopListening();
 
     std::unique_ptr<QLockFile> m_lock;
     // Where the lock was taken, or where the running copy holds it.
     QString m_folder;
     qint64 m_runningPid = 0;
-    QLocalServer *m_server = nullptr;
+    int m_listenFd = -1;
+    QString m_socketPath;
+    QSocketNotifier *m_listenNotifier = nullptr;
+    std::map<int, std::unique_ptr<Peer>> m_peers; // by descriptor
 };
