@@ -4,6 +4,8 @@
 //
 //   bench_startup VANTOR [runs]
 
+#include "benchtools.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -55,17 +57,6 @@ bool waitForWindow(xcb_connection_t *c, const QByteArray &name, int timeoutMs)
     return false;
 }
 
-long rssMb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
-    return -1;
-}
-
 // Starts the program on the X display, with a runtime folder of its own so
 // that no other copy keeps it from starting.
 void startVantor(QProcess &vantor, const QString &program, const QStringList &arguments, const QTemporaryDir &runtime)
@@ -77,12 +68,6 @@ void startVantor(QProcess &vantor, const QString &program, const QStringList &ar
     vantor.setStandardOutputFile(QProcess::nullDevice());
     vantor.setStandardErrorFile(QProcess::nullDevice());
     vantor.start(program, arguments);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
@@ -120,7 +105,7 @@ int main(int argc, char *argv[])
         }
         starts.push_back(clock.nsecsElapsed() / 1e6);
         QThread::msleep(2000);
-        rss.push_back(double(rssMb(vantor.processId())));
+        rss.push_back(processMemoryMiB(vantor.processId(), "VmRSS"));
         vantor.kill();
         vantor.waitForFinished();
     }
@@ -158,7 +143,7 @@ int main(int argc, char *argv[])
     const double m = median(rss);
     const double l = median(loads);
     std::printf("%-34s %12.0f   <= 150 (%s)\n", "start-up to the window, ms", s, s <= 150 ? "met" : "MISSED");
-    std::printf("%-34s %12.0f   < 45 (%s)\n", "idle RSS, MB", m, m < 45 ? "met" : "MISSED");
+    std::printf("%-34s %12.1f   <= 36 (%s)\n", "idle RSS at rest after start, MiB", m, m <= 36 ? "met" : "MISSED");
     std::printf("%-34s %12.0f   < 3000 (%s)\n", "start with a 32 MB script, ms", l, l < 3000 ? "met" : "MISSED");
     return 0;
 }
