@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -58,6 +60,14 @@ qint64 xServerPid()
             return pid;
     }
     return 0;
+}
+
+bool haveXdotool(const char *benchmark)
+{
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        return true;
+    std::fprintf(stderr, "%s needs xdotool\n", benchmark);
+    return false;
 }
 
 bool runTool(const QString &program, const QStringList &arguments)

@@ -21,6 +21,9 @@ double processMemoryMiB(qint64 pid, const char *field);
 // The X server of $DISPLAY (an Xvfb started by xvfb-run); 0 when not found.
 qint64 xServerPid();
 
+// Whether xdotool, which answers the program's questions, is installed; says
+// so on stderr for the benchmark named when it is not.
+bool haveXdotool(const char *benchmark);
 // Runs a helper program to its end; true when it exited with status 0.
 bool runTool(const QString &program, const QStringList &arguments);
 // Writes bytes to a new file in dir; its path, or empty on failure.

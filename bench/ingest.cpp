@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -293,10 +292,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: bench_ingest VANTOR [MiB per flood] [rounds]\n");
         return 2;
     }
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-        std::fprintf(stderr, "bench_ingest needs xdotool\n");
+    if (!haveXdotool("bench_ingest"))
         return 1;
-    }
     const QString program = QString::fromLocal8Bit(argv[1]);
     const qint64 mib = argc > 2 ? std::max(1, atoi(argv[2])) : 8;
     const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 3;

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -132,10 +131,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: bench_linerate VANTOR VANTOR_SIM [runs]\n");
         return 2;
     }
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-        std::fprintf(stderr, "bench_linerate needs xdotool\n");
+    if (!haveXdotool("bench_linerate"))
         return 1;
-    }
     const QString vantor = QString::fromLocal8Bit(argv[1]);
     const QString sim = QString::fromLocal8Bit(argv[2]);
     const int runs = argc > 3 ? std::max(1, atoi(argv[3])) : 3;

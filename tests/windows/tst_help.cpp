@@ -121,6 +121,14 @@ bool running(qint64 pid)
     return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
 }
 
+// What the stand-in viewer was given: its argument count, then each argument,
+// a line each.
+QString viewerArguments(const QTemporaryDir &dir)
+{
+    QFile args(dir.filePath(QStringLiteral("args")));
+    return args.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(args.readAll()) : QString();
+}
+
 // The id that the stand-in viewer wrote, once it has written it; 0 if it never does.
 qint64 viewerPid(const QTemporaryDir &dir)
 {
@@ -359,9 +367,7 @@ void TestHelp::systemViewerStart()
         return;
     reaper.pid = viewerPid(dir);
     QVERIFY(running(reaper.pid));
-    QFile args(dir.filePath(QStringLiteral("args")));
-    QVERIFY(args.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromLocal8Bit(args.readAll()), QStringLiteral("1\n") + manual.fileName() + QLatin1Char('\n'));
+    QCOMPARE(viewerArguments(dir), QStringLiteral("1\n") + manual.fileName() + QLatin1Char('\n'));
     QTest::qWait(300);
     QVERIFY(running(reaper.pid));
 }
@@ -418,9 +424,7 @@ void TestHelp::manualFromMenu()
         }
         reaper.pid = viewerPid(dir);
         QVERIFY(running(reaper.pid));
-        QFile args(dir.filePath(QStringLiteral("args")));
-        QVERIFY(args.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromLocal8Bit(args.readAll()), QStringLiteral("1\n") + manual.path() + QLatin1Char('\n'));
+        QCOMPARE(viewerArguments(dir), QStringLiteral("1\n") + manual.path() + QLatin1Char('\n'));
         QTest::qWait(300);
         QVERIFY(!dialog->isVisible());
         QVERIFY(running(reaper.pid));
