@@ -6,12 +6,20 @@
 #include <cstring>
 #include <string>
 
+#include <cstdio>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr char Tunables[] = "GLIBC_TUNABLES";
 constexpr char HugePages[] = "glibc.malloc.hugetlb=1";
+// Added unless the user set them: the heap's first growth reserves 8 MB
+// beyond the first request, and all threads share the one heap, so that
+// everything start-up allocates lies in the region that
+// keepStartUpHeapInSmallPages() marks (a heap per thread would be a new
+// region with huge pages, each rounded up to 2 MB).
+constexpr const char *StartUpHeap[] = {"glibc.malloc.top_pad=8388608", "glibc.malloc.arena_max=1"};
 // Set for the restarted process: "-" when the user had no GLIBC_TUNABLES,
 // otherwise "=" followed by the user's value.
 constexpr char Restarted[] = "VANTOR_HEAP_RESTARTED";
@@ -26,6 +34,24 @@ bool underSanitizerOrValgrind()
 #endif
 }
 
+// A window at rest uses 3 to 4 MB of heap. In huge pages that is rounded up
+// by up to 2 MB, depending on where the heap happens to start, so the
+// region reserved at the first growth stays in ordinary pages; what the heap
+// grows by later (a large script's text) gets huge pages from glibc.
+void keepStartUpHeapInSmallPages()
+{
+    FILE *maps = std::fopen("/proc/self/maps", "re");
+    if (!maps)
+        return;
+    char line[512];
+    while (std::fgets(line, sizeof line, maps)) {
+        unsigned long start = 0, end = 0;
+        if (std::strstr(line, "[heap]") && std::sscanf(line, "%lx-%lx", &start, &end) == 2 && end > start)
+            madvise(reinterpret_cast<void *>(start), end - start, MADV_NOHUGEPAGE);
+    }
+    std::fclose(maps);
+}
+
 } // namespace
 
 void useHugePagesForTheHeap(char *argv[])
@@ -37,6 +63,7 @@ void useHugePagesForTheHeap(char *argv[])
         else
             unsetenv(Tunables);
         unsetenv(Restarted);
+        keepStartUpHeapInSmallPages();
         return;
     }
     const char *own = std::getenv(Tunables);
@@ -51,7 +78,12 @@ void useHugePagesForTheHeap(char *argv[])
     self[n] = '\0';
 
     const std::string before = own ? std::string("=") + own : std::string("-");
-    const std::string tunables = own && *own ? std::string(own) + ":" + HugePages : std::string(HugePages);
+    std::string tunables = own && *own ? std::string(own) + ":" + HugePages : std::string(HugePages);
+    for (const char *setting : StartUpHeap) {
+        const std::string name(setting, std::strchr(setting, '=') + 1);
+        if (!own || !std::strstr(own, name.c_str()))
+            tunables += std::string(":") + setting;
+    }
     setenv(Restarted, before.c_str(), 1);
     setenv(Tunables, tunables.c_str(), 1);
     execv(self, argv);

@@ -321,13 +321,18 @@ void TestSingleInstance::heapSettingAtStart_data()
     QTest::addColumn<QString>("given");
     QTest::addColumn<QByteArrayList>("inEffect");
     QTest::addColumn<QByteArray>("notInEffect");
-    QTest::newRow("none") << QString() << QByteArrayList{"glibc.malloc.hugetlb=1"} << QByteArray();
+    QTest::newRow("none") << QString()
+                          << QByteArrayList{"glibc.malloc.hugetlb=1", "glibc.malloc.top_pad=8388608", "glibc.malloc.arena_max=1"}
+                          << QByteArray();
     QTest::newRow("other tunable kept") << QStringLiteral("glibc.malloc.tcache_count=5")
                                         << QByteArrayList{"glibc.malloc.tcache_count=5", "glibc.malloc.hugetlb=1"}
                                         << QByteArray();
     QTest::newRow("user's choice wins") << QStringLiteral("glibc.malloc.hugetlb=0")
                                         << QByteArrayList{"glibc.malloc.hugetlb=0"}
                                         << QByteArray("glibc.malloc.hugetlb=1");
+    QTest::newRow("user's arena count wins") << QStringLiteral("glibc.malloc.arena_max=4")
+                                             << QByteArrayList{"glibc.malloc.arena_max=4", "glibc.malloc.hugetlb=1"}
+                                             << QByteArray("glibc.malloc.arena_max=1");
 }
 
 void TestSingleInstance::heapSettingAtStart()
