@@ -1,7 +1,7 @@
-#include "app/commain.h"
+#include "ui/main/commain.h"
 #include "app/heapsetup.h"
-#include "app/programfont.h"
-#include "app/qtprompts.h"
+#include "ui/main/programfont.h"
+#include "ui/main/qtprompts.h"
 #include "app/singleinstance.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
-#include "app/commain.h"
-#include "app/ticktimer.h"
+#include "ui/main/commain.h"
+#include "ui/main/ticktimer.h"
 #include "common/pty.h"
 #include "common/scriptedprompts.h"
-#include "console/console.h"
-#include "settings/dialog.h"
-#include "windows/boards.h"
-#include "windows/folder.h"
-#include "windows/hbar.h"
-#include "windows/vbar.h"
+#include "ui/console/console.h"
+#include "ui/settings/dialog.h"
+#include "ui/boards/boards.h"
+#include "ui/windows/folder.h"
+#include "ui/windows/hbar.h"
+#include "ui/windows/vbar.h"
 
 #include <QAction>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "app/qtprompts.h"
+#include "ui/main/qtprompts.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "boards/boardcatalogue.h"
+#include "core/boards/boardcatalogue.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "boards/boardtips.h"
+#include "core/boards/boardtips.h"
 
 #include <QCryptographicHash>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "common/dialoganswerer.h"
 
-#include "settings/dialog.h"
+#include "ui/settings/dialog.h"
 
 #include <QFrame>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "common/programrig.h"
 
-#include "app/commain.h"
+#include "ui/main/commain.h"
 #include "common/dialoganswerer.h"
 
 ProgramRig::ProgramRig(Dialogs dialogs, Start start)

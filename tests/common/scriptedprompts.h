@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/prompts.h"
+#include "core/program/prompts.h"
 
 #include <QList>
 #include <QQueue>

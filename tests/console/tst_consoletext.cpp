@@ -1,6 +1,6 @@
-#include "console/consoletext.h"
-#include "console/portcodes.h"
-#include "console/statusline.h"
+#include "core/console/consoletext.h"
+#include "core/console/portcodes.h"
+#include "core/console/statusline.h"
 
 #include <QTest>
 

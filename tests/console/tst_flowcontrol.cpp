@@ -2,15 +2,15 @@
 // its serial line gets every byte, a stopped write leaves nothing behind,
 // every wait can be stopped, and a device that goes away is seen at once.
 
-#include "app/commain.h"
+#include "ui/main/commain.h"
 #include "common/pacedchip.h"
 #include "common/programrig.h"
-#include "console/console.h"
-#include "console/consolebox.h"
-#include "console/seriallink.h"
-#include "console/statuslight.h"
-#include "settings/comsettings.h"
-#include "windows/folder.h"
+#include "ui/console/console.h"
+#include "ui/console/consolebox.h"
+#include "serial/seriallink.h"
+#include "ui/console/statuslight.h"
+#include "ui/settings/comsettings.h"
+#include "ui/windows/folder.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 // Faults from outside, over real pseudo-terminals: a device that vanishes in
 // the middle of work, and a flood of received bytes during a download.
 
-#include "app/commain.h"
+#include "ui/main/commain.h"
 #include "common/programrig.h"
-#include "console/console.h"
-#include "console/consolebox.h"
-#include "console/seriallink.h"
-#include "settings/comsettings.h"
-#include "windows/folder.h"
+#include "ui/console/console.h"
+#include "ui/console/consolebox.h"
+#include "serial/seriallink.h"
+#include "ui/settings/comsettings.h"
+#include "ui/windows/folder.h"
 
 #include <QLineEdit>
 #include <QTest>

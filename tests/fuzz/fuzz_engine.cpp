@@ -8,14 +8,14 @@
 
 #include "fuzzcheck.h"
 
-#include "app/globals.h"
-#include "app/prompts.h"
-#include "boards/boardcatalogue.h"
-#include "script/downloadengine.h"
-#include "script/scripthost.h"
-#include "script/scriptlines.h"
-#include "script/scriptnumber.h"
-#include "script/taglist.h"
+#include "core/program/globals.h"
+#include "core/program/prompts.h"
+#include "core/boards/boardcatalogue.h"
+#include "core/script/downloadengine.h"
+#include "core/script/scripthost.h"
+#include "core/script/scriptlines.h"
+#include "core/script/scriptnumber.h"
+#include "core/script/taglist.h"
 
 #include <QByteArray>
 #include <QString>

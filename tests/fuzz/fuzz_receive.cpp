@@ -17,7 +17,7 @@
 
 #include "fuzzcheck.h"
 
-#include "console/consoletext.h"
+#include "core/console/consoletext.h"
 
 #include <QString>
 

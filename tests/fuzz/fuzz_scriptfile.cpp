@@ -9,9 +9,9 @@
 
 #include "fuzzcheck.h"
 
-#include "boards/boardcatalogue.h"
-#include "script/insertcontrol.h"
-#include "script/scriptdisplay.h"
+#include "core/boards/boardcatalogue.h"
+#include "core/script/insertcontrol.h"
+#include "core/script/scriptdisplay.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,10 +3,10 @@
 // number readings, checking what each of them promises.
 
 #include "fuzzcheck.h"
-#include "script/expandcodes.h"
-#include "script/scriptlines.h"
-#include "script/scriptnumber.h"
-#include "script/taglist.h"
+#include "core/script/expandcodes.h"
+#include "core/script/scriptlines.h"
+#include "core/script/scriptnumber.h"
+#include "core/script/taglist.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,16 +4,16 @@
 // bytes on the wire and every question asked. Set VANTOR_UPDATE_GOLDEN=1 to
 // rewrite the expected files (then read them before committing).
 
-#include "app/commain.h"
-#include "app/ticktimer.h"
+#include "ui/main/commain.h"
+#include "ui/main/ticktimer.h"
 #include "common/programrig.h"
-#include "console/console.h"
-#include "console/consolebox.h"
-#include "script/downloadengine.h"
-#include "script/scripthost.h"
-#include "script/scriptbox.h"
-#include "settings/comsettings.h"
-#include "windows/folder.h"
+#include "ui/console/console.h"
+#include "ui/console/consolebox.h"
+#include "core/script/downloadengine.h"
+#include "core/script/scripthost.h"
+#include "ui/script/scriptbox.h"
+#include "ui/settings/comsettings.h"
+#include "ui/windows/folder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "script/insertcontrol.h"
+#include "core/script/insertcontrol.h"
 
 #include <QTest>
 

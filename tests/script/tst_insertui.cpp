@@ -1,7 +1,7 @@
-#include "app/commain.h"
+#include "ui/main/commain.h"
 #include "common/programrig.h"
-#include "script/scriptbox.h"
-#include "windows/folder.h"
+#include "ui/script/scriptbox.h"
+#include "ui/windows/folder.h"
 
 #include <QAction>
 #include <QApplication>

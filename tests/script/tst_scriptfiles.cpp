@@ -1,10 +1,10 @@
-#include "app/commain.h"
+#include "ui/main/commain.h"
 #include "common/programrig.h"
-#include "console/console.h"
-#include "script/scriptbox.h"
-#include "windows/clicklabel.h"
-#include "settings/comsettings.h"
-#include "windows/folder.h"
+#include "ui/console/console.h"
+#include "ui/script/scriptbox.h"
+#include "ui/windows/clicklabel.h"
+#include "ui/settings/comsettings.h"
+#include "ui/windows/folder.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "script/expandcodes.h"
-#include "script/scriptlines.h"
-#include "script/scriptnumber.h"
-#include "script/taglist.h"
+#include "core/script/expandcodes.h"
+#include "core/script/scriptlines.h"
+#include "core/script/scriptnumber.h"
+#include "core/script/taglist.h"
 
 #include <QTest>
 

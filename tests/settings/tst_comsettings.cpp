@@ -1,7 +1,7 @@
-#include "app/commain.h"
+#include "ui/main/commain.h"
 #include "common/scriptedprompts.h"
-#include "settings/comsettings.h"
-#include "settings/dialog.h"
+#include "ui/settings/comsettings.h"
+#include "ui/settings/dialog.h"
 
 #include <QCheckBox>
 #include <QListWidget>

@@ -1,4 +1,4 @@
-#include "settings/dialogplacement.h"
+#include "core/settings/dialogplacement.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "settings/numbertext.h"
-#include "settings/xferranges.h"
+#include "core/settings/numbertext.h"
+#include "core/settings/xferranges.h"
 
 #include <QTest>
 

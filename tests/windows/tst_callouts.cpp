@@ -1,4 +1,4 @@
-#include "windows/callouts.h"
+#include "core/layout/callouts.h"
 
 #include <QFile>
 #include <QRect>

@@ -1,13 +1,13 @@
-#include "app/commain.h"
+#include "ui/main/commain.h"
 #include "common/programrig.h"
-#include "console/console.h"
-#include "script/scriptbox.h"
-#include "windows/boardpicture.h"
-#include "windows/boards.h"
-#include "windows/clicklabel.h"
-#include "windows/folder.h"
-#include "windows/pixels.h"
-#include "windows/vbar.h"
+#include "ui/console/console.h"
+#include "ui/script/scriptbox.h"
+#include "ui/boards/boardpicture.h"
+#include "ui/boards/boards.h"
+#include "ui/windows/clicklabel.h"
+#include "ui/windows/folder.h"
+#include "ui/windows/pixels.h"
+#include "ui/windows/vbar.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "app/commain.h"
+#include "ui/main/commain.h"
 #include "common/dialoganswerer.h"
 #include "common/scriptedprompts.h"
-#include "settings/dialog.h"
-#include "windows/helptexts.h"
-#include "windows/manualviewer.h"
+#include "ui/settings/dialog.h"
+#include "core/help/helptexts.h"
+#include "ui/windows/manualviewer.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "windows/callouts.h"
-#include "windows/layout.h"
+#include "core/layout/callouts.h"
+#include "core/layout/layout.h"
 
 #include <QTest>
 

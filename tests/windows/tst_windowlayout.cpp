@@ -4,14 +4,14 @@
 // platform, and again on a virtual display under a window manager, where the
 // frame and the final size arrive only after the window is shown.
 
-#include "app/commain.h"
+#include "ui/main/commain.h"
 #include "common/programrig.h"
-#include "console/console.h"
-#include "windows/boards.h"
-#include "windows/folder.h"
-#include "windows/hbar.h"
-#include "windows/clicklabel.h"
-#include "windows/vbar.h"
+#include "ui/console/console.h"
+#include "ui/boards/boards.h"
+#include "ui/windows/folder.h"
+#include "ui/windows/hbar.h"
+#include "ui/windows/clicklabel.h"
+#include "ui/windows/vbar.h"
 
 #include <QAction>
 #include <QGuiApplication>

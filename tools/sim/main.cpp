@@ -8,7 +8,7 @@
 #include "simboard.h"
 #include "slavelink.h"
 
-#include "boards/boardcatalogue.h"
+#include "core/boards/boardcatalogue.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "plaindevice.h"
 #include "stepperchip.h"
 
-#include "boards/boardentry.h"
+#include "core/boards/boardentry.h"
 
 namespace {
 

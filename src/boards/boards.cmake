@@ -1,1 +1,0 @@
-target_sources(vantor_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/boardtips.h ${CMAKE_CURRENT_LIST_DIR}/boardtips.cpp)

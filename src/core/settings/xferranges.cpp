@@ -1,0 +1,33 @@
+#include "core/settings/xferranges.h"
+
+#include "core/settings/numbertext.h"
+
+#include <optional>
+
+namespace {
+
+// The end of the range that the caption's number passes; none while it lies
+// within (a caption without a number reads 0).
+std::optional<qint64> passedEnd(const QString &caption, XferRange range)
+{
+    const double value = captionValue(caption);
+    if (value > range.maximum)
+        return range.maximum;
+    if (value < range.minimum)
+        return range.minimum;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString clampedBufferCaption(const QString &caption, XferRange range)
+{
+    const std::optional<qint64> end = passedEnd(caption, range);
+    return caption == QLatin1String("OFF") || !end ? caption : QString::number(*end);
+}
+
+QString clampedDelayCaption(const QString &caption)
+{
+    const std::optional<qint64> end = passedEnd(caption, CharacterDelayRange);
+    return caption == QLatin1String("OFF") || !end ? caption : signedDecimal(*end);
+}

@@ -1,0 +1,358 @@
+#include "serial/seriallink.h"
+
+#include "core/console/portcodes.h"
+
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+// USB and ACM adapters are what a board is usually plugged into, so they
+// count first; within a kind, by name (ttyUSB2 before ttyUSB10).
+int deviceRank(const QString &name)
+{
+    if (name.startsWith(QLatin1String("ttyUSB")))
+        return 0;
+    if (name.startsWith(QLatin1String("ttyACM")))
+        return 1;
+    return 2;
+}
+
+bool naturalLess(const QString &a, const QString &b)
+{
+    auto split = [](const QString &s) {
+        qsizetype i = s.size();
+        while (i > 0 && s.at(i - 1).isDigit())
+            --i;
+        return std::make_pair(s.left(i), s.mid(i).toLongLong());
+    };
+    return split(a) < split(b);
+}
+
+bool applySettings(QSerialPort &port, const QString &settings, bool rtsCts)
+{
+    const QStringList parts = settings.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return false;
+    bool ok = false;
+    const int baud = parts[0].toInt(&ok);
+    if (!ok || baud <= 0 || !port.setBaudRate(baud))
+        return false;
+
+    QSerialPort::Parity parity;
+    switch (parts[1].isEmpty() ? 0 : parts[1].at(0).toUpper().unicode()) {
+    case 'N': parity = QSerialPort::NoParity; break;
+    case 'E': parity = QSerialPort::EvenParity; break;
+    case 'O': parity = QSerialPort::OddParity; break;
+    case 'M': parity = QSerialPort::MarkParity; break;
+    case 'S': parity = QSerialPort::SpaceParity; break;
+    default: return false;
+    }
+
+    QSerialPort::DataBits dataBits;
+    switch (parts[2].toInt()) {
+    case 5: dataBits = QSerialPort::Data5; break;
+    case 6: dataBits = QSerialPort::Data6; break;
+    case 7: dataBits = QSerialPort::Data7; break;
+    case 8: dataBits = QSerialPort::Data8; break;
+    default: return false;
+    }
+
+    QSerialPort::StopBits stopBits;
+    if (parts[3] == QLatin1String("1"))
+        stopBits = QSerialPort::OneStop;
+    else if (parts[3] == QLatin1String("1.5"))
+        stopBits = QSerialPort::OneAndHalfStop;
+    else if (parts[3] == QLatin1String("2"))
+        stopBits = QSerialPort::TwoStop;
+    else
+        return false;
+
+    return port.setParity(parity) && port.setDataBits(dataBits) && port.setStopBits(stopBits)
+        && port.setFlowControl(rtsCts ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
+}
+
+} // namespace
+
+SerialLink::SerialLink(QObject *parent)
+    : QObject(parent)
+{
+}
+
+SerialLink::~SerialLink()
+{
+    close();
+}
+
+QString SerialLink::resolveDevice(int portNumber)
+{
+    if (portNumber < 1)
+        return QString();
+    const QByteArray configured = qgetenv(QStringLiteral("VANTOR_COM%1").arg(portNumber).toLatin1().constData());
+    if (!configured.isEmpty())
+        return QString::fromLocal8Bit(configured);
+
+    QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    std::stable_sort(ports.begin(), ports.end(), [](const QSerialPortInfo &a, const QSerialPortInfo &b) {
+        const int ra = deviceRank(a.portName());
+        const int rb = deviceRank(b.portName());
+        return ra != rb ? ra < rb : naturalLess(a.portName(), b.portName());
+    });
+    if (portNumber > ports.size())
+        return QString();
+    return ports.at(portNumber - 1).systemLocation();
+}
+
+int SerialLink::open(const Settings &settings)
+{
+    close();
+    m_settings = settings;
+    m_errorDetail.clear();
+    m_device = resolveDevice(settings.portNumber);
+    if (m_device.isEmpty()) {
+        m_errorDetail = QStringLiteral("No serial device for this port number.");
+        return InvalidPort;
+    }
+    const QFileInfo info(m_device);
+    if (!info.exists()) {
+        m_errorDetail = QStringLiteral("No such device.");
+        return InvalidPort;
+    }
+
+    auto port = std::make_unique<QSerialPort>();
+    port->setPortName(m_device);
+    if (!port->open(QIODevice::ReadWrite)) {
+        m_errorDetail = port->errorString();
+        switch (port->error()) {
+        case QSerialPort::DeviceNotFoundError:
+            return InvalidPort;
+        case QSerialPort::PermissionError:
+            // Locked by another program, or busy; a device this user may not
+            // open at all is told apart by its file permissions.
+            return (info.isReadable() && info.isWritable()) ? PortAlreadyOpen : PermissionDenied;
+        default:
+            return PortOpenFailed;
+        }
+    }
+    if (!applySettings(*port, settings.settings, settings.rtsCts)) {
+        m_errorDetail = QStringLiteral("The device refused the settings %1.").arg(settings.settings);
+        port->close();
+        return SettingsRejected;
+    }
+
+    m_port = port.release();
+    m_port->setParent(this);
+    // The receive buffer holds at most its size; what arrives beyond waits in
+    // the system (a pseudo-terminal's writer waits, a serial driver keeps it
+    // in its own buffer) until the console has read what is here.
+    if (settings.inBufferSize > 0)
+        m_port->setReadBufferSize(settings.inBufferSize);
+    m_lostCount = lostInputCount();
+    // Receive notifications go out after QSerialPort has finished its own
+    // bookkeeping: the console may run events while it reads.
+    connect(m_port, &QSerialPort::readyRead, this, &SerialLink::onReadyRead);
+    connect(m_port, &QSerialPort::errorOccurred, this, &SerialLink::onError);
+    // Output bypasses QSerialPort, which reports a full output buffer
+    // (EAGAIN) as the same ResourceError as a vanished device.
+    m_writeNotifier = new QSocketNotifier(m_port->handle(), QSocketNotifier::Write, this);
+    m_writeNotifier->setEnabled(false);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, &SerialLink::flushOutput);
+    return PortOpened;
+}
+
+void SerialLink::close()
+{
+    if (!m_port)
+        return;
+    QSerialPort *port = m_port;
+    m_port = nullptr;
+    m_output.clear();
+    m_input.clear();
+    // close() may run inside the notifier's own signal: off now, gone later,
+    // and always before the descriptor is closed.
+    m_writeNotifier->setEnabled(false);
+    m_writeNotifier->disconnect(this);
+    m_writeNotifier->deleteLater();
+    m_writeNotifier = nullptr;
+    port->disconnect(this);
+    port->close();
+    port->deleteLater();
+}
+
+bool SerialLink::isOpen() const
+{
+    return m_port != nullptr;
+}
+
+qint64 SerialLink::bytesWaiting() const
+{
+    return m_port ? m_input.size() + m_port->bytesAvailable() : 0;
+}
+
+QByteArray SerialLink::takeAll()
+{
+    if (!m_port)
+        return QByteArray();
+    QByteArray data = std::exchange(m_input, QByteArray());
+    data += m_port->readAll();
+    if (!m_settings.keepNulls)
+        data.removeIf([](char c) { return c == '\0'; });
+    return data;
+}
+
+void SerialLink::discardInput()
+{
+    if (!m_port)
+        return;
+    m_input.clear();
+    m_port->clear(QSerialPort::Input);
+    m_port->readAll();
+}
+
+bool SerialLink::write(const QByteArray &block)
+{
+    if (!m_port)
+        return false;
+    m_output += block;
+    emit blockWritten(int(block.size()));
+    flushOutput();
+    return m_port != nullptr;
+}
+
+// Passes on as much as the device takes now, without blocking; the rest
+// waits for the write notifier.
+void SerialLink::flushOutput()
+{
+    if (!m_port)
+        return;
+    const int fd = int(m_port->handle());
+    qsizetype done = 0;
+    while (done < m_output.size()) {
+        const ssize_t n = ::write(fd, m_output.constData() + done, size_t(m_output.size() - done));
+        if (n > 0) {
+            done += n;
+            m_taken += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK)
+            break; // the device is busy: wait until it takes more
+        deviceFailed();
+        return;
+    }
+    m_output.remove(0, done);
+    m_writeNotifier->setEnabled(!m_output.isEmpty());
+}
+
+qint64 SerialLink::pendingOutput() const
+{
+    return m_output.size();
+}
+
+void SerialLink::discardOutput()
+{
+    m_output.clear();
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(false);
+}
+
+void SerialLink::onReadyRead()
+{
+    if (!m_port)
+        return;
+    if (m_settings.inBufferSize <= 0) {
+        // A receive buffer of size 0 holds nothing.
+        m_port->readAll();
+        return;
+    }
+    // What the port has read, then whatever else the device holds now, in
+    // reads of the receive buffer's size. The port's own notifier sees only
+    // later arrivals, so the order of the bytes is kept.
+    m_input += m_port->readAll();
+    const qsizetype step = m_settings.inBufferSize;
+    const int fd = int(m_port->handle());
+    while (m_input.size() < qMax(MaxWaiting, step)) {
+        const qsizetype at = m_input.size();
+        m_input.resize(at + step);
+        const ssize_t n = ::read(fd, m_input.data() + at, size_t(step));
+        m_input.truncate(at + qMax<ssize_t>(n, 0));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // nothing more now (EAGAIN), or a failure the port reports itself
+    }
+    if (!m_settings.keepNulls && !m_input.isEmpty() && m_input.count('\0') == m_input.size()) {
+        // Count only what will be delivered: a stream of NULs is not data.
+        m_input.clear();
+        return;
+    }
+    if (m_input.isEmpty())
+        return;
+    if (inputLost())
+        emit overflowed();
+    else
+        emit received();
+}
+
+// Bytes the device driver lost because nobody read them in time (tty and
+// hardware overruns); -1 when the device keeps no count (pseudo-terminals).
+qint64 SerialLink::lostInputCount() const
+{
+    serial_icounter_struct counts{};
+    if (!m_port || ioctl(int(m_port->handle()), TIOCGICOUNT, &counts) != 0)
+        return -1;
+    return qint64(counts.overrun) + counts.buf_overrun;
+}
+
+bool SerialLink::inputLost()
+{
+    const qint64 count = lostInputCount();
+    const bool lost = count >= 0 && m_lostCount >= 0 && count > m_lostCount;
+    m_lostCount = count;
+    return lost;
+}
+
+void SerialLink::onError()
+{
+    if (!m_port || m_port->error() == QSerialPort::NoError)
+        return;
+    // QSerialPort reports a hung-up device as a failed read, again on every
+    // pass of the event loop, and a passing fault (a modem-line query that a
+    // pseudo-terminal cannot answer) the same way: ask the device itself.
+    m_port->clearError();
+    if (deviceGone())
+        deviceFailed();
+}
+
+// A hang-up (the adapter unplugged, the far end of a pseudo-terminal closed),
+// a descriptor the system no longer serves, or the device file gone.
+bool SerialLink::deviceGone() const
+{
+    pollfd p{int(m_port->handle()), 0, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return true;
+    return !QFileInfo::exists(m_device);
+}
+
+void SerialLink::deviceFailed()
+{
+    // What arrived before the device went is still shown.
+    if (bytesWaiting() > 0)
+        emit received();
+    if (!m_port)
+        return; // closed while the console read
+    close();
+    emit vanished();
+}

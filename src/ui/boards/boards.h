@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/windows/childwindow.h"
+
+#include <QList>
+#include <QString>
+
+class BoardPicture;
+class QLabel;
+
+// The board image window: the chosen board's picture, stretched to the
+// window, with yellow callouts that keep their places on the picture at any
+// size; or the start instructions before a board is chosen.
+class Boards : public ChildWindow
+{
+    Q_OBJECT
+public:
+    explicit Boards(ComMain *main);
+
+    // Tag of the board whose picture is shown; empty when none (never "Custom").
+    QString Tag;
+
+    // Shows the picture of CurrentImageIndex, sizes the window to its
+    // proportions (unless placeWindow is false: the caller has placed it) and
+    // refreshes the tips.
+    void SelectImage(bool placeWindow = true);
+    // Back to the start instructions, with no board picture.
+    void showStartInstructions();
+    // Fits the shown picture and its callouts to the window.
+    void FitBoardImage();
+
+    void BdPix_Click(int index);
+    void ImgStretcher_Click();
+
+    // The tool tip of a row's picture box.
+    static QString pictureTip(int row);
+
+    QLabel *StartLabel = nullptr;
+    // One picture box per catalogue row that has a picture (null otherwise).
+    QList<QWidget *> BdPix;
+    // The callouts inside each picture box, in the order they are fitted.
+    QList<QList<QLabel *>> CalloutLabels;
+    // Stretches the shown board's picture over its box.
+    BoardPicture *ImgStretcher = nullptr;
+
+protected:
+    void Form_Load();
+    void Form_Resize() override;
+    void Form_QueryUnload(bool &cancel) override;
+
+private:
+    void fitStartLabel();
+};

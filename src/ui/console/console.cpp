@@ -1,0 +1,226 @@
+#include "ui/console/console.h"
+
+#include "ui/main/commain.h"
+#include "ui/main/ticktimer.h"
+#include "ui/console/consolebox.h"
+#include "serial/seriallink.h"
+#include "ui/console/statuslight.h"
+#include "ui/windows/clicklabel.h"
+#include "ui/windows/pixels.h"
+#include "ui/windows/vbar.h"
+#include "ui/boards/boards.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+void setFontPoints(QWidget *w, double points, bool bold)
+{
+    QFont f = w->font();
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    w->setFont(f);
+}
+
+void setBackground(QWidget *w, const QColor &color, QPalette::ColorRole role = QPalette::Window)
+{
+    QPalette p = w->palette();
+    p.setColor(role, color);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+} // namespace
+
+Console::Console(ComMain *main)
+    : ChildWindow(main)
+    , MSComm1(new SerialLink(this))
+    , Timer2(new TickTimer(1, this))
+{
+    setWindowTitle(QStringLiteral("Com Port Console"));
+    buildControls();
+    connectControls();
+    Form_Load();
+}
+
+Console::~Console()
+{
+    // Form_Unload: the port is closed when the console goes.
+    MSComm1->close();
+}
+
+void Console::buildControls()
+{
+    QWidget *c = client();
+    setBackground(c, QColor(192, 192, 192));
+
+    SendLabel = new ClickLabel(QStringLiteral("Transmit"), c);
+    RecvLabel = new ClickLabel(QStringLiteral("Receive"), c);
+    for (ClickLabel *label : {SendLabel, RecvLabel}) {
+        setFontPoints(label, 13.5, true);
+        label->setAlignment(Qt::AlignCenter);
+    }
+    setTwipGeometry(SendLabel, 240, 0, 2415, 375);
+    setTwipGeometry(RecvLabel, 2760, 0, 2415, 375);
+
+    SendLight = new StatusLight(c);
+    RecvLight = new StatusLight(c);
+    setTwipGeometry(SendLight, 240, 120, 200, 200);
+    setTwipGeometry(RecvLight, 2760 + 2415 - 200, 120, 200, 200);
+
+    SendBox = new ConsoleBox(c);
+    ReadBox = new ConsoleBox(c);
+    for (ConsoleBox *box : {SendBox, ReadBox}) {
+        setFontPoints(box, 9.75, false);
+        setBackground(box, QColor(224, 224, 224), QPalette::Base);
+    }
+    setTwipGeometry(SendBox, 240, 360, 2415, 1815);
+    setTwipGeometry(ReadBox, 2760, 360, 2415, 1815);
+
+    InputBox = new QLineEdit(c);
+    InputBox->setMaxLength(256);
+    installInputValidator();
+    setFontPoints(InputBox, 9.75, false);
+    setTwipGeometry(InputBox, 240, 2400, 2415, 465);
+
+    BoardParams = new QLabel(c);
+    BoardParams->setWordWrap(true);
+    setTwipGeometry(BoardParams, 2760, 2400, 2415, 465);
+
+    // The lights sit on their captions.
+    SendLight->raise();
+    RecvLight->raise();
+
+    setTabOrder(InputBox, SendBox);
+    setTabOrder(SendBox, ReadBox);
+    SendLabel->setFocusPolicy(Qt::NoFocus);
+    RecvLabel->setFocusPolicy(Qt::NoFocus);
+    BoardParams->setFocusPolicy(Qt::NoFocus);
+
+    // Key preview: the console sees every key before its controls do.
+    for (QWidget *w : std::initializer_list<QWidget *>{c, SendBox, ReadBox, InputBox, SendBox->viewport(),
+                                                       ReadBox->viewport()})
+        w->installEventFilter(this);
+    InputBox->setAcceptDrops(true);
+}
+
+void Console::connectControls()
+{
+    connect(SendLabel, &ClickLabel::clicked, this, &Console::SendLabel_Click);
+    connect(RecvLabel, &ClickLabel::clicked, this, &Console::RecvLabel_Click);
+    // Handled as soon as the serial layer reports them: the bytes waiting are
+    // then what one read brought, so the receive buffer overflows only when
+    // more arrives at once than it holds. (Events run inside the handler;
+    // the serial layer does not report again while its report is running,
+    // and the running read picks up what comes meanwhile.)
+    connect(MSComm1, &SerialLink::received, this, [this] { MSComm1_OnComm(comEvReceive); });
+    connect(MSComm1, &SerialLink::overflowed, this, [this] { MSComm1_OnComm(comEventRxOver); });
+    connect(MSComm1, &SerialLink::vanished, this, &Console::portVanished);
+}
+
+void Console::Form_Load()
+{
+    m_portTag = QStringLiteral("CLOSED");
+    setStatusLine(QStringLiteral(" Custom - Com1@9600,n,8,1 "));
+}
+
+void Console::setStatusLine(const QString &text)
+{
+    InputBox->setToolTip(text);
+    BoardParams->setText(text);
+}
+
+void Console::focusInputBox()
+{
+    if (InputBox->isVisible())
+        InputBox->setFocus();
+}
+
+void Console::Form_Resize()
+{
+    if (m_main->isMinimized() || !isVisible())
+        return;
+    const double W = ScaleWidth();
+    double H = ScaleHeight();
+
+    const double width = 0.45 * W;
+    for (QWidget *w : std::initializer_list<QWidget *>{SendBox, ReadBox, InputBox, BoardParams, SendLabel, RecvLabel})
+        setTwWidth(w, width);
+    setTwLeft(SendBox, 0.035 * W);
+    setTwLeft(SendLabel, twLeft(SendBox));
+    setTwLeft(InputBox, twLeft(SendBox));
+    setTwLeft(ReadBox, 0.515 * W);
+    setTwLeft(BoardParams, twLeft(ReadBox));
+    setTwLeft(RecvLabel, twLeft(ReadBox));
+    setTwLeft(SendLight, twLeft(SendLabel));
+    setTwLeft(RecvLight, twLeft(RecvLabel) + twWidth(RecvLabel) - twWidth(RecvLight));
+
+    if (H < 1300) {
+        setHeight(Height() - H + 1300);
+        H = ScaleHeight();
+        if (H < 1300)
+            return;
+    }
+
+    setTwTop(SendLabel, 0);
+    setTwTop(RecvLabel, twTop(SendLabel));
+    setTwTop(SendBox, twTop(SendLabel) + twHeight(SendLabel));
+    setTwTop(ReadBox, twTop(SendBox));
+    setTwTop(InputBox, H - twHeight(InputBox) - 120);
+    setTwTop(BoardParams, twTop(InputBox));
+    setTwTop(SendLight, twTop(SendLabel) + 120);
+    setTwTop(RecvLight, twTop(SendLight));
+    setTwHeight(SendBox, twTop(InputBox) - twHeight(SendLabel) - 120);
+    setTwHeight(ReadBox, twHeight(SendBox));
+}
+
+void Console::Form_QueryUnload(bool &cancel)
+{
+    m_main->MenuViewConsole->setChecked(false);
+    hide();
+    if (m_globals.AppClosing)
+        return;
+    cancel = true;
+    Layout l = m_main->currentLayout();
+    closeConsole(l);
+    m_main->applyLayout(l);
+}
+
+void Console::Form_KeyDown(int key)
+{
+    if (key == Qt::Key_Escape)
+        m_globals.AbortFlag = true;
+}
+
+bool Console::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        Form_KeyDown(key->key());
+        if (watched == InputBox)
+            return InputBox_KeyPress(key);
+        break;
+    }
+    case QEvent::KeyRelease:
+        if (watched == InputBox)
+            return InputBox_KeyUp(static_cast<QKeyEvent *>(event));
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (watched == InputBox)
+            return inputBoxDragEvent(event);
+        break;
+    case QEvent::MouseButtonDblClick:
+        // Double-clicks on the transmit and receive windows do nothing.
+        if (watched == SendBox->viewport() || watched == ReadBox->viewport())
+            return true;
+        break;
+    default:
+        break;
+    }
+    return ChildWindow::eventFilter(watched, event);
+}

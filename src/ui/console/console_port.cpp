@@ -1,0 +1,269 @@
+// The console's port control, transmit path and receive path.
+
+#include "ui/console/console.h"
+
+#include "ui/main/commain.h"
+#include "ui/main/doevents.h"
+#include "core/program/prompts.h"
+#include "ui/main/ticktimer.h"
+#include "ui/console/consolebox.h"
+#include "core/console/consoletext.h"
+#include "core/console/portcodes.h"
+#include "serial/seriallink.h"
+#include "ui/console/statuslight.h"
+#include "core/console/statusline.h"
+#include "ui/settings/comsettings.h"
+#include "core/settings/numbertext.h"
+#include "ui/windows/clicklabel.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+
+namespace {
+
+// How long a read may work through received bytes before it lets window
+// events run: often enough to keep the window responsive, rarely enough that
+// the event loop does not cost more than the bytes.
+constexpr qint64 ReadSliceNs = 2'000'000;
+
+bool isOff(const QString &caption)
+{
+    return caption == QLatin1String("OFF");
+}
+
+} // namespace
+
+bool Console::isPortOpen() const
+{
+    return MSComm1->isOpen();
+}
+
+void Console::OpenComPort()
+{
+    if (MSComm1->isOpen()) {
+        SendLight->setColor(StatusLight::Green);
+        return;
+    }
+    m_globals.ReceiverClosed = false;
+
+    const ComSettings &cs = m_main->comSettings();
+    SerialLink::Settings settings;
+    settings.inBufferSize = cs.buffInSize();
+    settings.outBufferSize = cs.buffOutSize();
+    settings.keepNulls = cs.rcvNull() == 1;
+    settings.portNumber = captionInt(cs.portText());
+    settings.settings = cs.portSettings();
+    settings.rtsCts = cs.rtsCts();
+
+    const int code = MSComm1->open(settings);
+    if (code == PortOpened) {
+        SendLight->setColor(StatusLight::Green);
+        return;
+    }
+    const OpenErrorMessage m = openErrorMessage(QString::number(settings.portNumber), code, MSComm1->device(),
+                                                MSComm1->errorDetail(), m_globals.LineEnd);
+    m_main->prompts().messageBox(m.text, Prompts::Buttons::OK, Prompts::Icon::Warning, m.title);
+    m_globals.AbortFlag = true;
+}
+
+void Console::CloseCom()
+{
+    MSComm1->close();
+    SendLight->setColor(StatusLight::Closed);
+    RecvLight->setColor(StatusLight::Closed);
+    m_portTag = QStringLiteral("CLOSED");
+}
+
+// The device went away under an open port (an adapter pulled out, the far
+// end of a pseudo-terminal closed): the port is closed already. A write in
+// progress notices and reports it; the next write tries to open it again.
+void Console::portVanished()
+{
+    SendLight->setColor(StatusLight::Closed);
+    RecvLight->setColor(StatusLight::Closed);
+    if (m_portTag != QLatin1String("BUSY"))
+        m_portTag = QStringLiteral("CLOSED");
+    UpdateReadBox(QStringLiteral("--<Device gone: port closed>--") + m_globals.LineEnd);
+}
+
+bool Console::WriteComPort(const QString &text)
+{
+    const ComSettings &cs = m_main->comSettings();
+    if (isOff(cs.buffOut()))
+        return true;
+    if (!MSComm1->isOpen())
+        OpenComPort();
+    if (!MSComm1->isOpen())
+        return true; // the open failed: reported, and AbortFlag is set
+
+    const qint64 takenBefore = MSComm1->bytesTaken();
+    // A buffer size below one (a script may set "0") would never make
+    // progress; one character per block still sends everything.
+    const qsizetype blockSize = qMax(1, MSComm1->outBufferSize());
+    QStringView rest(text);
+    bool failed = false;
+    do {
+        const QStringView block = rest.left(blockSize);
+        rest = rest.mid(block.size());
+        if (writeBlock(block) == BlockResult::Failed) {
+            failed = true;
+            break;
+        }
+        if (m_globals.AbortFlag)
+            break;
+        if (!rest.isEmpty())
+            DoEventsOnSlice();
+    } while (!rest.isEmpty());
+
+    if (failed) {
+        // The window shows what went out, then the note where the rest was
+        // lost; the caller echoes nothing more.
+        const qsizetype sent = qBound<qint64>(0, MSComm1->bytesTaken() - takenBefore, text.size());
+        if (sent > 0)
+            UpdateSendBox(text.left(sent));
+        UpdateSendBox(m_globals.LineEnd);
+        UpdateSendBox(QStringLiteral("[Write Error] "));
+    }
+    m_portTag.clear();
+    SendLight->setColor(MSComm1->isOpen() ? StatusLight::Green : StatusLight::Closed);
+    Timer2->setEnabled(false);
+    return !failed;
+}
+
+Console::BlockResult Console::writeBlock(QStringView block)
+{
+    if (!MSComm1->isOpen())
+        return BlockResult::Failed;
+    m_portTag = QStringLiteral("BUSY");
+    SendLight->setColor(StatusLight::Red);
+    DoEventsOnSlice();
+    if (m_globals.AbortFlag)
+        return BlockResult::Written;
+
+    Timer2->setEnabled(true);
+    if (MSComm1->isOpen()) {
+        const int delay = m_main->comSettings().xmtDelayMs();
+        if (delay > 0)
+            WaitCharDelay(delay);
+        if (MSComm1->isOpen() && !m_globals.AbortFlag) {
+            // A device slower than the program (any chip at 2400 or 9600
+            // baud) takes the block bit by bit: wait, letting events run,
+            // until it has all of it, however long that takes. Esc ends the
+            // wait; what the device has not taken then is dropped.
+            MSComm1->write(block.toLatin1());
+            while (MSComm1->isOpen() && MSComm1->pendingOutput() > 0 && !m_globals.AbortFlag)
+                WaitForEvents();
+            if (m_globals.AbortFlag)
+                MSComm1->discardOutput();
+        }
+    }
+    return MSComm1->isOpen() ? BlockResult::Written : BlockResult::Failed;
+}
+
+void Console::WaitCharDelay(int ticks)
+{
+    // A stop request or a closed port ends the wait at the next tick.
+    Timer2->wait(ticks, [this] { return m_globals.AbortFlag || !MSComm1->isOpen(); });
+}
+
+void Console::UpdateSendBox(const QString &text)
+{
+    const QString data = text == m_globals.LineEnd ? text : renderSent(text);
+    const bool delayOn = !isOff(m_main->comSettings().xmtDelay());
+    if (needsTrim(SendBox->text().size(), data.size()))
+        SendBox->setText(trimmedSendBox(SendBox->text(), data.size(), delayOn));
+    SendBox->appendText(clippedAppend(data));
+    focusInputBox();
+}
+
+void Console::MSComm1_OnComm(int event)
+{
+    const bool receiving = !isOff(m_main->comSettings().buffIn());
+    if (event == comEvReceive) {
+        if (!m_globals.ReceiverClosed && receiving && !Reading) {
+            RecvLight->setColor(StatusLight::Red);
+            ReadComPort();
+        } else if (m_globals.ReceiverClosed && receiving) {
+            // A closed receiver throws away what arrives; the port would
+            // otherwise stop reading once its buffer is full.
+            MSComm1->discardInput();
+        }
+    } else if (event == comEventRxOver) {
+        if (m_globals.ReceiverClosed) {
+            MSComm1->discardInput();
+        } else if (receiving) {
+            RecvLight->setColor(StatusLight::Red);
+            m_globals.ReceiverClosed = true;
+            MSComm1->discardInput();
+            UpdateReadBox(QStringLiteral("--<overflow>--") + m_globals.LineEnd + QStringLiteral("--<Receiver closed>--")
+                          + m_globals.LineEnd);
+            DoEvents();
+        }
+    }
+}
+
+void Console::ReadComPort()
+{
+    // Bytes are rendered in runs; between runs, window events run on a
+    // short time slice rather than after every byte, and closing the
+    // receiver meanwhile still drops this pass's text.
+    constexpr qsizetype Run = 512;
+    QString text;
+    QElapsedTimer slice;
+    for (;;) {
+        if (MSComm1->bytesWaiting() < 1 || m_globals.ReceiverClosed
+            || isOff(m_main->comSettings().buffIn()) || !MSComm1->isOpen()) {
+            Reading = false;
+            return;
+        }
+        const QByteArray bytes = MSComm1->takeAll();
+        Reading = true;
+        text.clear();
+        slice.start();
+        // A run longer than the window renders only the bytes the window
+        // can show.
+        const qsizetype first = firstShownReceivedByte(bytes.size());
+        for (qsizetype at = first; at < bytes.size(); at += Run) {
+            appendReceived(text, bytes.constData() + at, qMin(Run, bytes.size() - at));
+            if (slice.nsecsElapsed() >= ReadSliceNs) {
+                DoEvents();
+                slice.restart();
+                if (m_globals.ReceiverClosed) {
+                    Reading = false;
+                    return;
+                }
+            }
+        }
+        RecvLight->setColor(StatusLight::Green);
+        UpdateReadBox(first > 0 ? clippedReceived(text) : text);
+    }
+}
+
+void Console::UpdateReadBox(const QString &text)
+{
+    if (needsTrim(ReadBox->text().size(), text.size()))
+        ReadBox->setText(trimmedReadBox(ReadBox->text(), text.size()));
+    ReadBox->appendText(clippedAppend(text));
+}
+
+void Console::RecvLabel_Click()
+{
+    if (isOff(m_main->comSettings().buffIn()))
+        return;
+    if (m_globals.ReceiverClosed) {
+        MSComm1->discardInput();
+        RecvLight->setColor(StatusLight::Green);
+        UpdateReadBox(QStringLiteral("--<Opened Receiver>--") + m_globals.LineEnd);
+        m_globals.ReceiverClosed = false;
+    } else {
+        m_globals.ReceiverClosed = true;
+        RecvLight->setColor(StatusLight::Grey);
+        UpdateReadBox(QStringLiteral("--<Closed Receiver>--") + m_globals.LineEnd);
+    }
+}
+
+void Console::SendLabel_Click()
+{
+    m_globals.AbortFlag = true;
+    InputBox->setFocus();
+}

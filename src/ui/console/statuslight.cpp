@@ -1,0 +1,43 @@
+#include "ui/console/statuslight.h"
+
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+constexpr int PaintIntervalMs = 40;
+
+} // namespace
+
+StatusLight::StatusLight(QWidget *parent)
+    : QWidget(parent)
+    , m_repaint(new QTimer(this))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_repaint->setSingleShot(true);
+    connect(m_repaint, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void StatusLight::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    if (m_repaint->isActive())
+        return;
+    const qint64 since = m_sincePaint.isValid() ? m_sincePaint.elapsed() : PaintIntervalMs;
+    if (since >= PaintIntervalMs)
+        update();
+    else
+        m_repaint->start(int(PaintIntervalMs - since));
+}
+
+void StatusLight::paintEvent(QPaintEvent *)
+{
+    m_sincePaint.start();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(m_color);
+    p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}

@@ -1,0 +1,224 @@
+#pragma once
+
+#include "core/program/globals.h"
+#include "core/layout/layout.h"
+
+#include <QList>
+#include <QMainWindow>
+
+#include <memory>
+
+class Boards;
+class ComSettings;
+class Console;
+class Dialog;
+class Folder;
+class Hbar;
+class ManualViewer;
+class Prompts;
+class QAction;
+class QMdiArea;
+class QMenu;
+class TickTimer;
+class Vbar;
+
+// The main window: owns the program's life (start-up, close, shutdown), the
+// program-wide state, the menus and the script-delay timer, and routes between
+// the child windows. Each child window gets this window in its constructor and
+// reaches the others through it.
+class ComMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit ComMain(Prompts &prompts, QWidget *parent = nullptr);
+    ~ComMain() override;
+
+    Globals &globals() { return m_globals; }
+    Prompts &prompts() { return m_prompts; }
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+    ComSettings &comSettings() { return *m_comSettings; }
+
+    // The child windows; they exist from start-up step 5 until shutdown.
+    Dialog *dialog() const { return m_dialog; }
+    Folder *folder() const { return m_folder; }
+    Boards *boards() const { return m_boards; }
+    Console *console() const { return m_console; }
+    Hbar *hbar() const { return m_hbar; }
+    Vbar *vbar() const { return m_vbar; }
+
+    // Start-up. commandLine is the whole argument text (one file name, maybe
+    // quoted); programFolder is the folder of the program file.
+    void MDIForm_Load(const QString &commandLine, const QString &programFolder);
+    // The close request: cancel is set when the program must keep running.
+    void MDIForm_QueryUnload(bool &cancel);
+    // Shutdown: closes the port and destroys the child windows in order.
+    void MDIForm_Unload();
+    void MenuExit_Click();
+
+    void LoadBoardIni();
+
+    // Script-delay ticks (tenths of a second while Timer1 runs).
+    void Timer1_Timer();
+    void WaitTicks(double n);
+    TickTimer *Timer1 = nullptr;
+
+    // The View menu and the layout.
+    void MDIForm_Resize();
+    // A click on the main window's empty background (client coordinates, twips).
+    void MDIForm_MouseUp(double x, double y);
+    Layout currentLayout() const;
+    void applyLayout(const Layout &layout);
+    void MenuViewRestore_Click();
+    void MenuViewConsole_Click();
+    void MenuViewFolder_Click();
+    void MenuViewBoard_Click();
+    void MenuViewTips_Click();
+    void MenuViewScript_Click();
+
+    // The Help menu.
+    void MenuHelpFile_Click(int index);
+    void MenuHelpAbout_Click();
+    // Replaces the way the manual is opened (tests).
+    void setManualViewer(std::unique_ptr<ManualViewer> viewer);
+
+    // Board selection and the setup tips.
+    void MenuBoardType_Click(int index);
+    void OpenBoard(int bd);
+    void GetHelpText(const QString &tag);
+    // The tips text last written, with its CR LF line ends.
+    QString helpText() const { return m_helpText; }
+    // The row last applied by OpenBoard; -1 (read as row 0) until one is.
+    int OpenedBoardIndex = -1;
+
+    // Refreshes the status line after a change of settings.
+    void UpdateComInfo();
+
+    // Menus that prepare their items just before they open.
+    void MenuFile_Click();
+    void MenuInsert_Click();
+    void MenuSettings_Click();
+    // Settings commands.
+    void MenuSettings140_Click();
+    void MenuSettingsCom_Click();
+    void MenuSettingsXfer_Click();
+    void MenuSettingsCR_Click();
+    void MenuSettingsAutoBaud_Click();
+    void MenuViewClearSend_Click();
+    void MenuViewClearReceive_Click();
+
+    // Script files and downloads.
+    void MenuFileNew_Click();
+    // True when a file was opened and read.
+    bool MenuFileOpen_Click();
+    // True when the script was written; false when it was not (the dialog
+    // was cancelled, or the save failed and said why).
+    bool MenuFileSave_Click(int index);
+    void MenuFileSend_Click(int index);
+    // Opens the named file as a script (quotes and leading blanks removed; a
+    // bare name is looked up in AppFolder). True when it was opened.
+    bool FileDrop(const QString &name);
+    void MenuInsertText_Click(int index);
+    // Only against runaway files (a log that grew for weeks): a larger file
+    // is refused with the read-error message. Real scripts are far smaller.
+    static constexpr qint64 MaxScriptFileSize = 128 * 1024 * 1024;
+    // True once the windows are gone (the program closed while a start-up
+    // step waited); nothing may then touch them.
+    bool isUnloaded() const { return !m_dialog; }
+
+    // The main window's client area (where the child windows live), in twips.
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+
+    // True while a script download runs (the tag of MenuFileSend(0) is "BUSY").
+    bool downloadBusy() const;
+    void setDownloadBusy(bool busy);
+
+    // A menu item's caption; "-" for a separator line.
+    static QString caption(const QAction *item);
+
+    // The menus, named as the program's menu tree names them. Arrays of
+    // like items are indexed from 0; a "-" item is a separator.
+    QMenu *MenuFile = nullptr;
+    QAction *MenuFileBoard = nullptr;
+    QAction *MenuBoardTypeAlt0 = nullptr;
+    QAction *MenuBar7 = nullptr;
+    QAction *MenuFileNew = nullptr;
+    QAction *MenuFileOpen = nullptr;
+    QAction *MenuBar8 = nullptr;
+    QList<QAction *> MenuFileSave;
+    QAction *MenuBar4 = nullptr;
+    QAction *MenuFilePrint = nullptr;
+    QAction *MenuBar5 = nullptr;
+    QList<QAction *> MenuFileSend;
+    QAction *MenuBar6 = nullptr;
+    QAction *MenuExit = nullptr;
+
+    QMenu *MenuInsert = nullptr;
+    QList<QAction *> MenuInsertText;
+
+    QMenu *MenuBoard = nullptr;
+    QList<QAction *> MenuBoardType;
+
+    QMenu *MenuSettings = nullptr;
+    QAction *MenuSettings140 = nullptr;
+    QAction *MenuSettingsCom = nullptr;
+    QAction *MenuSettingsXfer = nullptr;
+    QList<QAction *> MenuBar; // index 0: the separator of the Settings menu
+    QAction *MenuSettingsCR = nullptr;
+    QAction *MenuSettingsAutoBaud = nullptr;
+
+    QMenu *MenuView = nullptr;
+    QAction *MenuViewBoard = nullptr;
+    QAction *MenuViewConsole = nullptr;
+    QAction *MenuViewFolder = nullptr;
+    QAction *MenuViewTips = nullptr;
+    QAction *MenuViewScript = nullptr;
+    QAction *MenuBar0 = nullptr;
+    QAction *MenuViewRestore = nullptr;
+    QList<QAction *> MenuBar2; // index 0: the separator before the Clear commands
+    QAction *MenuViewClearSend = nullptr;
+    QAction *MenuViewClearReceive = nullptr;
+
+    QMenu *MenuHelp = nullptr;
+    QList<QAction *> MenuHelpFile;
+    QAction *MenuBar3 = nullptr;
+    QAction *MenuHelpAbout = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildInsertItems();
+    void createChildWindows();
+    void connectMenus();
+    void ShowFileDialog(const QString &mode);
+    bool askToSaveChanges(const QString &before);
+    QByteArray readScriptFile(const QString &path, QString *error) const;
+    void setLineEndsConverted(bool converted);
+    void markBoard(int &bd, const QString &previousPicture, bool &reverted, bool mayAsk);
+
+    Globals m_globals;
+    QString m_saveFolder;
+    QString m_openFolder;
+    QString m_helpText;
+    bool m_fileLoading = false;
+    bool m_lineEndsConverted = false; // the script in the box was read with LF line ends
+    ResizeMemory m_resizeMemory;
+    bool m_layoutIsRestored = false;  // the layout is as Restore Layout made it, for the size it had
+    bool m_backgroundPressed = false; // a left press on the empty background, not yet released
+    std::unique_ptr<ManualViewer> m_manualViewer;
+    bool boardPicture(double &width, double &height) const;
+    void restoreForCurrentSize();
+    Prompts &m_prompts;
+    QMdiArea *m_mdiArea = nullptr;
+    std::unique_ptr<ComSettings> m_comSettings;
+
+    Dialog *m_dialog = nullptr;
+    Folder *m_folder = nullptr;
+    Boards *m_boards = nullptr;
+    Console *m_console = nullptr;
+    Hbar *m_hbar = nullptr;
+    Vbar *m_vbar = nullptr;
+};

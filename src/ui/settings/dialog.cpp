@@ -1,0 +1,584 @@
+#include "ui/settings/dialog.h"
+
+#include "ui/main/commain.h"
+#include "ui/main/doevents.h"
+#include "ui/console/console.h"
+#include "serial/seriallink.h"
+#include "ui/settings/comsettings.h"
+#include "core/settings/dialogplacement.h"
+#include "core/settings/numbertext.h"
+#include "ui/windows/clicklabel.h"
+#include "ui/windows/folder.h"
+#include "ui/windows/pixels.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace {
+
+// Labels show CR LF as a line break.
+QString shown(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+QString withoutLeadingBlanks(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    return text.mid(i);
+}
+
+bool isOff(const QLabel *caption)
+{
+    return caption->text() == QLatin1String("OFF");
+}
+
+void setTextColor(QWidget *w, const QColor &color)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, color);
+    w->setPalette(p);
+}
+
+// The console captions' colours for a buffer that is OFF and one in use.
+const QColor BufferOffColor(128, 128, 128);
+const QColor BufferOnColor(0, 0, 128);
+
+} // namespace
+
+Dialog::Dialog(ComMain *main)
+    : QDialog(main, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_main(main)
+    , m_globals(main->globals())
+{
+    setWindowTitle(QStringLiteral("Dialog"));
+    // A small face for the small frames; the message label and headings
+    // set their own sizes.
+    QFont small = font();
+    small.setPointSizeF(7.5);
+    setFont(small);
+
+    buildMsgFrame();
+    buildComFrame();
+    buildAddrFrame();
+    buildXferFrame();
+    loadPictures();
+    connectControls();
+    Form_Load();
+}
+
+void Dialog::connectControls()
+{
+    for (int i = 1; i <= 2; ++i)
+        connect(MsgButton[i], &QPushButton::clicked, this, [this, i] { MsgButton_Click(i); });
+    for (int i = 0; i <= 2; ++i) {
+        connect(ComButton[i], &QPushButton::clicked, this, [this, i] { ComButton_Click(i); });
+        connect(VQ140Button[i], &QPushButton::clicked, this, [this, i] { VQ140Button_Click(i); });
+        connect(xferButton[i], &QPushButton::clicked, this, [this, i] { xferButton_Click(i); });
+    }
+    // Buffer bars snap and show their value alike while dragged and after.
+    connect(ScrollRcv, &QScrollBar::valueChanged, this, &Dialog::ScrollRcv_Change);
+    connect(ScrollXmt, &QScrollBar::valueChanged, this, &Dialog::ScrollXmt_Change);
+    connect(ScrollDelay, &QScrollBar::valueChanged, this, [this] {
+        if (ScrollDelay->isSliderDown())
+            ScrollDelay_Scroll();
+        else
+            ScrollDelay_Change();
+    });
+    connect(ScrollDelay, &QScrollBar::sliderReleased, this, &Dialog::ScrollDelay_Change);
+}
+
+// Initialises the communication settings held by this window's controls and
+// stacks the frames at the window's top-left corner.
+void Dialog::Form_Load()
+{
+    ComList->clear();
+    for (int port = 1; port <= 4; ++port)
+        ComList->addItem(QString::number(port));
+    m_globals.SavedComIndex = 0;
+    ComList->setCurrentRow(0);
+
+    BaudList->clear();
+    for (const char *rate : {"300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400",
+                             "56000", "57600"})
+        BaudList->addItem(QString::fromLatin1(rate));
+    m_globals.SavedBaudIndex = 5;
+    BaudList->setCurrentRow(5);
+
+    m_globals.SavedCtsValue = 0;
+    m_globals.SavedDtrValue = 0;
+
+    VQ140Addr->clear();
+    VQ140Addr->addItem(QStringLiteral("None"));
+    for (int address = 0; address <= 7; ++address)
+        VQ140Addr->addItem((QStringLiteral("00") + QString::number(address)).right(2));
+    VQ140Addr->setCurrentRow(0);
+
+    ParityList->clear();
+    for (const char *parity : {"Mark", "Even", "Odd", "Space", "None"})
+        ParityList->addItem(QString::fromLatin1(parity));
+    m_globals.SavedParityIndex = 4;
+    ParityList->setCurrentRow(4);
+
+    DataLen->clear();
+    DataLen->addItems({QStringLiteral("7"), QStringLiteral("8")});
+    m_globals.SavedDataIndex = 1;
+    DataLen->setCurrentRow(1);
+
+    StopBits->clear();
+    StopBits->addItems({QStringLiteral("1"), QStringLiteral("2")});
+    m_globals.SavedStopIndex = 0;
+    StopBits->setCurrentRow(0);
+
+    // The buffer captions start at the sizes of a port in its initial state.
+    BuffIn->setText(QString::number(SerialLink::DefaultInBufferSize));
+    BuffOut->setText(QString::number(SerialLink::DefaultOutBufferSize));
+    XMTdelay->setText(QStringLiteral("OFF"));
+    RcvNull->setCheckState(Qt::Unchecked);
+
+    for (QFrame *frame : {MsgFrame, ComFrame, VQ140AddrFrame, XferFrame}) {
+        frame->move(0, 0);
+        frame->hide();
+    }
+}
+
+void Dialog::Form_QueryUnload(bool &cancel)
+{
+    cancel = !m_globals.AppClosing;
+}
+
+void Dialog::closeEvent(QCloseEvent *event)
+{
+    bool cancel = false;
+    Form_QueryUnload(cancel);
+    if (cancel)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+// Esc works like the frame's Cancel button where it has one that may be
+// pressed; otherwise it does nothing (the frame must be closed by a button).
+void Dialog::reject()
+{
+    QPushButton *cancel = nullptr;
+    if (ComFrame->isVisible())
+        cancel = ComButton[2];
+    else if (VQ140AddrFrame->isVisible())
+        cancel = VQ140Button[2];
+    else if (XferFrame->isVisible())
+        cancel = xferButton[2];
+    else if (MsgFrame->isVisible())
+        cancel = MsgButton[2];
+    if (cancel && cancel->isVisible() && cancel->isEnabled())
+        cancel->click();
+}
+
+void Dialog::resetMessageFrame()
+{
+    MsgFrameTag.clear();
+    for (QLabel *picture : {MsgImgLogo, MsgImgQuery, MsgImgMag})
+        picture->hide();
+}
+
+void Dialog::GetForm(const QString &kind, const QString &message)
+{
+    resetMessageFrame();
+
+    if (isVisible()) {
+        if (ComFrame->isVisible())
+            ComButton_Click(2);
+        if (MsgFrame->isVisible())
+            MsgButton_Click(2);
+        if (VQ140AddrFrame->isVisible())
+            VQ140Button_Click(2);
+        if (XferFrame->isVisible())
+            xferButton_Click(2);
+        hide();
+    }
+
+    MsgButton[1]->setText(QStringLiteral("OK"));
+    MsgButton[1]->show();
+    setTwLeft(MsgButton[1], 240);
+    MsgButton[2]->setText(QStringLiteral("Cancel"));
+    MsgButton[2]->show();
+    setTwLeft(MsgButton[2], 1080);
+
+    QFont labelFont = MsgFrameLabel->font();
+    labelFont.setPointSizeF(10);
+    MsgFrameLabel->setFont(labelFont);
+    MsgFrameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTwipGeometry(MsgFrameLabel, 240, 165, 1575, 2835);
+
+    const ComSettings &cs = m_main->comSettings();
+    if (kind == QLatin1String("ComFrame")) {
+        m_comListTag = signedDecimal(cs.comIndex());
+        m_baudListTag = signedDecimal(cs.baudIndex());
+        m_ctsTag = signedDecimal(cs.ctsValue());
+        m_dtrTag = signedDecimal(cs.dtrValue());
+        for (int i = 0; i < ComList->count(); ++i) {
+            const QString device = SerialLink::resolveDevice(i + 1);
+            ComList->item(i)->setToolTip(device.isEmpty() ? QStringLiteral(" No device ") : QLatin1Char(' ') + device + QLatin1Char(' '));
+        }
+        showFrame(ComFrame, true);
+        return;
+    }
+    if (kind == QLatin1String("VQ140AddrFrame")) {
+        m_parityTag = signedDecimal(cs.parityIndex());
+        m_dataTag = signedDecimal(cs.dataIndex());
+        m_stopTag = signedDecimal(cs.stopIndex());
+        m_addrTag = signedDecimal(cs.addrIndex());
+        showFrame(VQ140AddrFrame, true);
+        return;
+    }
+    if (kind == QLatin1String("XferFrame")) {
+        m_buffInTag = withoutLeadingBlanks(BuffIn->text());
+        m_buffOutTag = withoutLeadingBlanks(BuffOut->text());
+        m_delayTag = withoutLeadingBlanks(XMTdelay->text());
+        m_rcvNullTag = QString::number(cs.rcvNull());
+        m_sendLabelPalette = m_main->console()->SendLabel->palette();
+        m_recvLabelPalette = m_main->console()->RecvLabel->palette();
+        showFrame(XferFrame, true);
+        return;
+    }
+
+    bool modal = true;
+    QLabel *picture = nullptr;
+    if (kind == QLatin1String("AutoBaud")) {
+        MsgFrameTag = kind;
+    } else if (kind == QLatin1String("MenuSettingsCR")) {
+        MsgFrameTag = QStringLiteral("AutoCR");
+        MsgButton[2]->hide();
+        setTwLeft(MsgButton[1], 660);
+    } else if (kind == QLatin1String("Revert")) {
+        MsgFrameTag = kind;
+        picture = MsgImgQuery;
+        MsgFrameLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    } else if (kind == QLatin1String("HelpFile")) {
+        MsgFrameTag = kind;
+        MsgButton[1]->hide();
+        MsgButton[2]->hide();
+        picture = MsgImgMag;
+        modal = false;
+    } else if (kind == QLatin1String("About")) {
+        MsgFrameTag = kind;
+        MsgButton[2]->hide();
+        setTwLeft(MsgButton[1], 660);
+        picture = MsgImgLogo;
+        labelFont.setPointSizeF(8);
+        MsgFrameLabel->setFont(labelFont);
+        MsgFrameLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        setTwLeft(MsgFrameLabel, 0);
+        setTwWidth(MsgFrameLabel, 2055);
+    } else {
+        return; // an unknown kind shows nothing
+    }
+
+    m_message = message;
+    MsgFrameLabel->setText(shown(message));
+    if (picture)
+        picture->show();
+    showFrame(MsgFrame, modal);
+
+    if (kind == QLatin1String("Revert"))
+        MsgFrameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    else if (kind == QLatin1String("AutoBaud"))
+        askAdaptiveFollowUp();
+}
+
+void Dialog::placeFor(const QFrame *frame)
+{
+    const QRect mainRect = m_main->frameGeometry();
+    const QScreen *screen = m_main->screen();
+    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const DialogRect r = placeDialog(tw(mainRect.left() - screenRect.left()), tw(mainRect.top() - screenRect.top()),
+                                     tw(mainRect.width()), tw(mainRect.height()), 0, 0, twWidth(frame),
+                                     twHeight(frame), tw(screenRect.width()), tw(screenRect.height()));
+    setGeometry(screenRect.left() + px(r.left), screenRect.top() + px(r.top), px(r.width), px(r.height));
+}
+
+void Dialog::showFrame(QFrame *frame, bool modal)
+{
+    placeFor(frame);
+    frame->show();
+    frame->raise();
+    setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    const quint64 display = ++m_display;
+    show();
+    raise();
+    activateWindow();
+    if (!modal)
+        return;
+    // A nested event loop of our own: handlers (timers, the serial port) keep
+    // running, and a GetForm made from one of them replaces this display.
+    while (isVisible() && m_display == display)
+        WaitForEvents();
+}
+
+void Dialog::askAdaptiveFollowUp()
+{
+    const ComSettings &cs = m_main->comSettings();
+    const QString &le = m_globals.LineEnd;
+    const QString quote = QStringLiteral("\"");
+    if (m_globals.CurrentBoardTag == QLatin1String("870") && cs.ctsValue() != 1)
+        showMessage(QStringLiteral("AutoCTS"), QStringLiteral("The VQ870 can use CTS after Adaptive Baud rate is set. ")
+                                                   + le + le + QStringLiteral("Send ") + quote
+                                                   + QStringLiteral("O 0A0h") + quote
+                                                   + QStringLiteral(" to VQ870 and reset Com port for CTS now?"));
+    if (m_globals.CurrentBoardTag == QLatin1String("890") && cs.dtrValue() != 1)
+        showMessage(QStringLiteral("AutoDTR"),
+                    QStringLiteral("The VQ890 can use DTR only if the Com cable is wired for it. ") + le + le
+                        + QStringLiteral("Send ") + quote + QStringLiteral("O 082h") + quote
+                        + QStringLiteral(" to VQ890 and reset Com port for DTR now?"));
+}
+
+// A question with OK and Cancel, no picture and the standard label.
+void Dialog::showMessage(const QString &tag, const QString &message)
+{
+    resetMessageFrame();
+    MsgButton[1]->show();
+    setTwLeft(MsgButton[1], 240);
+    MsgButton[2]->show();
+    setTwLeft(MsgButton[2], 1080);
+    MsgFrameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTwipGeometry(MsgFrameLabel, 240, 165, 1575, 2835);
+    MsgFrameTag = tag;
+    m_message = message;
+    MsgFrameLabel->setText(shown(message));
+    showFrame(MsgFrame, true);
+}
+
+void Dialog::MsgButton_Click(int index)
+{
+    Console *console = m_main->console();
+    ComSettings &cs = m_main->comSettings();
+    const QString &le = m_globals.LineEnd;
+    const bool ok = index == 1;
+
+    if (MsgFrameTag == QLatin1String("AutoBaud")) {
+        if (ok) {
+            hide();
+            DoEvents();
+            if (console->WriteComPort(QStringLiteral("\r\r"))) {
+                console->UpdateSendBox(QStringLiteral("<cr><cr>"));
+                console->UpdateSendBox(le);
+            }
+            m_globals.AtLineStart = true;
+        }
+    } else if (MsgFrameTag == QLatin1String("AutoCTS") || MsgFrameTag == QLatin1String("AutoDTR")) {
+        const bool cts = MsgFrameTag == QLatin1String("AutoCTS");
+        if (ok) {
+            const QString command = cts ? QStringLiteral("O 0A0h") : QStringLiteral("O 082h");
+            hide();
+            DoEvents();
+            if (console->WriteComPort(command + QLatin1Char('\r'))) {
+                console->UpdateSendBox(command + QStringLiteral("<cr>"));
+                console->UpdateSendBox(le);
+            }
+            cts ? cs.setCtsValue(1) : cs.setDtrValue(1);
+            console->CloseCom();
+            m_main->UpdateComInfo();
+        } else {
+            cts ? cs.setCtsValue(0) : cs.setDtrValue(0);
+        }
+    } else if (MsgFrameTag == QLatin1String("Revert")) {
+        if (ok)
+            MsgFrameTag = QStringLiteral("Load");
+    }
+
+    MsgFrame->hide();
+    hide();
+    if (!m_main->folder()->isMaximized())
+        console->focusInputBox();
+}
+
+void Dialog::closeFrame(QFrame *frame)
+{
+    frame->hide();
+    hide();
+}
+
+// OK in a settings frame: the port closes, so the next write opens it with
+// the new values.
+void Dialog::settingsAccepted(QFrame *frame)
+{
+    closeFrame(frame);
+    m_main->console()->CloseCom();
+    m_main->console()->setPortTag(QStringLiteral("CLOSED"));
+    m_main->UpdateComInfo();
+    m_main->MenuBoard->menuAction()->setEnabled(true);
+}
+
+void Dialog::ComButton_Click(int index)
+{
+    ComSettings &cs = m_main->comSettings();
+    switch (index) {
+    case 0:
+        cs.setComIndex(m_globals.SavedComIndex);
+        cs.setBaudIndex(m_globals.SavedBaudIndex);
+        cs.setCtsValue(m_globals.SavedCtsValue);
+        cs.setDtrValue(m_globals.SavedDtrValue);
+        break;
+    case 1:
+        settingsAccepted(ComFrame);
+        break;
+    case 2:
+        cs.setComIndex(captionInt(m_comListTag));
+        cs.setBaudIndex(captionInt(m_baudListTag));
+        cs.setCtsValue(captionInt(m_ctsTag));
+        cs.setDtrValue(captionInt(m_dtrTag));
+        closeFrame(ComFrame);
+        m_main->MenuBoard->menuAction()->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void Dialog::VQ140Button_Click(int index)
+{
+    ComSettings &cs = m_main->comSettings();
+    switch (index) {
+    case 0:
+        cs.setParityIndex(m_globals.SavedParityIndex);
+        cs.setDataIndex(m_globals.SavedDataIndex);
+        cs.setStopIndex(m_globals.SavedStopIndex);
+        cs.setAddrIndex(m_globals.SavedAddrIndex);
+        break;
+    case 1:
+        settingsAccepted(VQ140AddrFrame);
+        break;
+    case 2:
+        cs.setParityIndex(captionInt(m_parityTag));
+        cs.setDataIndex(captionInt(m_dataTag));
+        cs.setStopIndex(captionInt(m_stopTag));
+        cs.setAddrIndex(captionInt(m_addrTag));
+        closeFrame(VQ140AddrFrame);
+        m_main->MenuBoard->menuAction()->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void Dialog::xferButton_Click(int index)
+{
+    switch (index) {
+    case 0:
+        BuffIn->setText(QStringLiteral("1024"));
+        BuffOut->setText(QStringLiteral("512"));
+        XMTdelay->setText(QStringLiteral("OFF"));
+        RcvNull->setCheckState(Qt::Unchecked);
+        break;
+    case 1:
+        settingsAccepted(XferFrame);
+        break;
+    case 2:
+        BuffIn->setText(m_buffInTag);
+        BuffOut->setText(m_buffOutTag);
+        XMTdelay->setText(m_delayTag);
+        m_main->comSettings().setRcvNull(captionInt(m_rcvNullTag));
+        closeFrame(XferFrame);
+        m_main->MenuBoard->menuAction()->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+    bringBarsInLine();
+    if (index == 2)
+        putBackConsoleCaptions();
+}
+
+// Cancel changes nothing, so the console's captions keep the colours they had
+// when the frame opened; only grey follows the buffer, being shown exactly
+// while it is OFF.
+void Dialog::putBackConsoleCaptions()
+{
+    Console *console = m_main->console();
+    const struct
+    {
+        QLabel *caption;
+        QLabel *consoleLabel;
+        const QPalette &opening;
+    } buffers[] = {{BuffIn, console->RecvLabel, m_recvLabelPalette},
+                   {BuffOut, console->SendLabel, m_sendLabelPalette}};
+    for (const auto &b : buffers) {
+        // bringBarsInLine has painted the buffer's state; a caption grey at
+        // the opening but in use now keeps the colour of one in use.
+        if (isOff(b.caption) || b.opening.color(QPalette::WindowText) == BufferOffColor)
+            continue;
+        b.consoleLabel->setPalette(b.opening);
+    }
+}
+
+// The bars follow the captions after every button. A caption outside its
+// bar's range (only a script can write one) ends up clamped to the range,
+// and every caption is rewritten from its bar, so caption and bar agree.
+void Dialog::bringBarsInLine()
+{
+    Console *console = m_main->console();
+    const struct
+    {
+        QScrollBar *bar;
+        QLabel *caption;
+        QLabel *consoleLabel;
+    } buffers[] = {{ScrollRcv, BuffIn, console->RecvLabel}, {ScrollXmt, BuffOut, console->SendLabel}};
+    for (const auto &b : buffers) {
+        b.bar->setValue(isOff(b.caption) ? 0 : captionInt(b.caption->text()));
+        snapBufferBar(b.bar, b.caption);
+        setTextColor(b.consoleLabel, isOff(b.caption) ? BufferOffColor : BufferOnColor);
+    }
+    ScrollDelay->setValue(isOff(XMTdelay) ? -1 : captionInt(XMTdelay->text()));
+    ScrollDelay_Change();
+}
+
+void Dialog::snapBufferBar(QScrollBar *bar, QLabel *caption)
+{
+    const int value = bar->value();
+    // A value that comes from a caption or the program is cut down to its
+    // step. While the thumb is held it goes to the nearest step instead: the
+    // pointer places it only to the pixel, worth up to two thirds of a step,
+    // and a press on the thumb that does not move it must not lose a step.
+    const int snapped = bar->isSliderDown() ? (value + 256) / 512 * 512 : (value / 512) * 512;
+    if (snapped != value) {
+        bar->setValue(snapped); // runs the change event again
+        return;
+    }
+    caption->setText(value == 0 ? QStringLiteral("OFF") : QString::number(value));
+}
+
+void Dialog::ScrollRcv_Change()
+{
+    snapBufferBar(ScrollRcv, BuffIn);
+}
+
+void Dialog::ScrollXmt_Change()
+{
+    snapBufferBar(ScrollXmt, BuffOut);
+}
+
+void Dialog::ScrollDelay_Scroll()
+{
+    const int value = ScrollDelay->value();
+    XMTdelay->setText(value < 0 ? QStringLiteral("OFF") : signedDecimal(value));
+}
+
+void Dialog::ScrollDelay_Change()
+{
+    ScrollDelay_Scroll();
+    const QString tip = QStringLiteral(" Set (mSec) interval between ")
+        + (ScrollDelay->value() < 0 ? QStringLiteral("transmitted characters. Block mode is set.")
+                                    : QStringLiteral("transmitted characters. Character mode is set."));
+    XMTdelay->setToolTip(tip);
+    XmtDelayLabel->setToolTip(tip);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ui/windows/childwindow.h"
+
+#include <QList>
+#include <QString>
+
+class BoardPicture;
+class ClickLabel;
+class QFrame;
+class QLabel;
+class QMimeData;
+class QMouseEvent;
+class QPlainTextEdit;
+class ScriptBox;
+
+// The board folder: a strip of six coloured tabs; five hold the catalogue's
+// boards by family (a name above a thumbnail; clicking a thumbnail chooses
+// the board), the sixth, "Help", shows either the chosen board's setup tips
+// or the script text.
+class Folder : public ChildWindow
+{
+    Q_OBJECT
+public:
+    explicit Folder(ComMain *main);
+
+    // The tag of the script-file caption: "DROP" while a dropped file waits to
+    // be opened, "Open File" while a file is read, empty otherwise.
+    QString fileEntryTag() const { return m_fileEntryTag; }
+    void setFileEntryTag(const QString &tag) { m_fileEntryTag = tag; }
+
+    // The script box's text, one character per byte, lines ended by CR LF.
+    QString scriptText() const;
+    void setScriptText(const QString &text);
+
+    // A file dragged over (caller "OVER") or dropped on the script box or the
+    // tips ("DROP") or on the console's input line ("RUN", which also runs
+    // it). effect is lowered to IgnoreAction when the drop is refused.
+    void DragDropFile(const QMimeData *data, Qt::DropAction &effect, const QString &caller);
+
+    // What a drag from the script box carries: "AllText", "SelText", or
+    // empty when none is under way.
+    QString ScriptTextTag;
+    // The type of such a drag's data.
+    static const QString ScriptDragType;
+
+    void TabTop_Click(int index);
+    void ClickHelpTab();
+    void BdImage_Click(int index);
+
+    // The index of the tab clicked last; -1 until one is.
+    int LastTab = -1;
+
+    // Tab captions by index, and the fill colour of each tab.
+    static const QStringList TabCaptions;
+    static QColor tabColor(int index);
+
+    // Controls. Board thumbnails and names are indexed by catalogue row
+    // (separator rows have none).
+    QFrame *TabFrame = nullptr;
+    QList<QFrame *> TabShape;
+    QList<ClickLabel *> TabTop;
+    QFrame *TabLine = nullptr;
+    QList<QFrame *> TabFrames; // StepFrame, Stp2Frame, LCDframe, LEDframe, MiscFrame, HelpFrame
+    QFrame *HelpFrame = nullptr;
+    QList<BoardPicture *> BdImage;
+    QList<QLabel *> BdLabel;
+    ClickLabel *HelpTitle = nullptr;
+    QPlainTextEdit *HelpText = nullptr;
+    ClickLabel *FileEntry = nullptr;
+    ScriptBox *ScriptText = nullptr;
+
+    // Sets the tips title's height to what its caption needs at its width.
+    void fitTitleHeight();
+
+    // Marks (or unmarks) a board's thumbnail and name as the chosen one.
+    void markBoard(int row, bool chosen);
+    bool isBoardMarked(int row) const;
+
+protected:
+    void Form_Load();
+    void Form_Resize() override;
+    void Form_QueryUnload(bool &cancel) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    bool fileDragEvent(QEvent *event);
+    void ScriptText_MouseDown(QMouseEvent *event, bool &handled);
+    QFrame *frameOfTab(const QString &caption) const;
+
+    QString m_fileEntryTag;
+    bool m_releaseEndsDoubleClick = false;
+};

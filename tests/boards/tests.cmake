@@ -1,1 +1,0 @@
-vantor_add_test(boardtips SOURCES boards/tst_boardtips.cpp LIBS vantor_core)

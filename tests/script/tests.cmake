@@ -1,6 +1,0 @@
-vantor_add_test(scriptlanguage SOURCES script/tst_scriptlanguage.cpp LIBS vantor_core)
-vantor_add_test(download SOURCES script/tst_download.cpp LIBS vantor_uitestsupport)
-target_compile_definitions(tst_download PRIVATE VANTOR_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-vantor_add_test(insertcontrol SOURCES script/tst_insertcontrol.cpp LIBS vantor_core)
-vantor_add_test(scriptfiles SOURCES script/tst_scriptfiles.cpp LIBS vantor_uitestsupport)
-vantor_add_test(insertui SOURCES script/tst_insertui.cpp LIBS vantor_uitestsupport)
