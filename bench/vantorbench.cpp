@@ -9,15 +9,15 @@
 //
 //   bench_vantor [MiB per flood] [runs] [ingest|download|typing|all]
 
-#include "app/commain.h"
-#include "app/ticktimer.h"
+#include "ui/main/commain.h"
+#include "ui/main/ticktimer.h"
 #include "common/dialoganswerer.h"
 #include "common/pty.h"
 #include "common/scriptedprompts.h"
-#include "console/console.h"
-#include "console/consolebox.h"
-#include "settings/comsettings.h"
-#include "windows/folder.h"
+#include "ui/console/console.h"
+#include "ui/console/consolebox.h"
+#include "ui/settings/comsettings.h"
+#include "ui/windows/folder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
