@@ -185,6 +185,9 @@ void TestScriptLanguage::expandAscii_data()
     QTest::newRow("beyond the int range") << "<99999999999999999999>[FFFFFFFFFFFFFFFFFFFF]"
                                           << "<invalid>[invalid]";
     QTest::newRow("highest code") << "<255>[fF]" << latin1("\xFF\xFF");
+    QTest::newRow("one past the highest code") << "<256>[100]" << "<invalid>[invalid]";
+    QTest::newRow("rounds up past the highest code") << "<255.5>" << "<invalid>";
+    QTest::newRow("rounds down to the highest code") << "<255.4>" << latin1("\xFF");
     QTest::newRow("half to the even code") << "<66.5><65.5>" << "BB";
     QTest::newRow("just below 0 rounds to 0") << "<-0.4>" << latin1("\0", 1);
     QTest::newRow("blanks inside codes") << "< 6 5 >[4 1]" << "AA";

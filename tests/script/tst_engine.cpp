@@ -1,0 +1,156 @@
+// The download engine on its own, without a window or a port: every script
+// of tests/data/scripts runs against a host that records what the engine
+// asks of it, checked against NAME.steps in tests/data/engine. The host
+// counts the engine's steps and stops a run that takes too many, so a script
+// that never ends fails under its own name instead of at ctest's time-out.
+// Set VANTOR_UPDATE_GOLDEN=1 to rewrite the .steps files (then read them
+// before committing).
+
+#include "common/goldenfiles.h"
+#include "common/scriptedprompts.h"
+#include "core/program/globals.h"
+#include "core/script/downloadengine.h"
+#include "core/script/scripthost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QString scriptsDir = QStringLiteral(VANTOR_TEST_DATA "/scripts");
+const QString stepsDir = QStringLiteral(VANTOR_TEST_DATA "/engine");
+
+// Records each call, and each question asked meanwhile, as one line of the
+// transcript, in the order they came.
+class RecordingHost : public ScriptHost
+{
+public:
+    RecordingHost(Globals &globals, const ScriptedPrompts &prompts, int budget)
+        : m_g(globals), m_prompts(prompts), m_budget(budget)
+    {
+    }
+
+    QString transcript;
+    bool budgetRanOut = false;
+
+    void takeQuestions()
+    {
+        for (; m_questions < m_prompts.asked.size(); ++m_questions)
+            transcript += goldenQuestion(m_prompts.asked.at(m_questions));
+    }
+
+    void sendLine(const QString &line) override { record(QStringLiteral("send ") + goldenEscaped(line.toLatin1())); }
+    void waitTicks(double n) override { record(QStringLiteral("wait %1").arg(n)); }
+    bool waitBusy() const override { return false; }
+    void doEvents() override { step(); }
+    void selectBoard(int index) override { record(QStringLiteral("board %1").arg(index)); }
+    void selectAddress(const QString &text) override { record(QStringLiteral("address ") + text); }
+    void setAutoCR(bool on) override { record(QStringLiteral("autocr %1").arg(on)); }
+    void setCharacterDelay(const QString &caption) override { record(QStringLiteral("chardelay ") + caption); }
+    void setReceiveBuffer(const QString &caption) override { record(QStringLiteral("rxbuffer ") + caption); }
+    void setTransmitBuffer(const QString &caption) override { record(QStringLiteral("txbuffer ") + caption); }
+    void setReceiveNulls(bool on) override { record(QStringLiteral("nulls %1").arg(on)); }
+    void closeCom() override { record(QStringLiteral("closecom")); }
+    void updateComInfo() override { record(QStringLiteral("cominfo")); }
+
+private:
+    void record(const QString &what)
+    {
+        takeQuestions();
+        transcript += what + QLatin1Char('\n');
+        step();
+    }
+    // The engine lets events run at least once per line: a run that needs
+    // more steps than the budget is taken for an endless one and stopped.
+    void step()
+    {
+        if (--m_budget < 0 && !budgetRanOut) {
+            budgetRanOut = true;
+            m_g.AbortFlag = true;
+        }
+    }
+
+    Globals &m_g;
+    const ScriptedPrompts &m_prompts;
+    qsizetype m_questions = 0;
+    int m_budget;
+};
+
+struct EngineRun
+{
+    QString transcript;
+    bool budgetRanOut = false;
+    QString workText;
+};
+
+EngineRun runEngine(const QByteArray &script, ScriptedPrompts &prompts, int budget)
+{
+    Globals globals;
+    RecordingHost host(globals, prompts, budget);
+    DownloadEngine engine(globals, host, prompts);
+    engine.run(QString::fromLatin1(script));
+    host.takeQuestions();
+    EngineRun out;
+    out.transcript = host.transcript;
+    out.budgetRanOut = host.budgetRanOut;
+    out.workText = engine.workText();
+    return out;
+}
+
+constexpr int StepBudget = 20000;
+
+} // namespace
+
+class TestEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void golden_data();
+    void golden();
+    void budgetStopsAnEndlessScript();
+};
+
+void TestEngine::golden_data()
+{
+    QTest::addColumn<QString>("name");
+    const QStringList cases = QDir(scriptsDir).entryList({QStringLiteral("*.scp")}, QDir::Files, QDir::Name);
+    QVERIFY(!cases.isEmpty());
+    for (const QString &file : cases)
+        QTest::newRow(qPrintable(file)) << file.chopped(4);
+}
+
+void TestEngine::golden()
+{
+    QFETCH(QString, name);
+    const QByteArray script = readGoldenFile(scriptsDir + QLatin1Char('/') + name + QStringLiteral(".scp"));
+    ScriptedPrompts prompts;
+    loadGoldenAnswers(scriptsDir + QLatin1Char('/') + name + QStringLiteral(".answers"), prompts);
+
+    const EngineRun run = runEngine(script, prompts, StepBudget);
+    QVERIFY2(!run.budgetRanOut, "the script did not end within the step budget");
+    // Every prepared answer was used: a question the script should have asked
+    // and did not would leave one behind.
+    QVERIFY(prompts.answers.isEmpty());
+    QVERIFY(prompts.inputs.isEmpty());
+
+    const QString expectedPath = stepsDir + QLatin1Char('/') + name + QStringLiteral(".steps");
+    if (qEnvironmentVariableIsSet("VANTOR_UPDATE_GOLDEN")) {
+        QFile f(expectedPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(run.transcript.toLatin1());
+    }
+    QCOMPARE(run.transcript, QString::fromLatin1(readGoldenFile(expectedPath)));
+}
+
+// The budget itself: a jump back to its own marker never ends by itself.
+void TestEngine::budgetStopsAnEndlessScript()
+{
+    ScriptedPrompts prompts;
+    const EngineRun run = runEngine("--<MARKER><A>\r\nX\r\n--<JUMP><A>\r\n", prompts, 300);
+    QVERIFY(run.budgetRanOut);
+    QVERIFY(run.transcript.count(QStringLiteral("send X\n")) > 10);
+}
+
+QTEST_GUILESS_MAIN(TestEngine)
+#include "tst_engine.moc"
