@@ -3,6 +3,7 @@
 #include "ui/main/programfont.h"
 #include "ui/main/qtprompts.h"
 #include "app/singleinstance.h"
+#include "core/script/scriptfilenames.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -55,12 +56,7 @@ int main(int argc, char *argv[])
     // up in the program's folder; a name that exists relative to the current
     // folder (as a shell user types it) is made absolute first.
     QString commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
-    QString bare = commandLine;
-    if (bare.endsWith(QLatin1Char('"')))
-        bare.chop(1);
-    if (bare.startsWith(QLatin1Char('"')))
-        bare.remove(0, 1);
-    bare = bare.trimmed();
+    const QString bare = unquotedFileName(commandLine).trimmed();
     if (!bare.isEmpty() && QFileInfo(bare).isRelative() && QFileInfo(bare).isFile())
         commandLine = QFileInfo(bare).absoluteFilePath();
     window.MDIForm_Load(commandLine, QApplication::applicationDirPath());

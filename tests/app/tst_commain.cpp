@@ -360,13 +360,22 @@ void TestComMain::closeRequest()
         s.main->setDownloadBusy(true);
     else if (busyBy == QLatin1String("write"))
         s.main->console()->setPortTag(QStringLiteral("BUSY"));
-    else if (busyBy == QLatin1String("load"))
-        s.main->folder()->setFileEntryTag(QStringLiteral("Open File"));
     for (int a : answers)
         s.prompts.answers.enqueue(Prompts::Answer(a));
 
     bool cancelled = false;
-    s.main->MDIForm_QueryUnload(cancelled);
+    if (busyBy == QLatin1String("load")) {
+        // The close request comes while a dropped file is being read.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("loading.scp"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("A\r\n") == 3);
+        file.close();
+        QTimer::singleShot(0, s.main.get(), [&] { s.main->MDIForm_QueryUnload(cancelled); });
+        QVERIFY(s.main->FileDrop(path));
+    } else {
+        s.main->MDIForm_QueryUnload(cancelled);
+    }
     QCOMPARE(cancelled, cancel);
     QCOMPARE(g.AppClosing, !cancel);
     QTEST(g.AbortFlag, "abortFlag");
@@ -385,7 +394,6 @@ void TestComMain::closeRequest()
     }
     s.main->setDownloadBusy(false);
     s.main->console()->setPortTag(QString());
-    s.main->folder()->setFileEntryTag(QString());
 }
 
 void TestComMain::closeSavesChangedScript()

@@ -2,6 +2,7 @@
 #include "common/programrig.h"
 #include "ui/console/console.h"
 #include "ui/script/scriptbox.h"
+#include "ui/script/scriptfiles.h"
 #include "ui/windows/clicklabel.h"
 #include "ui/settings/comsettings.h"
 #include "ui/windows/folder.h"
@@ -575,14 +576,21 @@ void TestScriptFiles::openWithChangesCancelled()
 {
     Rig r;
     r.f->setScriptText(QStringLiteral("unsaved\r\n"));
-    r.f->setFileEntryTag(QStringLiteral("DROP"));
+    QTemporaryDir dir;
+    const QString dropped = dir.filePath(QStringLiteral("dropped.scp"));
+    QVERIFY(writeFile(dropped, "W00dropped\r\n"));
     r.prompts.answers.enqueue(Prompts::Answer::Cancel);
-    r.main->MenuFileOpen_Click();
+    QVERIFY(!r.main->FileDrop(dropped));
     QCOMPARE(r.prompts.titles(), QStringList{"Script File"});
     QCOMPARE(r.prompts.asked.first().text, QStringLiteral("Save changes to script file\r\nbefore opening another file?"));
     QCOMPARE(r.f->scriptText(), QStringLiteral("unsaved\r\n"));
     QVERIFY(r.g().ScriptChanged);
-    QVERIFY(r.f->fileEntryTag().isEmpty());
+    // The cancelled drop does not linger: File > Open asks for a file.
+    r.prompts.answers.enqueue(Prompts::Answer::No);
+    r.prompts.files.enqueue({false, QString(), 0});
+    QVERIFY(!r.main->MenuFileOpen_Click());
+    QCOMPARE(r.prompts.asked.last().kind, QStringLiteral("file"));
+    QCOMPARE(r.f->scriptText(), QStringLiteral("unsaved\r\n"));
 }
 
 void TestScriptFiles::newWithChangesAndCancelledSave()
@@ -610,7 +618,7 @@ void TestScriptFiles::badFiles_data()
     QTest::addColumn<QString>("what");
     QTest::addColumn<bool>("loads");
     QTest::addColumn<QString>("reason"); // in the message's last line; empty: not checked
-    const QString cap = QString::number(ComMain::MaxScriptFileSize / (1024 * 1024)) + QStringLiteral(" MB");
+    const QString cap = QString::number(ScriptFiles::MaxScriptFileSize / (1024 * 1024)) + QStringLiteral(" MB");
     QTest::newRow("binary file") << "binary" << true << QString();
     QTest::newRow("file beyond the size cap") << "huge" << false << cap;
     QTest::newRow("missing file") << "missing" << false << QString();
@@ -637,7 +645,7 @@ void TestScriptFiles::badFiles()
     } else if (what == QLatin1String("huge")) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        QVERIFY(f.resize(ComMain::MaxScriptFileSize + 1));
+        QVERIFY(f.resize(ScriptFiles::MaxScriptFileSize + 1));
     } else if (what == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
     } else if (what == QLatin1String("unreadable")) {
@@ -656,7 +664,7 @@ void TestScriptFiles::badFiles()
         r.main->FileDrop(path);
     }
     QVERIFY(!r.g().ScriptChanged);
-    QVERIFY(r.f->fileEntryTag().isEmpty());
+    QVERIFY(!r.main->scriptFiles()->isLoading());
     QVERIFY(r.main->MenuFile->menuAction()->isEnabled());
     if (loads) {
         QVERIFY(r.prompts.asked.isEmpty());
@@ -706,34 +714,34 @@ void TestScriptFiles::dragAndDrop()
     Rig r;
     Qt::DropAction effect = Qt::MoveAction;
     std::unique_ptr<QMimeData> doc(files({dir.filePath(QStringLiteral("x.doc"))}));
-    r.f->DragDropFile(doc.get(), effect, QStringLiteral("OVER"));
+    r.f->DragDropFile(doc.get(), effect, Folder::DropSource::Over);
     QCOMPARE(effect, Qt::IgnoreAction);
     std::unique_ptr<QMimeData> both(files({first, second}));
     effect = Qt::MoveAction;
-    r.f->DragDropFile(both.get(), effect, QStringLiteral("OVER"));
+    r.f->DragDropFile(both.get(), effect, Folder::DropSource::Over);
     QCOMPARE(effect, Qt::CopyAction);
     auto *text = new QMimeData;
     text->setText(QStringLiteral("just text"));
     effect = Qt::CopyAction;
-    r.f->DragDropFile(text, effect, QStringLiteral("OVER"));
+    r.f->DragDropFile(text, effect, Folder::DropSource::Over);
     QCOMPARE(effect, Qt::IgnoreAction);
     delete text;
 
     // Two files dropped: only the first opens.
     effect = Qt::CopyAction;
-    r.f->DragDropFile(both.get(), effect, QStringLiteral("DROP"));
+    r.f->DragDropFile(both.get(), effect, Folder::DropSource::Drop);
     QCOMPARE(r.f->scriptText(), QStringLiteral("ONE\r\n"));
     QCOMPARE(r.g().AppFolder, dir.path() + QLatin1Char('/'));
 
     // Dropped on the input line: opened and run.
     std::unique_ptr<QMimeData> run(files({second}));
-    r.f->DragDropFile(run.get(), effect, QStringLiteral("RUN"));
+    r.f->DragDropFile(run.get(), effect, Folder::DropSource::Run);
     QCOMPARE(r.pty->read(4), QByteArray("TWO\r"));
 
     // During a download every file drag is refused.
     r.main->setDownloadBusy(true);
     effect = Qt::CopyAction;
-    r.f->DragDropFile(run.get(), effect, QStringLiteral("OVER"));
+    r.f->DragDropFile(run.get(), effect, Folder::DropSource::Over);
     QCOMPARE(effect, Qt::IgnoreAction);
     r.main->console()->InputBox_DragDrop(QStringLiteral("AllText"));
     QCOMPARE(r.pty->drain(100), QByteArray());
@@ -789,7 +797,7 @@ void TestScriptFiles::droppedScriptNotOpenedRunsNothing()
         QVERIFY(drop.isAccepted());
     } else {
         Qt::DropAction effect = Qt::CopyAction;
-        r.f->DragDropFile(data.get(), effect, QStringLiteral("RUN"));
+        r.f->DragDropFile(data.get(), effect, Folder::DropSource::Run);
     }
     // The input line opens the file once the drop is over: events run here.
     if (outcome == QLatin1String("opened")) {

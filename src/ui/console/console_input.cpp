@@ -300,13 +300,13 @@ bool Console::inputBoxDragEvent(QEvent *event)
                 this,
                 [this, copy] {
                     Qt::DropAction run = Qt::CopyAction;
-                    m_main->folder()->DragDropFile(copy, run, QStringLiteral("RUN"));
+                    m_main->folder()->DragDropFile(copy, run, Folder::DropSource::Run);
                     delete copy;
                 },
                 Qt::QueuedConnection);
             return true;
         }
-        m_main->folder()->DragDropFile(data, effect, QStringLiteral("OVER"));
+        m_main->folder()->DragDropFile(data, effect, Folder::DropSource::Over);
         if (effect == Qt::IgnoreAction) {
             drop->ignore();
         } else {

@@ -6,6 +6,7 @@
 #include "ui/console/console.h"
 #include "core/console/statusline.h"
 #include "ui/script/scriptbox.h"
+#include "ui/script/scriptfiles.h"
 #include "ui/settings/comsettings.h"
 #include "ui/settings/dialog.h"
 #include "ui/boards/boards.h"
@@ -116,7 +117,7 @@ void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFol
         }
     }
 
-    m_globals.ScriptChanged = m_lineEndsConverted;
+    m_globals.ScriptChanged = m_scriptFiles->lineEndsConverted();
 }
 
 void ComMain::createChildWindows()
@@ -125,6 +126,22 @@ void ComMain::createChildWindows()
     m_comSettings = std::make_unique<ComSettings>(m_dialog, MenuSettingsCR);
 
     m_folder = new Folder(this);
+    m_scriptFiles = new ScriptFiles(m_globals, m_prompts, *m_folder, *m_folder->ScriptText, this);
+    connect(m_scriptFiles, &ScriptFiles::showScriptRequested, this, [this] {
+        m_folder->TabTop_Click(5);
+        MenuViewScript_Click();
+    });
+    connect(m_scriptFiles, &ScriptFiles::loadingChanged, this, [this](bool loading) {
+        for (QMenu *menu : {MenuFile, MenuInsert, MenuBoard, MenuSettings})
+            menu->menuAction()->setEnabled(!loading);
+    });
+    connect(m_scriptFiles, &ScriptFiles::fileRead, m_dialog, &QWidget::hide);
+    // A file that was not opened (the save question cancelled, a read error)
+    // runs nothing: the script in the box is not what was dropped.
+    connect(m_folder, &Folder::fileDropped, this, [this](const QString &file, bool run) {
+        if (FileDrop(file) && run)
+            MenuFileSend_Click(0);
+    });
     m_boards = new Boards(this);
     m_console = new Console(this);
     m_hbar = new Hbar(this);
@@ -156,7 +173,7 @@ void ComMain::MDIForm_QueryUnload(bool &cancel)
     }
 
     const bool busy = m_console->portTag() == QLatin1String("BUSY")
-        || m_folder->fileEntryTag() == QLatin1String("Open File") || downloadBusy();
+        || m_scriptFiles->isLoading() || downloadBusy();
     if (!busy) {
         m_globals.AppClosing = true;
         return;

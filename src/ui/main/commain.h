@@ -19,6 +19,7 @@ class Prompts;
 class QAction;
 class QMdiArea;
 class QMenu;
+class ScriptFiles;
 class TickTimer;
 class Vbar;
 
@@ -41,6 +42,7 @@ public:
     // The child windows; they exist from start-up step 5 until shutdown.
     Dialog *dialog() const { return m_dialog; }
     Folder *folder() const { return m_folder; }
+    ScriptFiles *scriptFiles() const { return m_scriptFiles; }
     Boards *boards() const { return m_boards; }
     Console *console() const { return m_console; }
     Hbar *hbar() const { return m_hbar; }
@@ -106,21 +108,15 @@ public:
     void MenuViewClearSend_Click();
     void MenuViewClearReceive_Click();
 
-    // Script files and downloads.
+    // Script files (see ScriptFiles) and downloads.
     void MenuFileNew_Click();
-    // True when a file was opened and read.
     bool MenuFileOpen_Click();
-    // True when the script was written; false when it was not (the dialog
-    // was cancelled, or the save failed and said why).
+    // index 0: Save, 1: Save As.
     bool MenuFileSave_Click(int index);
     void MenuFileSend_Click(int index);
-    // Opens the named file as a script (quotes and leading blanks removed; a
-    // bare name is looked up in AppFolder). True when it was opened.
+    // Opens a file named on the command line or dropped on the program.
     bool FileDrop(const QString &name);
     void MenuInsertText_Click(int index);
-    // Only against runaway files (a log that grew for weeks): a larger file
-    // is refused with the read-error message. Real scripts are far smaller.
-    static constexpr qint64 MaxScriptFileSize = 128 * 1024 * 1024;
     // True once the windows are gone (the program closed while a start-up
     // step waited); nothing may then touch them.
     bool isUnloaded() const { return !m_dialog; }
@@ -193,18 +189,10 @@ private:
     void buildInsertItems();
     void createChildWindows();
     void connectMenus();
-    void ShowFileDialog(const QString &mode);
-    bool askToSaveChanges(const QString &before);
-    QByteArray readScriptFile(const QString &path, QString *error) const;
-    void setLineEndsConverted(bool converted);
     void markBoard(int &bd, const QString &previousPicture, bool &reverted, bool mayAsk);
 
     Globals m_globals;
-    QString m_saveFolder;
-    QString m_openFolder;
     QString m_helpText;
-    bool m_fileLoading = false;
-    bool m_lineEndsConverted = false; // the script in the box was read with LF line ends
     ResizeMemory m_resizeMemory;
     bool m_layoutIsRestored = false;  // the layout is as Restore Layout made it, for the size it had
     bool m_backgroundPressed = false; // a left press on the empty background, not yet released
@@ -217,6 +205,7 @@ private:
 
     Dialog *m_dialog = nullptr;
     Folder *m_folder = nullptr;
+    ScriptFiles *m_scriptFiles = nullptr;
     Boards *m_boards = nullptr;
     Console *m_console = nullptr;
     Hbar *m_hbar = nullptr;

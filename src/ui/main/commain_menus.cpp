@@ -7,6 +7,7 @@
 #include "ui/console/consolebox.h"
 #include "ui/settings/dialog.h"
 #include "ui/script/scriptbox.h"
+#include "ui/script/scriptfiles.h"
 #include "ui/windows/folder.h"
 
 #include <QAction>
@@ -128,6 +129,26 @@ void ComMain::buildMenus()
     MenuHelpFile[1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
     MenuBar3 = addItem(MenuHelp, QStringLiteral("-"));
     MenuHelpAbout = addItem(MenuHelp, QStringLiteral("&About ..."));
+}
+
+void ComMain::MenuFileNew_Click()
+{
+    m_scriptFiles->newScript();
+}
+
+bool ComMain::MenuFileOpen_Click()
+{
+    return m_scriptFiles->open();
+}
+
+bool ComMain::MenuFileSave_Click(int index)
+{
+    return m_scriptFiles->save(index == 1 ? ScriptFiles::SaveMode::SaveAs : ScriptFiles::SaveMode::Save);
+}
+
+bool ComMain::FileDrop(const QString &name)
+{
+    return m_scriptFiles->openGiven(name);
 }
 
 void ComMain::connectMenus()

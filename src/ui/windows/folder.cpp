@@ -46,6 +46,17 @@ const QColor ChosenBlue = QColor(0, 0, 255);
 } // namespace
 
 const QString Folder::ScriptDragType = QStringLiteral("application/x-vantor-script");
+const QString Folder::NoScriptFileCaption = QStringLiteral(" Script File");
+
+QString Folder::scriptFileCaption() const
+{
+    return FileEntry->text();
+}
+
+void Folder::setScriptFileCaption(const QString &caption)
+{
+    FileEntry->setText(caption);
+}
 
 const QStringList Folder::TabCaptions = {QStringLiteral("Step"), QStringLiteral("Stp2"), QStringLiteral("LCD"),
                                          QStringLiteral("LED"),  QStringLiteral("Misc"), QStringLiteral("Help")};
@@ -122,7 +133,7 @@ void Folder::buildControls()
     HelpText->installEventFilter(this);
     HelpText->setAcceptDrops(true);
 
-    FileEntry = new ClickLabel(QStringLiteral(" Script File"), HelpFrame);
+    FileEntry = new ClickLabel(NoScriptFileCaption, HelpFrame);
     FileEntry->setAutoFillBackground(true);
     FileEntry->setBackgroundRole(QPalette::Base);
     setTwipGeometry(FileEntry, 45, 90, 3000, 255);
@@ -406,7 +417,7 @@ bool Folder::eventFilter(QObject *watched, QEvent *event)
     return ChildWindow::eventFilter(watched, event);
 }
 
-void Folder::DragDropFile(const QMimeData *data, Qt::DropAction &effect, const QString &caller)
+void Folder::DragDropFile(const QMimeData *data, Qt::DropAction &effect, DropSource source)
 {
     if (!data || !data->hasUrls() || data->urls().isEmpty()) {
         effect = Qt::IgnoreAction;
@@ -418,15 +429,11 @@ void Folder::DragDropFile(const QMimeData *data, Qt::DropAction &effect, const Q
         effect = Qt::IgnoreAction;
         return;
     }
-    if (caller == QLatin1String("OVER")) {
+    if (source == DropSource::Over) {
         effect = Qt::CopyAction;
         return;
     }
-    m_fileEntryTag = QStringLiteral("DROP");
-    // A file that was not opened (the save question cancelled, a read error)
-    // runs nothing: the script in the box is not what was dropped.
-    if (m_main->FileDrop(file) && caller == QLatin1String("RUN"))
-        m_main->MenuFileSend_Click(0);
+    emit fileDropped(file, source == DropSource::Run);
 }
 
 // Files dragged from other programs onto the script box or the tips text.
@@ -447,13 +454,13 @@ bool Folder::fileDragEvent(QEvent *event)
             this,
             [this, copy] {
                 Qt::DropAction open = Qt::CopyAction;
-                DragDropFile(copy, open, QStringLiteral("DROP"));
+                DragDropFile(copy, open, DropSource::Drop);
                 delete copy;
             },
             Qt::QueuedConnection);
         return true;
     }
-    DragDropFile(drop->mimeData(), effect, QStringLiteral("OVER"));
+    DragDropFile(drop->mimeData(), effect, DropSource::Over);
     if (effect == Qt::IgnoreAction) {
         drop->ignore();
     } else {

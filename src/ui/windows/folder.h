@@ -24,19 +24,23 @@ class Folder : public ChildWindow
 public:
     explicit Folder(ComMain *main);
 
-    // The tag of the script-file caption: "DROP" while a dropped file waits to
-    // be opened, "Open File" while a file is read, empty otherwise.
-    QString fileEntryTag() const { return m_fileEntryTag; }
-    void setFileEntryTag(const QString &tag) { m_fileEntryTag = tag; }
+    // The caption above the script: the script file's path, or
+    // NoScriptFileCaption when the script has no file yet.
+    QString scriptFileCaption() const;
+    void setScriptFileCaption(const QString &caption);
+    static const QString NoScriptFileCaption;
 
     // The script box's text, one character per byte, lines ended by CR LF.
     QString scriptText() const;
     void setScriptText(const QString &text);
 
-    // A file dragged over (caller "OVER") or dropped on the script box or the
-    // tips ("DROP") or on the console's input line ("RUN", which also runs
-    // it). effect is lowered to IgnoreAction when the drop is refused.
-    void DragDropFile(const QMimeData *data, Qt::DropAction &effect, const QString &caller);
+    // Where a dragged file is: over the window (not dropped yet), dropped on
+    // the script box or the tips, or dropped on the console's input line,
+    // which also runs it.
+    enum class DropSource { Over, Drop, Run };
+    // A file dragged over or dropped; effect is lowered to IgnoreAction when
+    // the drop is refused. A drop asks for the file through fileDropped.
+    void DragDropFile(const QMimeData *data, Qt::DropAction &effect, DropSource source);
 
     // What a drag from the script box carries: "AllText", "SelText", or
     // empty when none is under way.
@@ -77,6 +81,10 @@ public:
     void markBoard(int row, bool chosen);
     bool isBoardMarked(int row) const;
 
+signals:
+    // A script file was dropped; run: it should run once opened.
+    void fileDropped(const QString &file, bool run);
+
 protected:
     void Form_Load();
     void Form_Resize() override;
@@ -89,6 +97,5 @@ private:
     void ScriptText_MouseDown(QMouseEvent *event, bool &handled);
     QFrame *frameOfTab(const QString &caption) const;
 
-    QString m_fileEntryTag;
     bool m_releaseEndsDoubleClick = false;
 };

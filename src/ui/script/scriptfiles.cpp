@@ -1,20 +1,15 @@
-// Script files: New, Open, Save and Save As, the file dialog behind them, and
-// files named on the command line or dropped on the program.
+#include "ui/script/scriptfiles.h"
 
-#include "ui/main/commain.h"
-
-#include "ui/main/doevents.h"
+#include "core/program/globals.h"
 #include "core/program/prompts.h"
+#include "core/script/scriptfilenames.h"
+#include "ui/main/doevents.h"
 #include "ui/script/scriptbox.h"
-#include "ui/settings/dialog.h"
-#include "ui/windows/clicklabel.h"
 #include "ui/windows/folder.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMenu>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -26,14 +21,6 @@
 
 namespace {
 
-const QString noFileCaption = QStringLiteral(" Script File");
-
-// Position of the last folder separator; "\" and "/" both count.
-qsizetype lastSeparator(const QString &path)
-{
-    return qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
-}
-
 const QStringList fileFilters = {
     QStringLiteral("Script Files (*.SCP *.scp)"),
     QStringLiteral("Text Files (*.TXT *.txt)"),
@@ -42,21 +29,30 @@ const QStringList fileFilters = {
 
 } // namespace
 
-void ComMain::ShowFileDialog(const QString &mode)
+ScriptFiles::ScriptFiles(Globals &globals, Prompts &prompts, Folder &folder, ScriptBox &box, QObject *parent)
+    : QObject(parent)
+    , m_globals(globals)
+    , m_prompts(prompts)
+    , m_folder(folder)
+    , m_box(box)
 {
-    const bool save = mode == QLatin1String("SAVE");
+}
+
+void ScriptFiles::showFileDialog(FileDialogMode mode)
+{
+    const bool save = mode == FileDialogMode::Save;
     Prompts::FileRequest request;
     request.save = save;
-    request.title = mode + QStringLiteral(" Vantor Script File");
+    request.title = (save ? QStringLiteral("SAVE") : QStringLiteral("OPEN")) + QStringLiteral(" Vantor Script File");
     request.filters = fileFilters;
     request.filterIndex = 0;
 
     if (save) {
         if (m_saveFolder.isEmpty())
             m_saveFolder = m_globals.AppFolder;
-        if (m_folder->FileEntry->text() != noFileCaption)
-            m_globals.ScriptFileName = m_folder->FileEntry->text();
-        const qsizetype sep = lastSeparator(m_globals.ScriptFileName);
+        if (m_folder.scriptFileCaption() != Folder::NoScriptFileCaption)
+            m_globals.ScriptFileName = m_folder.scriptFileCaption();
+        const qsizetype sep = lastFolderSeparator(m_globals.ScriptFileName);
         if (sep >= 0)
             m_saveFolder = m_globals.ScriptFileName.left(sep + 1);
         request.folder = m_saveFolder;
@@ -77,12 +73,8 @@ void ComMain::ShowFileDialog(const QString &mode)
 
     QString path = answer.path;
     if (save) {
-        // Only a path without any "." gets the chosen filter's extension.
         if (!path.contains(QLatin1Char('.'))) {
-            if (answer.filterIndex == 0)
-                path += QStringLiteral(".scp");
-            else if (answer.filterIndex == 1)
-                path += QStringLiteral(".txt");
+            path = withFilterExtension(path, answer.filterIndex);
             // The dialog asked about the name as typed; the name written is
             // this one, so the question about replacing it is asked here.
             if (path != answer.path && QFileInfo::exists(path)
@@ -93,17 +85,17 @@ void ComMain::ShowFileDialog(const QString &mode)
                 return;
             }
         }
-        m_saveFolder = path.left(lastSeparator(path) + 1);
+        m_saveFolder = path.left(lastFolderSeparator(path) + 1);
     } else {
-        const qsizetype sep = lastSeparator(path);
+        const qsizetype sep = lastFolderSeparator(path);
         m_openFolder = sep > 0 ? path.left(sep) : QString();
     }
     m_globals.ScriptFileName = path;
-    m_folder->FileEntry->setText(path);
+    m_folder.setScriptFileCaption(path);
 }
 
 // The save question of New and Open. False: the command stops here.
-bool ComMain::askToSaveChanges(const QString &before)
+bool ScriptFiles::askToSaveChanges(const QString &before)
 {
     const Prompts::Answer answer = m_prompts.messageBox(QStringLiteral("Save changes to script file") + m_globals.LineEnd
                                                             + before,
@@ -114,21 +106,19 @@ bool ComMain::askToSaveChanges(const QString &before)
     // A save that did not happen (cancelled, or failed with its message)
     // stops the command: going on would throw the edits away.
     if (answer == Prompts::Answer::Yes)
-        return MenuFileSave_Click(0);
+        return save(SaveMode::Save);
     return true;
 }
 
-void ComMain::MenuFileNew_Click()
+void ScriptFiles::newScript()
 {
     if (m_globals.ScriptChanged && !askToSaveChanges(QStringLiteral("before starting a new Script?")))
         return;
     m_globals.ScriptFileName.clear();
-    m_folder->setFileEntryTag(QString());
-    m_folder->FileEntry->setText(noFileCaption);
-    m_folder->setScriptText(QString());
-    m_folder->TabTop_Click(5);
-    MenuViewScript_Click();
-    m_folder->ScriptText->setFocus();
+    m_folder.setScriptFileCaption(Folder::NoScriptFileCaption);
+    m_folder.setScriptText(QString());
+    emit showScriptRequested();
+    m_box.setFocus();
     m_globals.ScriptChanged = false;
     setLineEndsConverted(false);
 }
@@ -136,80 +126,86 @@ void ComMain::MenuFileNew_Click()
 // A file with LF line ends only (what Linux editors write) is read with CR LF
 // line ends, which is what the script language cuts lines at; a note over
 // the script says so, since saving will then change the file.
-void ComMain::setLineEndsConverted(bool converted)
+void ScriptFiles::setLineEndsConverted(bool converted)
 {
     m_lineEndsConverted = converted;
-    m_folder->ScriptText->setNote(converted ? QStringLiteral("LF line ends read as CR LF") : QString(),
+    m_box.setNote(converted ? QStringLiteral("LF line ends read as CR LF") : QString(),
                                   QStringLiteral("Saving writes the script with CR LF line ends."));
 }
 
-bool ComMain::MenuFileOpen_Click()
+bool ScriptFiles::open()
 {
-    if (m_fileLoading)
+    return openFile(false);
+}
+
+bool ScriptFiles::openGiven(const QString &given)
+{
+    if (given.isEmpty())
+        return false;
+    const ScriptFileLocation where = scriptFileLocation(given, m_globals.AppFolder);
+    m_globals.AppFolder = where.folder;
+    m_globals.ScriptFileName = where.path;
+    return openFile(true);
+}
+
+bool ScriptFiles::openFile(bool named)
+{
+    if (m_loading)
         return false;
     const QString remembered = m_globals.ScriptFileName;
 
     if (m_globals.ScriptChanged) {
-        if (m_folder->FileEntry->text() == noFileCaption)
+        if (m_folder.scriptFileCaption() == Folder::NoScriptFileCaption)
             m_globals.ScriptFileName.clear();
-        if (!askToSaveChanges(QStringLiteral("before opening another file?"))) {
-            m_folder->setFileEntryTag(QString());
+        if (!askToSaveChanges(QStringLiteral("before opening another file?")))
             return false;
-        }
     }
-    if (m_folder->fileEntryTag() == QLatin1String("DROP")) {
+    if (named) {
         m_globals.ScriptFileName = remembered;
-        m_folder->FileEntry->setText(remembered);
+        m_folder.setScriptFileCaption(remembered);
     } else {
-        ShowFileDialog(QStringLiteral("OPEN"));
+        showFileDialog(FileDialogMode::Open);
     }
-    m_folder->setFileEntryTag(QString());
     if (m_globals.ScriptFileName.isEmpty())
         return false;
 
-    m_fileLoading = true;
-    const QList<QMenu *> menus = {MenuFile, MenuInsert, MenuBoard, MenuSettings};
-    for (QMenu *menu : menus)
-        menu->menuAction()->setEnabled(false);
-    m_folder->setFileEntryTag(QStringLiteral("Open File"));
+    m_loading = true;
+    emit loadingChanged(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString savedTip = m_folder->ScriptText->toolTip();
-    m_folder->ScriptText->setToolTip(QStringLiteral("Please Wait...Loading File"));
-    m_folder->setScriptText(QString());
+    const QString savedTip = m_box.toolTip();
+    m_box.setToolTip(QStringLiteral("Please Wait...Loading File"));
+    m_folder.setScriptText(QString());
     // The box is empty only while the file loads; that is no change of the
     // user's (a close request meanwhile must not offer to save the empty
     // box over the file being opened).
     m_globals.ScriptChanged = false;
-    m_folder->TabTop_Click(5);
-    MenuViewScript_Click();
+    emit showScriptRequested();
     DoEvents();
 
-    const QString path = m_folder->FileEntry->text();
+    const QString path = m_folder.scriptFileCaption();
     QString error;
     const QByteArray bytes = readScriptFile(path, &error);
     // Only a file with no CR at all: one with CR LF keeps its bytes, and so
     // does any other file that holds CRs (binary data, odd line ends).
     const bool convert = bytes.contains('\n') && !bytes.contains('\r');
     if (error.isEmpty()) {
-        m_folder->ScriptText->setScriptFile(bytes, convert);
-        m_folder->ScriptText->moveCursor(QTextCursor::End);
+        m_box.setScriptFile(bytes, convert);
+        m_box.moveCursor(QTextCursor::End);
         setLineEndsConverted(convert);
     } else {
         setLineEndsConverted(false);
         m_prompts.messageBox(QStringLiteral("There was a problem reading file: ") + m_globals.LineEnd
                                  + m_globals.LineEnd + path + error,
                              Prompts::Buttons::OK, Prompts::Icon::Critical, QStringLiteral("File Error"));
-        m_folder->FileEntry->setText(QString());
+        m_folder.setScriptFileCaption(QString());
     }
 
-    m_dialog->hide();
-    m_folder->setFileEntryTag(QString());
-    m_fileLoading = false;
+    emit fileRead();
+    m_loading = false;
     m_globals.AbortFlag = false;
-    for (QMenu *menu : menus)
-        menu->menuAction()->setEnabled(true);
+    emit loadingChanged(false);
     QApplication::restoreOverrideCursor();
-    m_folder->ScriptText->setToolTip(savedTip);
+    m_box.setToolTip(savedTip);
     m_globals.ScriptChanged = m_lineEndsConverted;
     return error.isEmpty();
 }
@@ -219,7 +215,7 @@ bool ComMain::MenuFileOpen_Click()
 // file is read: a FIFO would block the window in open(), and a device such
 // as /dev/zero never ends; nothing beyond the size cap is read, whatever
 // size the file claims.
-QByteArray ComMain::readScriptFile(const QString &path, QString *error) const
+QByteArray ScriptFiles::readScriptFile(const QString &path, QString *error) const
 {
     const QString le = m_globals.LineEnd;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -272,23 +268,23 @@ QByteArray ComMain::readScriptFile(const QString &path, QString *error) const
     return bytes;
 }
 
-bool ComMain::MenuFileSave_Click(int index)
+bool ScriptFiles::save(SaveMode mode)
 {
-    const QString caption = m_folder->FileEntry->text();
-    if (caption == noFileCaption || caption.isEmpty() || index == 1) {
-        ShowFileDialog(QStringLiteral("SAVE"));
+    const QString caption = m_folder.scriptFileCaption();
+    if (caption == Folder::NoScriptFileCaption || caption.isEmpty() || mode == SaveMode::SaveAs) {
+        showFileDialog(FileDialogMode::Save);
         if (m_globals.ScriptFileName.isEmpty())
             return false;
     }
     if (m_globals.ScriptFileName.isEmpty())
-        m_globals.ScriptFileName = m_folder->FileEntry->text();
+        m_globals.ScriptFileName = m_folder.scriptFileCaption();
 
     // Written beside the old file and renamed over it: a failed save never
     // destroys what was there. The size is checked before the rename, because
     // a disk that fills up in the middle of a write can leave a short file
     // without any error being reported.
-    QSaveFile file(m_folder->FileEntry->text());
-    const QByteArray bytes = m_folder->scriptText().toLatin1();
+    QSaveFile file(m_folder.scriptFileCaption());
+    const QByteArray bytes = m_folder.scriptText().toLatin1();
     bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
         && file.size() == bytes.size();
     QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QString();
@@ -311,27 +307,4 @@ bool ComMain::MenuFileSave_Click(int index)
     m_prompts.messageBox(QStringLiteral("File Save Error. ") + m_globals.LineEnd + reason, Prompts::Buttons::OK,
                          Prompts::Icon::Warning, QStringLiteral("File Error"));
     return false;
-}
-
-bool ComMain::FileDrop(const QString &given)
-{
-    QString name = given;
-    if (name.isEmpty())
-        return false;
-    if (name.endsWith(QLatin1Char('"')))
-        name.chop(1);
-    if (name.startsWith(QLatin1Char('"')))
-        name.remove(0, 1);
-    while (name.startsWith(QLatin1Char(' ')))
-        name.remove(0, 1);
-
-    const qsizetype sep = lastSeparator(name);
-    if (sep >= 0)
-        m_globals.AppFolder = name.left(sep + 1);
-    else
-        name = m_globals.AppFolder + name;
-
-    m_globals.ScriptFileName = name;
-    m_folder->setFileEntryTag(QStringLiteral("DROP"));
-    return MenuFileOpen_Click();
 }
