@@ -48,6 +48,21 @@ const QColor ChosenBlue = QColor(0, 0, 255);
 const QString Folder::ScriptDragType = QStringLiteral("application/x-vantor-script");
 const QString Folder::NoScriptFileCaption = QStringLiteral(" Script File");
 
+namespace {
+const QByteArray WholeScriptDrag = QByteArrayLiteral("AllText");
+const QByteArray SelectionDrag = QByteArrayLiteral("SelText");
+} // namespace
+
+Folder::ScriptDrag Folder::scriptDragKind(const QMimeData *data)
+{
+    if (!data || !data->hasFormat(ScriptDragType))
+        return ScriptDrag::None;
+    const QByteArray kind = data->data(ScriptDragType);
+    return kind == WholeScriptDrag ? ScriptDrag::WholeScript
+        : kind == SelectionDrag    ? ScriptDrag::Selection
+                                   : ScriptDrag::None;
+}
+
 QString Folder::scriptFileCaption() const
 {
     return FileEntry->text();
@@ -478,16 +493,16 @@ void Folder::ScriptText_MouseDown(QMouseEvent *event, bool &handled)
         return;
     if (event->button() == Qt::RightButton && ScriptText->selLength() > 0) {
         m_main->console()->InputBox->setFocus();
-        ScriptTextTag = QStringLiteral("SelText");
+        m_drag = ScriptDrag::Selection;
     } else if (event->button() == Qt::LeftButton) {
-        ScriptTextTag = QStringLiteral("AllText");
+        m_drag = ScriptDrag::WholeScript;
     } else {
         return;
     }
     handled = true;
 
     auto *data = new QMimeData;
-    data->setData(ScriptDragType, ScriptTextTag.toLatin1());
+    data->setData(ScriptDragType, m_drag == ScriptDrag::Selection ? SelectionDrag : WholeScriptDrag);
     auto *drag = new QDrag(ScriptText);
     drag->setMimeData(data);
     // A small page for the whole script, a page with a band for the selection.
@@ -500,12 +515,12 @@ void Folder::ScriptText_MouseDown(QMouseEvent *event, bool &handled)
     p.setPen(Qt::gray);
     for (int y = 6; y < 24; y += 4)
         p.drawLine(5, y, 18, y);
-    if (ScriptTextTag == QLatin1String("SelText"))
+    if (m_drag == ScriptDrag::Selection)
         p.fillRect(4, 12, 16, 6, QColor(40, 100, 220, 160));
     p.end();
     drag->setPixmap(icon);
     drag->exec(Qt::CopyAction);
-    ScriptTextTag.clear();
+    m_drag = ScriptDrag::None;
 }
 
 // A long title wraps onto a second line in a narrow folder; the tips move

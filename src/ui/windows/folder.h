@@ -42,11 +42,13 @@ public:
     // the drop is refused. A drop asks for the file through fileDropped.
     void DragDropFile(const QMimeData *data, Qt::DropAction &effect, DropSource source);
 
-    // What a drag from the script box carries: "AllText", "SelText", or
-    // empty when none is under way.
-    QString ScriptTextTag;
-    // The type of such a drag's data.
+    // What a drag from the script box carries: the whole script (Ctrl with
+    // the left button) or the selection (Ctrl with the right button).
+    enum class ScriptDrag { None, WholeScript, Selection };
+    // The type of such a drag's data, and the kind of drag data holds (None
+    // for any other data).
     static const QString ScriptDragType;
+    static ScriptDrag scriptDragKind(const QMimeData *data);
 
     void TabTop_Click(int index);
     void ClickHelpTab();
@@ -98,4 +100,5 @@ private:
     QFrame *frameOfTab(const QString &caption) const;
 
     bool m_releaseEndsDoubleClick = false;
+    ScriptDrag m_drag = ScriptDrag::None; // the drag from the script box under way
 };
