@@ -11,7 +11,9 @@
 class Boards;
 class ComSettings;
 class Console;
+class ConsoleScriptHost;
 class Dialog;
+class DownloadController;
 class Folder;
 class Hbar;
 class ManualViewer;
@@ -129,7 +131,7 @@ public:
     double ScaleWidth() const;
     double ScaleHeight() const;
 
-    // True while a script download runs (the tag of MenuFileSend(0) is "BUSY").
+    // True while a script download runs.
     bool downloadBusy() const;
     void setDownloadBusy(bool busy);
 
@@ -193,6 +195,8 @@ private:
     void buildInsertItems();
     void createChildWindows();
     void connectMenus();
+    void connectDownloads();
+    void connectConsole();
     void ShowFileDialog(const QString &mode);
     bool askToSaveChanges(const QString &before);
     QByteArray readScriptFile(const QString &path, QString *error) const;
@@ -219,6 +223,8 @@ private:
     Folder *m_folder = nullptr;
     Boards *m_boards = nullptr;
     Console *m_console = nullptr;
+    ConsoleScriptHost *m_scriptHost = nullptr;
+    DownloadController *m_downloads = nullptr;
     Hbar *m_hbar = nullptr;
     Vbar *m_vbar = nullptr;
 };
