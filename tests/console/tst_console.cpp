@@ -140,7 +140,7 @@ void TestConsole::statusLine()
     Rig r;
     QCOMPARE(r.console->BoardParams->text(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
     QCOMPARE(r.console->InputBox->toolTip(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
-    QCOMPARE(r.console->portTag(), QStringLiteral("CLOSED"));
+    QCOMPARE(r.console->portState(), Console::PortState::Closed);
     QCOMPARE(r.console->SendLight->color(), StatusLight::Closed);
 
     r.main->globals().CurrentBoardTag = QStringLiteral("370/140");
@@ -230,7 +230,7 @@ void TestConsole::typedKeys()
     QTEST(r.sent(), "echo");
     QVERIFY(r.console->InputBox->text().isEmpty());
     QCOMPARE(r.console->SendLight->color(), StatusLight::Green);
-    QVERIFY(r.console->portTag().isEmpty());
+    QCOMPARE(r.console->portState(), Console::PortState::Idle);
 }
 
 void TestConsole::escSetsAbortAndKeysClearIt()
@@ -297,7 +297,7 @@ void TestConsole::receivedBytes()
     QVERIFY(r.pty->write(in));
     QTRY_COMPARE(r.shown(), shown);
     QCOMPARE(r.console->RecvLight->color(), StatusLight::Green);
-    QVERIFY(!r.console->Reading);
+    QVERIFY(!r.console->isReading());
 }
 
 void TestConsole::receiverClosedAndReopened()
@@ -335,7 +335,7 @@ void TestConsole::overflowClosesReceiver()
     QVERIFY(!r.main->globals().ReceiverClosed);
 
     // Bytes the driver reports lost close the receiver with a note.
-    r.console->MSComm1_OnComm(Console::comEventRxOver);
+    emit r.console->link()->overflowed();
     QVERIFY(r.shown().endsWith(QLatin1String("--<overflow>--\r\n--<Receiver closed>--\r\n")));
     QVERIFY(r.main->globals().ReceiverClosed);
     QCOMPARE(r.console->RecvLight->color(), StatusLight::Red);
@@ -344,7 +344,7 @@ void TestConsole::overflowClosesReceiver()
     // empties the buffer.
     QVERIFY(r.pty->write(QByteArray(20000, 'y')));
     QTest::qWait(300);
-    r.console->MSComm1_OnComm(Console::comEventRxOver);
+    emit r.console->link()->overflowed();
     QCOMPARE(r.shown(), before);
     QTRY_COMPARE(r.console->link()->bytesWaiting(), 0);
 }
@@ -435,18 +435,18 @@ void TestConsole::blocks()
 void TestConsole::emptyTextOpensPortAndSendsNothing()
 {
     Rig r;
-    QStringList tags;
+    QList<Console::PortState> states;
     QTimer probe;
-    connect(&probe, &QTimer::timeout, [&] { tags.append(r.console->portTag()); });
+    connect(&probe, &QTimer::timeout, [&] { states.append(r.console->portState()); });
     probe.start(0);
     QTest::qWait(5); // events run inside the write once their time slice has come
     r.console->WriteComPort(QString());
     probe.stop();
     QVERIFY(r.console->isPortOpen());
-    QVERIFY(tags.contains(QStringLiteral("BUSY")));
-    QVERIFY(r.console->portTag().isEmpty());
+    QVERIFY(states.contains(Console::PortState::Writing));
+    QCOMPARE(r.console->portState(), Console::PortState::Idle);
     QCOMPARE(r.pty->drain(100), QByteArray());
-    QVERIFY(!r.console->Timer2->isEnabled());
+    QVERIFY(!r.console->charDelayTicker()->isEnabled());
 }
 
 void TestConsole::transmitOff()
@@ -466,11 +466,11 @@ void TestConsole::characterDelayCountsTicks()
     Rig r;
     r.cs().setXmtDelay(QStringLiteral(" 5"));
     r.console->WriteComPort(QString());
-    const int before = r.console->Timer2->TickCount;
+    const int before = r.console->charDelayTicker()->TickCount;
     r.console->SendInputString(QStringLiteral("abc"));
     QCOMPARE(r.pty->read(4), QByteArray("abc\r"));
     // Four writes (three characters and the CR), each after five ticks.
-    QVERIFY2(r.console->Timer2->TickCount - before >= 20, qPrintable(QString::number(r.console->Timer2->TickCount - before)));
+    QVERIFY2(r.console->charDelayTicker()->TickCount - before >= 20, qPrintable(QString::number(r.console->charDelayTicker()->TickCount - before)));
     QCOMPARE(r.sent(), QStringLiteral("abc<cr>\r\n"));
 
     // " 0" sends one character per write without waiting.
@@ -527,7 +527,7 @@ void TestConsole::vanishingDeviceDuringCharacterWrite()
     QVERIFY(r.sent().contains(QLatin1String("[Write Error] ")));
     // The finish step shows the port as it is: closed.
     QCOMPARE(r.console->SendLight->color(), StatusLight::Closed);
-    QVERIFY(r.console->portTag().isEmpty() || r.console->portTag() == QLatin1String("CLOSED"));
+    QVERIFY(!r.console->isWriting());
 
     // The device is back (a new terminal): the next write opens it again.
     r.replaceDevice();

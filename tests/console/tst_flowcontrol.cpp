@@ -281,7 +281,7 @@ void TestFlowControl::deviceGoneWhileWriting()
     r.main->MenuFileSend_Click(0);
 
     QVERIFY(!r.console->isPortOpen());
-    QVERIFY(r.console->portTag() != QLatin1String("BUSY"));
+    QVERIFY(!r.console->isWriting());
     QCOMPARE(r.console->SendLight->color(), StatusLight::Closed);
     const QString sent = r.sent();
     const qsizetype note = sent.indexOf(QLatin1String("\r\n[Write Error] \r\n"));

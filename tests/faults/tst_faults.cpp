@@ -56,7 +56,7 @@ void TestFaults::deviceVanishesDuringBlockWrite()
     r.console->WriteComPort(QString(200000, QLatin1Char('z')));
     QVERIFY(!r.console->isPortOpen());
     QVERIFY(r.console->SendBox->text().contains(QLatin1String("[Write Error] ")));
-    QVERIFY(r.console->portTag() != QLatin1String("BUSY"));
+    QVERIFY(!r.console->isWriting());
     r.replaceDevice();
     r.expectReopen();
 }

@@ -1,14 +1,13 @@
 #include "ui/console/console.h"
 
-#include "ui/main/commain.h"
+#include "core/program/globals.h"
 #include "ui/main/ticktimer.h"
 #include "ui/console/consolebox.h"
 #include "serial/seriallink.h"
 #include "ui/console/statuslight.h"
 #include "ui/windows/clicklabel.h"
 #include "ui/windows/pixels.h"
-#include "ui/windows/vbar.h"
-#include "ui/boards/boards.h"
+#include "ui/windows/folder.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -34,10 +33,13 @@ void setBackground(QWidget *w, const QColor &color, QPalette::ColorRole role = Q
 
 } // namespace
 
-Console::Console(ComMain *main)
-    : ChildWindow(main)
-    , MSComm1(new SerialLink(this))
-    , Timer2(new TickTimer(1, this))
+Console::Console(QWidget *parent, Globals &globals, ComSettings &settings, Prompts &prompts, Folder *folder)
+    : ChildWindow(parent, globals)
+    , m_settings(settings)
+    , m_prompts(prompts)
+    , m_folder(folder)
+    , m_link(new SerialLink(this))
+    , m_charDelayTicker(new TickTimer(1, this))
 {
     setWindowTitle(QStringLiteral("Com Port Console"));
     buildControls();
@@ -48,7 +50,7 @@ Console::Console(ComMain *main)
 Console::~Console()
 {
     // Form_Unload: the port is closed when the console goes.
-    MSComm1->close();
+    m_link->close();
 }
 
 void Console::buildControls()
@@ -115,15 +117,38 @@ void Console::connectControls()
     // more arrives at once than it holds. (Events run inside the handler;
     // the serial layer does not report again while its report is running,
     // and the running read picks up what comes meanwhile.)
-    connect(MSComm1, &SerialLink::received, this, [this] { MSComm1_OnComm(comEvReceive); });
-    connect(MSComm1, &SerialLink::overflowed, this, [this] { MSComm1_OnComm(comEventRxOver); });
-    connect(MSComm1, &SerialLink::vanished, this, &Console::portVanished);
+    connect(m_link, &SerialLink::received, this, &Console::onDataReceived);
+    connect(m_link, &SerialLink::overflowed, this, &Console::onReceiveOverflow);
+    connect(m_link, &SerialLink::vanished, this, &Console::onPortVanished);
 }
 
 void Console::Form_Load()
 {
-    m_portTag = QStringLiteral("CLOSED");
+    m_portState = PortState::Closed;
     setStatusLine(QStringLiteral(" Custom - Com1@9600,n,8,1 "));
+}
+
+QString Console::portTag() const
+{
+    switch (m_portState) {
+    case PortState::Writing:
+        return QStringLiteral("BUSY");
+    case PortState::Closed:
+        return QStringLiteral("CLOSED");
+    case PortState::Idle:
+        break;
+    }
+    return QString();
+}
+
+void Console::setPortTag(const QString &tag)
+{
+    if (tag == QLatin1String("BUSY"))
+        m_portState = PortState::Writing;
+    else if (tag == QLatin1String("CLOSED"))
+        m_portState = PortState::Closed;
+    else
+        m_portState = PortState::Idle;
 }
 
 void Console::setStatusLine(const QString &text)
@@ -140,7 +165,7 @@ void Console::focusInputBox()
 
 void Console::Form_Resize()
 {
-    if (m_main->isMinimized() || !isVisible())
+    if (window()->isMinimized() || !isVisible())
         return;
     const double W = ScaleWidth();
     double H = ScaleHeight();
@@ -178,14 +203,9 @@ void Console::Form_Resize()
 
 void Console::Form_QueryUnload(bool &cancel)
 {
-    m_main->MenuViewConsole->setChecked(false);
     hide();
-    if (m_globals.AppClosing)
-        return;
-    cancel = true;
-    Layout l = m_main->currentLayout();
-    closeConsole(l);
-    m_main->applyLayout(l);
+    cancel = !m_globals.AppClosing;
+    emit closed();
 }
 
 void Console::Form_KeyDown(int key)

@@ -2,10 +2,14 @@
 
 #include "ui/windows/childwindow.h"
 
+#include <QPointer>
 #include <QString>
 
 class ClickLabel;
+class ComSettings;
 class ConsoleBox;
+class Folder;
+class Prompts;
 class QLabel;
 class QLineEdit;
 class SerialLink;
@@ -15,22 +19,35 @@ class TickTimer;
 // The console: the one serial port, the transmit and receive windows, the
 // input line and the status line. Long operations here (writes, the
 // per-character delay, reads) let window events run, so any handler may run
-// nested inside them; the port tag "BUSY", Reading and AbortFlag keep that
-// safe.
+// nested inside them; the port state Writing, isReading() and AbortFlag
+// keep that safe.
 class Console : public ChildWindow
 {
     Q_OBJECT
 public:
-    explicit Console(ComMain *main);
+    // settings are read when the port opens and on every send; prompts show
+    // the port's errors; files dropped on the input line go to folder.
+    Console(QWidget *parent, Globals &globals, ComSettings &settings, Prompts &prompts, Folder *folder);
     ~Console() override;
 
-    // The serial control's tag: "BUSY" while a write runs, "CLOSED" after the
-    // console is created and after every close, empty after a write.
-    QString portTag() const { return m_portTag; }
-    void setPortTag(const QString &tag) { m_portTag = tag; }
+    // Where the port stands for the program: Writing while a write runs,
+    // Closed after the console is created and after every close, Idle after
+    // a write (the port itself may have closed meanwhile: isPortOpen() says).
+    enum class PortState { Closed, Idle, Writing };
+    Q_ENUM(PortState)
+    PortState portState() const { return m_portState; }
+    bool isWriting() const { return m_portState == PortState::Writing; }
+    void setPortState(PortState state) { m_portState = state; }
+    // The same state as the tag words "BUSY", "CLOSED" and empty;
+    // setPortTag reads any other text as Idle.
+    QString portTag() const;
+    void setPortTag(const QString &tag);
 
-    SerialLink *link() const { return MSComm1; }
+    SerialLink *link() const { return m_link; }
     bool isPortOpen() const;
+    // Counts the milliseconds of the per-character transmit delay; runs only
+    // while a write is in progress.
+    TickTimer *charDelayTicker() const { return m_charDelayTicker; }
 
     // --- Port control
     void CloseCom();
@@ -44,21 +61,26 @@ public:
     void UpdateSendBox(const QString &text);
 
     // --- Receive path
-    void MSComm1_OnComm(int event);
     void UpdateReadBox(const QString &text);
     void RecvLabel_Click();
     void SendLabel_Click();
-    bool Reading = false;
+    // True while received bytes are being read and shown.
+    bool isReading() const { return m_reading; }
 
     // --- Input line
     // Sends a line and echoes it. False when it stopped early (a stop
     // request, a failed open or write): the input line is then left as it
     // was, and the caller decides what it should hold.
     bool SendInputString(const QString &line);
-    // Drops of the folder's script (tag "AllText" or "SelText") start a
+    // A script line: shown in the input line while it goes out, as if typed.
+    // A line cut short does not stay there, where the user's next Enter
+    // would send the rest of it: the input line gets back what it held.
+    bool sendScriptLine(const QString &line);
+    // Drops of the folder's script (tag "AllText" or "SelText") ask for a
     // download unless one runs.
     void InputBox_DragDrop(const QString &tag);
-    bool LineStarted = false;
+    // Whether a script download runs: the input line then refuses drops.
+    void setDownloadRunning(bool running) { m_downloadRunning = running; }
 
     // The status line, shown as the caption of BoardParams and the tool tip
     // of InputBox.
@@ -70,10 +92,6 @@ public:
     // Tells the user, next to the input line, that a character cannot be sent.
     void refuseCharacter(QChar ch);
 
-    // Serial events, by their numeric codes.
-    static constexpr int comEvReceive = 2;
-    static constexpr int comEventRxOver = 1008;
-
     // Controls.
     ClickLabel *SendLabel = nullptr;
     ClickLabel *RecvLabel = nullptr;
@@ -83,8 +101,13 @@ public:
     ConsoleBox *ReadBox = nullptr;
     QLineEdit *InputBox = nullptr;
     QLabel *BoardParams = nullptr;
-    SerialLink *MSComm1 = nullptr;
-    TickTimer *Timer2 = nullptr;
+
+signals:
+    // The script (or its selection) was dropped on the input line.
+    void downloadRequested(bool selectionOnly);
+    // The window was closed; it is hidden now, and lives on unless the
+    // program is closing.
+    void closed();
 
 protected:
     void Form_Load();
@@ -100,9 +123,16 @@ private:
     void OpenComPort();
     BlockResult writeBlock(QStringView block);
     void WaitCharDelay(int ticks);
-    void Timer2_Timer();
     void ReadComPort();
-    void portVanished();
+    // The settings' switches: receiving and transmitting ("OFF" buffers stop
+    // them) and the per-character delay (on unless "OFF").
+    bool receiving() const;
+    bool transmitting() const;
+    bool characterDelayOn() const;
+    // What the serial link reports.
+    void onDataReceived();
+    void onReceiveOverflow();
+    void onPortVanished();
 
     void Form_KeyDown(int key);
     bool InputBox_KeyPress(QKeyEvent *event);
@@ -113,6 +143,14 @@ private:
     bool inputBoxDragEvent(QEvent *event);
     QString addressPrefix() const;
 
-    QString m_portTag;
+    ComSettings &m_settings;
+    Prompts &m_prompts;
+    QPointer<Folder> m_folder;
+    SerialLink *m_link = nullptr;
+    TickTimer *m_charDelayTicker = nullptr;
+    PortState m_portState = PortState::Closed;
+    bool m_reading = false;
+    bool m_downloadRunning = false;
+    bool m_lineStarted = false; // typing of the current line has begun: the address prefix is dealt with
     int m_pendingChord = 0; // the key of a control chord that went down and is not yet up
 };

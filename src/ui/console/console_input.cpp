@@ -3,8 +3,9 @@
 
 #include "ui/console/console.h"
 
-#include "ui/main/commain.h"
+#include "core/program/globals.h"
 #include "ui/main/doevents.h"
+#include "core/console/inputline.h"
 #include "ui/settings/comsettings.h"
 
 #include "ui/windows/folder.h"
@@ -18,38 +19,10 @@
 #include <QToolTip>
 #include <QValidator>
 
-// "W" and the selected address while a new line begins and an address is
-// selected; empty otherwise.
 QString Console::addressPrefix() const
 {
-    const QString address = m_main->comSettings().addrText();
-    if (address == QLatin1String("None") || !m_globals.AtLineStart)
-        return QString();
-    return QLatin1Char('W') + address;
+    return ::addressPrefix(m_settings.addrText(), m_globals.AtLineStart);
 }
-
-namespace {
-
-bool isLetterKey(int key)
-{
-    return key >= Qt::Key_A && key <= Qt::Key_Z;
-}
-
-bool isEnterKey(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// The first character that does not fit one byte; a null QChar when all do.
-QChar firstBeyondLatin1(QStringView text)
-{
-    for (const QChar ch : text)
-        if (ch.unicode() > 0xff)
-            return ch;
-    return QChar();
-}
-
-} // namespace
 
 // The input line sends one byte a character (Latin-1): a character beyond
 // it would go out as "?" while the echo showed the original, so it is
@@ -92,76 +65,65 @@ void Console::refuseCharacter(QChar ch)
 bool Console::InputBox_KeyPress(QKeyEvent *event)
 {
     const int key = event->key();
-    // Keypad Enter counts as Enter, with or without Ctrl.
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const QString typed = event->text();
-
-    // The terminal convention for the clipboard; nothing is sent.
-    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && (key == Qt::Key_C || key == Qt::Key_V)) {
-        if (key == Qt::Key_C)
-            InputBox->copy();
-        else
-            pasteIntoInputBox();
+    switch (classifyInputKey(key, event->modifiers(), typed)) {
+    case InputKey::CopySelection:
+        InputBox->copy();
         return true;
-    }
-    if (mods == Qt::ShiftModifier && key == Qt::Key_Insert) {
+    case InputKey::Paste:
         pasteIntoInputBox();
         return true;
-    }
-
-    if (isEnterKey(key) && !(mods & Qt::ControlModifier)) {
+    case InputKey::SendLine: {
         const QString line = InputBox->text();
         InputBox->clear();
         // Keys typed while the line goes out start the next line.
-        LineStarted = false;
+        m_lineStarted = false;
         SendInputString(line);
         m_globals.AbortFlag = false;
         return true;
     }
-
-    // A control chord (exactly Ctrl with a letter or Enter) is decided now,
-    // from the modifiers held as the key goes down, and sent when that key
-    // comes up, whichever key is released first.
-    const bool chord = mods == Qt::ControlModifier && (isLetterKey(key) || isEnterKey(key));
-    if (chord && !event->isAutoRepeat())
-        m_pendingChord = key;
-
-    if (key == Qt::Key_Escape)
+    case InputKey::PassOn:
         return false; // the key preview has set AbortFlag
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-        return true; // stays out of the line, as it always has
-    const ushort code = typed.isEmpty() ? 0 : typed.at(0).unicode();
-    if (!chord && (typed.isEmpty() || code < 32 || code == 127)) {
-        // Editing and moving keys (Backspace, Delete, arrows, Home/End,
-        // with Shift to select): the line edit does them; a new line does
-        // not start with them.
-        if (!typed.isEmpty())
-            m_globals.AbortFlag = false;
+    case InputKey::Swallow:
+        return true;
+    case InputKey::Edit:
         return false;
-    }
-    if (const QChar bad = firstBeyondLatin1(typed); !chord && !bad.isNull()) {
-        refuseCharacter(bad);
+    case InputKey::EditTyped:
+        m_globals.AbortFlag = false;
+        return false;
+    case InputKey::Refuse:
+        refuseCharacter(firstBeyondLatin1(typed));
+        return true;
+    case InputKey::Chord:
+        // Sent when this key comes up, whichever key is released first.
+        if (!event->isAutoRepeat())
+            m_pendingChord = key;
+        startLine();
+        m_globals.AbortFlag = false;
+        return true; // chords never edit the line
+    case InputKey::Character:
+        startLine();
+        m_globals.AbortFlag = false;
+        return false;
+    case InputKey::CtrlCharacter:
+        startLine();
+        m_globals.AbortFlag = false;
         return true;
     }
-
-    startLine();
-    m_globals.AbortFlag = false;
-    // Chords never edit the line; nor do other Ctrl combinations that
-    // produce a character.
-    return chord || (mods & Qt::ControlModifier);
+    return false;
 }
 
 // The first character of a line brings the address prefix, when one is due.
 void Console::startLine()
 {
-    if (InputBox->text().isEmpty() || !LineStarted) {
+    if (InputBox->text().isEmpty() || !m_lineStarted) {
         const QString prefix = addressPrefix();
         if (!prefix.isEmpty()) {
             InputBox->setText(prefix);
             InputBox->setCursorPosition(int(prefix.size()));
         }
     }
-    LineStarted = true;
+    m_lineStarted = true;
 }
 
 // Pasting starts a line as typing does. Text beyond Latin-1 is refused
@@ -187,29 +149,19 @@ bool Console::InputBox_KeyUp(QKeyEvent *event)
     if (event->isAutoRepeat() || key != m_pendingChord)
         return false;
     m_pendingChord = 0;
-    const QString prefix = addressPrefix();
-    if (isLetterKey(key)) {
-        const QChar letter(ushort('A' + (key - Qt::Key_A)));
-        if (WriteComPort(prefix + QChar(ushort(letter.unicode() - 64)))) {
-            UpdateSendBox(prefix + QStringLiteral("<ctrl-") + letter + QLatin1Char('>'));
-            UpdateSendBox(m_globals.LineEnd);
-        }
-        InputBox->clear();
-        m_globals.AtLineStart = false;
-        return true;
-    }
-    if (WriteComPort(prefix + QLatin1Char('\r'))) {
-        UpdateSendBox(prefix + QStringLiteral("<cr>"));
+    // Text already typed in the line is discarded, not sent.
+    const LineSend send = chordSend(key, addressPrefix());
+    if (WriteComPort(send.wire)) {
+        UpdateSendBox(send.echo);
         UpdateSendBox(m_globals.LineEnd);
     }
     InputBox->clear();
-    m_globals.AtLineStart = true;
+    m_globals.AtLineStart = send.atLineStart;
     return true;
 }
 
 bool Console::SendInputString(const QString &line)
 {
-    const ComSettings &cs = m_main->comSettings();
     // A script line is shown in the input line while it goes out; a typed
     // line was taken out of it when Enter went down. Either way, what the
     // user types while the line goes out (events run meanwhile) is the start
@@ -222,7 +174,7 @@ bool Console::SendInputString(const QString &line)
         return false;
     };
     if (!line.isEmpty()) {
-        if (cs.xmtDelay() != QLatin1String("OFF")) {
+        if (characterDelayOn()) {
             for (const QChar ch : line) {
                 if (!WriteComPort(QString(ch)))
                     return writeFailed();
@@ -241,14 +193,13 @@ bool Console::SendInputString(const QString &line)
     }
     if (m_globals.AbortFlag)
         return false;
-    if (cs.autoCR()) {
-        if (!WriteComPort(QStringLiteral("\r")))
+    const LineSend ending = lineEnding(m_settings.autoCR());
+    if (!ending.wire.isEmpty()) {
+        if (!WriteComPort(ending.wire))
             return writeFailed();
-        UpdateSendBox(QStringLiteral("<cr>"));
-        m_globals.AtLineStart = true;
-    } else {
-        m_globals.AtLineStart = false;
+        UpdateSendBox(ending.echo);
     }
+    m_globals.AtLineStart = ending.atLineStart;
     UpdateSendBox(m_globals.LineEnd);
     const QString now = InputBox->text();
     if (shown) // the script line goes; anything typed after it stays
@@ -256,14 +207,24 @@ bool Console::SendInputString(const QString &line)
     return true;
 }
 
+bool Console::sendScriptLine(const QString &line)
+{
+    const QString before = InputBox->text();
+    InputBox->setText(line);
+    if (SendInputString(line))
+        return true;
+    InputBox->setText(before);
+    return false;
+}
+
 void Console::InputBox_DragDrop(const QString &tag)
 {
-    if (m_main->downloadBusy())
+    if (m_downloadRunning)
         return;
     if (tag == QLatin1String("AllText"))
-        m_main->MenuFileSend_Click(0);
+        emit downloadRequested(false);
     else if (tag == QLatin1String("SelText"))
-        m_main->MenuFileSend_Click(1);
+        emit downloadRequested(true);
 }
 
 // What may be dropped on the input line: the folder's script (refused while
@@ -275,7 +236,7 @@ bool Console::inputBoxDragEvent(QEvent *event)
     const QMimeData *data = drop->mimeData();
     const bool dropping = event->type() == QEvent::Drop;
     if (data->hasFormat(Folder::ScriptDragType)) {
-        if (m_main->downloadBusy()) {
+        if (m_downloadRunning) {
             drop->ignore();
             return true;
         }
@@ -300,13 +261,17 @@ bool Console::inputBoxDragEvent(QEvent *event)
                 this,
                 [this, copy] {
                     Qt::DropAction run = Qt::CopyAction;
-                    m_main->folder()->DragDropFile(copy, run, Folder::DropSource::Run);
+                    if (m_folder)
+                        m_folder->DragDropFile(copy, run, Folder::DropSource::Run);
                     delete copy;
                 },
                 Qt::QueuedConnection);
             return true;
         }
-        m_main->folder()->DragDropFile(data, effect, Folder::DropSource::Over);
+        if (m_folder)
+            m_folder->DragDropFile(data, effect, Folder::DropSource::Over);
+        else
+            effect = Qt::IgnoreAction;
         if (effect == Qt::IgnoreAction) {
             drop->ignore();
         } else {

@@ -2,7 +2,7 @@
 
 #include "ui/console/console.h"
 
-#include "ui/main/commain.h"
+#include "core/program/globals.h"
 #include "ui/main/doevents.h"
 #include "core/program/prompts.h"
 #include "ui/main/ticktimer.h"
@@ -26,6 +26,7 @@ namespace {
 // the event loop does not cost more than the bytes.
 constexpr qint64 ReadSliceNs = 2'000'000;
 
+// The buffer and delay settings are captions; "OFF" switches the feature off.
 bool isOff(const QString &caption)
 {
     return caption == QLatin1String("OFF");
@@ -33,20 +34,35 @@ bool isOff(const QString &caption)
 
 } // namespace
 
+bool Console::receiving() const
+{
+    return !isOff(m_settings.buffIn());
+}
+
+bool Console::transmitting() const
+{
+    return !isOff(m_settings.buffOut());
+}
+
+bool Console::characterDelayOn() const
+{
+    return !isOff(m_settings.xmtDelay());
+}
+
 bool Console::isPortOpen() const
 {
-    return MSComm1->isOpen();
+    return m_link->isOpen();
 }
 
 void Console::OpenComPort()
 {
-    if (MSComm1->isOpen()) {
+    if (m_link->isOpen()) {
         SendLight->setColor(StatusLight::Green);
         return;
     }
     m_globals.ReceiverClosed = false;
 
-    const ComSettings &cs = m_main->comSettings();
+    const ComSettings &cs = m_settings;
     SerialLink::Settings settings;
     settings.inBufferSize = cs.buffInSize();
     settings.outBufferSize = cs.buffOutSize();
@@ -55,51 +71,50 @@ void Console::OpenComPort()
     settings.settings = cs.portSettings();
     settings.rtsCts = cs.rtsCts();
 
-    const int code = MSComm1->open(settings);
+    const int code = m_link->open(settings);
     if (code == PortOpened) {
         SendLight->setColor(StatusLight::Green);
         return;
     }
-    const OpenErrorMessage m = openErrorMessage(QString::number(settings.portNumber), code, MSComm1->device(),
-                                                MSComm1->errorDetail(), m_globals.LineEnd);
-    m_main->prompts().messageBox(m.text, Prompts::Buttons::OK, Prompts::Icon::Warning, m.title);
+    const OpenErrorMessage m = openErrorMessage(QString::number(settings.portNumber), code, m_link->device(),
+                                                m_link->errorDetail(), m_globals.LineEnd);
+    m_prompts.messageBox(m.text, Prompts::Buttons::OK, Prompts::Icon::Warning, m.title);
     m_globals.AbortFlag = true;
 }
 
 void Console::CloseCom()
 {
-    MSComm1->close();
+    m_link->close();
     SendLight->setColor(StatusLight::Closed);
     RecvLight->setColor(StatusLight::Closed);
-    m_portTag = QStringLiteral("CLOSED");
+    m_portState = PortState::Closed;
 }
 
 // The device went away under an open port (an adapter pulled out, the far
 // end of a pseudo-terminal closed): the port is closed already. A write in
 // progress notices and reports it; the next write tries to open it again.
-void Console::portVanished()
+void Console::onPortVanished()
 {
     SendLight->setColor(StatusLight::Closed);
     RecvLight->setColor(StatusLight::Closed);
-    if (m_portTag != QLatin1String("BUSY"))
-        m_portTag = QStringLiteral("CLOSED");
+    if (m_portState != PortState::Writing)
+        m_portState = PortState::Closed;
     UpdateReadBox(QStringLiteral("--<Device gone: port closed>--") + m_globals.LineEnd);
 }
 
 bool Console::WriteComPort(const QString &text)
 {
-    const ComSettings &cs = m_main->comSettings();
-    if (isOff(cs.buffOut()))
+    if (!transmitting())
         return true;
-    if (!MSComm1->isOpen())
+    if (!m_link->isOpen())
         OpenComPort();
-    if (!MSComm1->isOpen())
+    if (!m_link->isOpen())
         return true; // the open failed: reported, and AbortFlag is set
 
-    const qint64 takenBefore = MSComm1->bytesTaken();
+    const qint64 takenBefore = m_link->bytesTaken();
     // A buffer size below one (a script may set "0") would never make
     // progress; one character per block still sends everything.
-    const qsizetype blockSize = qMax(1, MSComm1->outBufferSize());
+    const qsizetype blockSize = qMax(1, m_link->outBufferSize());
     QStringView rest(text);
     bool failed = false;
     do {
@@ -118,87 +133,91 @@ bool Console::WriteComPort(const QString &text)
     if (failed) {
         // The window shows what went out, then the note where the rest was
         // lost; the caller echoes nothing more.
-        const qsizetype sent = qBound<qint64>(0, MSComm1->bytesTaken() - takenBefore, text.size());
+        const qsizetype sent = qBound<qint64>(0, m_link->bytesTaken() - takenBefore, text.size());
         if (sent > 0)
             UpdateSendBox(text.left(sent));
         UpdateSendBox(m_globals.LineEnd);
         UpdateSendBox(QStringLiteral("[Write Error] "));
     }
-    m_portTag.clear();
-    SendLight->setColor(MSComm1->isOpen() ? StatusLight::Green : StatusLight::Closed);
-    Timer2->setEnabled(false);
+    m_portState = PortState::Idle;
+    SendLight->setColor(m_link->isOpen() ? StatusLight::Green : StatusLight::Closed);
+    m_charDelayTicker->setEnabled(false);
     return !failed;
 }
 
 Console::BlockResult Console::writeBlock(QStringView block)
 {
-    if (!MSComm1->isOpen())
+    if (!m_link->isOpen())
         return BlockResult::Failed;
-    m_portTag = QStringLiteral("BUSY");
+    m_portState = PortState::Writing;
     SendLight->setColor(StatusLight::Red);
     DoEventsOnSlice();
     if (m_globals.AbortFlag)
         return BlockResult::Written;
 
-    Timer2->setEnabled(true);
-    if (MSComm1->isOpen()) {
-        const int delay = m_main->comSettings().xmtDelayMs();
+    m_charDelayTicker->setEnabled(true);
+    if (m_link->isOpen()) {
+        const int delay = m_settings.xmtDelayMs();
         if (delay > 0)
             WaitCharDelay(delay);
-        if (MSComm1->isOpen() && !m_globals.AbortFlag) {
+        if (m_link->isOpen() && !m_globals.AbortFlag) {
             // A device slower than the program (any chip at 2400 or 9600
             // baud) takes the block bit by bit: wait, letting events run,
             // until it has all of it, however long that takes. Esc ends the
             // wait; what the device has not taken then is dropped.
-            MSComm1->write(block.toLatin1());
-            while (MSComm1->isOpen() && MSComm1->pendingOutput() > 0 && !m_globals.AbortFlag)
+            m_link->write(block.toLatin1());
+            while (m_link->isOpen() && m_link->pendingOutput() > 0 && !m_globals.AbortFlag)
                 WaitForEvents();
             if (m_globals.AbortFlag)
-                MSComm1->discardOutput();
+                m_link->discardOutput();
         }
     }
-    return MSComm1->isOpen() ? BlockResult::Written : BlockResult::Failed;
+    return m_link->isOpen() ? BlockResult::Written : BlockResult::Failed;
 }
 
 void Console::WaitCharDelay(int ticks)
 {
     // A stop request or a closed port ends the wait at the next tick.
-    Timer2->wait(ticks, [this] { return m_globals.AbortFlag || !MSComm1->isOpen(); });
+    m_charDelayTicker->wait(ticks, [this] { return m_globals.AbortFlag || !m_link->isOpen(); });
 }
 
 void Console::UpdateSendBox(const QString &text)
 {
     const QString data = text == m_globals.LineEnd ? text : renderSent(text);
-    const bool delayOn = !isOff(m_main->comSettings().xmtDelay());
+    const bool delayOn = characterDelayOn();
     if (needsTrim(SendBox->text().size(), data.size()))
         SendBox->setText(trimmedSendBox(SendBox->text(), data.size(), delayOn));
     SendBox->appendText(clippedAppend(data));
     focusInputBox();
 }
 
-void Console::MSComm1_OnComm(int event)
+// Handled as soon as the serial layer reports it: the bytes waiting are then
+// what one read brought.
+void Console::onDataReceived()
 {
-    const bool receiving = !isOff(m_main->comSettings().buffIn());
-    if (event == comEvReceive) {
-        if (!m_globals.ReceiverClosed && receiving && !Reading) {
-            RecvLight->setColor(StatusLight::Red);
-            ReadComPort();
-        } else if (m_globals.ReceiverClosed && receiving) {
-            // A closed receiver throws away what arrives; the port would
-            // otherwise stop reading once its buffer is full.
-            MSComm1->discardInput();
-        }
-    } else if (event == comEventRxOver) {
-        if (m_globals.ReceiverClosed) {
-            MSComm1->discardInput();
-        } else if (receiving) {
-            RecvLight->setColor(StatusLight::Red);
-            m_globals.ReceiverClosed = true;
-            MSComm1->discardInput();
-            UpdateReadBox(QStringLiteral("--<overflow>--") + m_globals.LineEnd + QStringLiteral("--<Receiver closed>--")
-                          + m_globals.LineEnd);
-            DoEvents();
-        }
+    if (!receiving())
+        return;
+    if (!m_globals.ReceiverClosed && !m_reading) {
+        RecvLight->setColor(StatusLight::Red);
+        ReadComPort();
+    } else if (m_globals.ReceiverClosed) {
+        // A closed receiver throws away what arrives; the port would
+        // otherwise stop reading once its buffer is full.
+        m_link->discardInput();
+    }
+}
+
+void Console::onReceiveOverflow()
+{
+    if (m_globals.ReceiverClosed) {
+        m_link->discardInput();
+    } else if (receiving()) {
+        RecvLight->setColor(StatusLight::Red);
+        m_globals.ReceiverClosed = true;
+        m_link->discardInput();
+        UpdateReadBox(QStringLiteral("--<overflow>--") + m_globals.LineEnd + QStringLiteral("--<Receiver closed>--")
+                      + m_globals.LineEnd);
+        DoEvents();
     }
 }
 
@@ -211,13 +230,13 @@ void Console::ReadComPort()
     QString text;
     QElapsedTimer slice;
     for (;;) {
-        if (MSComm1->bytesWaiting() < 1 || m_globals.ReceiverClosed
-            || isOff(m_main->comSettings().buffIn()) || !MSComm1->isOpen()) {
-            Reading = false;
+        if (m_link->bytesWaiting() < 1 || m_globals.ReceiverClosed
+            || !receiving() || !m_link->isOpen()) {
+            m_reading = false;
             return;
         }
-        const QByteArray bytes = MSComm1->takeAll();
-        Reading = true;
+        const QByteArray bytes = m_link->takeAll();
+        m_reading = true;
         text.clear();
         slice.start();
         // A run longer than the window renders only the bytes the window
@@ -229,7 +248,7 @@ void Console::ReadComPort()
                 DoEvents();
                 slice.restart();
                 if (m_globals.ReceiverClosed) {
-                    Reading = false;
+                    m_reading = false;
                     return;
                 }
             }
@@ -248,10 +267,10 @@ void Console::UpdateReadBox(const QString &text)
 
 void Console::RecvLabel_Click()
 {
-    if (isOff(m_main->comSettings().buffIn()))
+    if (!receiving())
         return;
     if (m_globals.ReceiverClosed) {
-        MSComm1->discardInput();
+        m_link->discardInput();
         RecvLight->setColor(StatusLight::Green);
         UpdateReadBox(QStringLiteral("--<Opened Receiver>--") + m_globals.LineEnd);
         m_globals.ReceiverClosed = false;

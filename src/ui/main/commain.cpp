@@ -7,6 +7,7 @@
 #include "core/console/statusline.h"
 #include "ui/script/scriptbox.h"
 #include "ui/script/scriptfiles.h"
+#include "ui/script/downloadcontroller.h"
 #include "ui/settings/comsettings.h"
 #include "ui/settings/dialog.h"
 #include "ui/boards/boards.h"
@@ -143,13 +144,15 @@ void ComMain::createChildWindows()
             MenuFileSend_Click(0);
     });
     m_boards = new Boards(this);
-    m_console = new Console(this);
+    m_console = new Console(this, m_globals, *m_comSettings, m_prompts, m_folder);
     m_hbar = new Hbar(this);
     m_vbar = new Vbar(this);
     for (ChildWindow *child : std::initializer_list<ChildWindow *>{m_folder, m_boards, m_console, m_hbar, m_vbar}) {
         m_mdiArea->addSubWindow(child);
         child->hide();
     }
+    connectDownloads();
+    connectConsole();
 }
 
 void ComMain::MDIForm_QueryUnload(bool &cancel)
@@ -172,7 +175,7 @@ void ComMain::MDIForm_QueryUnload(bool &cancel)
         }
     }
 
-    const bool busy = m_console->portTag() == QLatin1String("BUSY")
+    const bool busy = m_console->isWriting()
         || m_scriptFiles->isLoading() || downloadBusy();
     if (!busy) {
         m_globals.AppClosing = true;
@@ -242,12 +245,13 @@ void ComMain::WaitTicks(double n)
 
 bool ComMain::downloadBusy() const
 {
-    return MenuFileSend.at(0)->data().toString() == QLatin1String("BUSY");
+    return m_downloads && m_downloads->isBusy();
 }
 
 void ComMain::setDownloadBusy(bool busy)
 {
-    MenuFileSend.at(0)->setData(busy ? QStringLiteral("BUSY") : QString());
+    if (m_downloads)
+        m_downloads->setBusy(busy);
 }
 
 double ComMain::ScaleWidth() const

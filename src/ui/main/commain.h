@@ -11,7 +11,9 @@
 class Boards;
 class ComSettings;
 class Console;
+class ConsoleScriptHost;
 class Dialog;
+class DownloadController;
 class Folder;
 class Hbar;
 class ManualViewer;
@@ -125,7 +127,7 @@ public:
     double ScaleWidth() const;
     double ScaleHeight() const;
 
-    // True while a script download runs (the tag of MenuFileSend(0) is "BUSY").
+    // True while a script download runs.
     bool downloadBusy() const;
     void setDownloadBusy(bool busy);
 
@@ -189,6 +191,8 @@ private:
     void buildInsertItems();
     void createChildWindows();
     void connectMenus();
+    void connectDownloads();
+    void connectConsole();
     void markBoard(int &bd, const QString &previousPicture, bool &reverted, bool mayAsk);
 
     Globals m_globals;
@@ -208,6 +212,8 @@ private:
     ScriptFiles *m_scriptFiles = nullptr;
     Boards *m_boards = nullptr;
     Console *m_console = nullptr;
+    ConsoleScriptHost *m_scriptHost = nullptr;
+    DownloadController *m_downloads = nullptr;
     Hbar *m_hbar = nullptr;
     Vbar *m_vbar = nullptr;
 };

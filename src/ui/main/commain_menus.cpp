@@ -222,7 +222,7 @@ void ComMain::MenuInsert_Click()
 
 void ComMain::MenuSettings_Click()
 {
-    const bool writing = m_console->portTag() == QLatin1String("BUSY");
+    const bool writing = m_console->isWriting();
     MenuSettingsCom->setEnabled(!writing);
     MenuSettings140->setEnabled(!writing);
     MenuSettingsAutoBaud->setEnabled(!writing);

@@ -1,38 +1,37 @@
 #include "ui/script/consolescripthost.h"
 
-#include "ui/main/commain.h"
+#include "core/program/globals.h"
+#include "ui/console/console.h"
 #include "ui/main/doevents.h"
 #include "ui/main/ticktimer.h"
-#include "ui/console/console.h"
 #include "ui/settings/comsettings.h"
-#include "ui/settings/dialog.h"
 
-#include <QLineEdit>
-
-ConsoleScriptHost::ConsoleScriptHost(ComMain *main)
-    : m_main(main)
+ConsoleScriptHost::ConsoleScriptHost(Console &console, ComSettings &settings, Globals &globals,
+                                     TickTimer *scriptTicker, QObject *parent)
+    : QObject(parent)
+    , m_console(console)
+    , m_settings(settings)
+    , m_globals(globals)
+    , m_scriptTicker(scriptTicker)
 {
 }
 
 void ConsoleScriptHost::sendLine(const QString &line)
 {
-    Console *console = m_main->console();
-    const QString before = console->InputBox->text();
-    console->InputBox->setText(line);
-    // A line cut short must not stay in the input line, where the user's
-    // next Enter would send the rest of it: the line gets back what it held.
-    if (!console->SendInputString(line))
-        console->InputBox->setText(before);
+    m_console.sendScriptLine(line);
 }
 
 void ConsoleScriptHost::waitTicks(double n)
 {
-    m_main->WaitTicks(n);
+    if (!m_scriptTicker)
+        return;
+    TickTimer *ticker = m_scriptTicker;
+    ticker->wait(n, [this, ticker] { return m_globals.AbortFlag || !ticker->isEnabled(); });
 }
 
 bool ConsoleScriptHost::waitBusy() const
 {
-    return m_main->Timer1->Tag == QLatin1String("Busy");
+    return m_scriptTicker && m_scriptTicker->Tag == QLatin1String("Busy");
 }
 
 void ConsoleScriptHost::doEvents()
@@ -42,45 +41,45 @@ void ConsoleScriptHost::doEvents()
 
 void ConsoleScriptHost::selectBoard(int index)
 {
-    m_main->MenuBoardType_Click(index);
+    emit boardRequested(index);
 }
 
 void ConsoleScriptHost::selectAddress(const QString &text)
 {
-    ComSettings::selectText(m_main->dialog()->VQ140Addr, text);
+    emit addressRequested(text);
 }
 
 void ConsoleScriptHost::setAutoCR(bool on)
 {
-    m_main->comSettings().setAutoCR(on);
+    m_settings.setAutoCR(on);
 }
 
 void ConsoleScriptHost::setCharacterDelay(const QString &caption)
 {
-    m_main->comSettings().setXmtDelay(caption);
+    m_settings.setXmtDelay(caption);
 }
 
 void ConsoleScriptHost::setReceiveBuffer(const QString &caption)
 {
-    m_main->comSettings().setBuffIn(caption);
+    m_settings.setBuffIn(caption);
 }
 
 void ConsoleScriptHost::setTransmitBuffer(const QString &caption)
 {
-    m_main->comSettings().setBuffOut(caption);
+    m_settings.setBuffOut(caption);
 }
 
 void ConsoleScriptHost::setReceiveNulls(bool on)
 {
-    m_main->comSettings().setRcvNull(on ? 1 : 0);
+    m_settings.setRcvNull(on ? 1 : 0);
 }
 
 void ConsoleScriptHost::closeCom()
 {
-    m_main->console()->CloseCom();
+    m_console.CloseCom();
 }
 
 void ConsoleScriptHost::updateComInfo()
 {
-    m_main->UpdateComInfo();
+    emit statusLineOutdated();
 }

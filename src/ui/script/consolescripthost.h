@@ -2,13 +2,25 @@
 
 #include "core/script/scripthost.h"
 
-class ComMain;
+#include <QObject>
+#include <QPointer>
 
-// The program's windows as seen by a script download.
-class ConsoleScriptHost : public ScriptHost
+class ComSettings;
+class Console;
+class TickTimer;
+struct Globals;
+
+// The program's windows as seen by a script download: lines go out through
+// the console, settings change through ComSettings, and what belongs to the
+// main window (choosing a board, the address list, the status line) is
+// asked for through signals, which are handled before they return.
+class ConsoleScriptHost : public QObject, public ScriptHost
 {
+    Q_OBJECT
 public:
-    explicit ConsoleScriptHost(ComMain *main);
+    // scriptTicker counts the script's delays (100 ms ticks).
+    ConsoleScriptHost(Console &console, ComSettings &settings, Globals &globals, TickTimer *scriptTicker,
+                      QObject *parent = nullptr);
 
     void sendLine(const QString &line) override;
     void waitTicks(double n) override;
@@ -24,6 +36,18 @@ public:
     void closeCom() override;
     void updateComInfo() override;
 
+signals:
+    // Choose the board of this catalogue row, as the Board/Chip menu does.
+    void boardRequested(int index);
+    // Select the last network address whose text equals text; none keeps
+    // the selection.
+    void addressRequested(const QString &text);
+    // The settings changed: the status line wants refreshing.
+    void statusLineOutdated();
+
 private:
-    ComMain *m_main;
+    Console &m_console;
+    ComSettings &m_settings;
+    Globals &m_globals;
+    QPointer<TickTimer> m_scriptTicker;
 };

@@ -6,9 +6,14 @@
 #include <QCloseEvent>
 
 ChildWindow::ChildWindow(ComMain *main, Qt::WindowFlags flags)
-    : QMdiSubWindow(nullptr, flags)
-    , m_main(main)
-    , m_globals(main->globals())
+    : ChildWindow(static_cast<QWidget *>(nullptr), main->globals(), flags)
+{
+    m_main = main;
+}
+
+ChildWindow::ChildWindow(QWidget *parent, Globals &globals, Qt::WindowFlags flags)
+    : QMdiSubWindow(parent, flags)
+    , m_globals(globals)
     , m_client(new QWidget)
 {
     setWidget(m_client);

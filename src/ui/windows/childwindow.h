@@ -15,6 +15,8 @@ class ChildWindow : public QMdiSubWindow
     Q_OBJECT
 public:
     explicit ChildWindow(ComMain *main, Qt::WindowFlags flags = {});
+    // A window that needs only the program-wide state, not the main window.
+    ChildWindow(QWidget *parent, Globals &globals, Qt::WindowFlags flags = {});
 
     double Left() const;
     double Top() const;
