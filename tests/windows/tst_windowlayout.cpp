@@ -137,7 +137,7 @@ void TestWindowLayout::resizeKeepsTheTiling()
         QVERIFY2(tilingFault(*r.main).isEmpty(), qPrintable(tilingFault(*r.main)));
         QVERIFY(qAbs(r.main->boards()->height() - pixelsOf(2000)) <= 1);
     }
-    QLabel *marker = r.main->vbar()->HotSpot;
+    QLabel *marker = r.main->vbar()->findChild<QLabel *>(QStringLiteral("hotSpot"));
     QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
     QTest::mouseMove(marker, marker->rect().center() + QPoint(30, -40));
     QTest::mouseRelease(marker, Qt::LeftButton, {}, marker->rect().center() + QPoint(30, -40));
@@ -239,7 +239,7 @@ void TestWindowLayout::splitMarkerIsRedAndDragsBothSplits()
     ProgramRig r;
     settle(*r.main);
     Vbar *bar = r.main->vbar();
-    QLabel *marker = bar->HotSpot;
+    QLabel *marker = bar->findChild<QLabel *>(QStringLiteral("hotSpot"));
     const QImage face = bar->grab().toImage();
     const QPoint middle = marker->mapTo(bar, marker->rect().center());
     QCOMPARE(face.pixelColor(middle), QColor(Qt::red));

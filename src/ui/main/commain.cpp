@@ -145,8 +145,13 @@ void ComMain::createChildWindows()
     });
     m_boards = new Boards(this);
     m_console = new Console(this, m_globals, *m_comSettings, m_prompts, m_folder);
-    m_hbar = new Hbar(this);
-    m_vbar = new Vbar(this);
+    m_hbar = new Hbar(nullptr, m_globals);
+    m_vbar = new Vbar(nullptr, m_globals);
+    connect(m_hbar, &Hbar::dragged, this,
+            [this](double x0, double y0, double x, double y) { moveBarsTo(x0, y0, x, y, BarSource::Hbar); });
+    connect(m_vbar, &Vbar::dragged, this, &ComMain::moveBarsTo);
+    connect(m_hbar, &Hbar::dropped, this, &ComMain::placeWindowsAtBars);
+    connect(m_vbar, &Vbar::dropped, this, &ComMain::placeWindowsAtBars);
     for (ChildWindow *child : std::initializer_list<ChildWindow *>{m_folder, m_boards, m_console, m_hbar, m_vbar}) {
         m_mdiArea->addSubWindow(child);
         child->hide();

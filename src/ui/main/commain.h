@@ -72,6 +72,8 @@ public:
     void MDIForm_MouseUp(double x, double y);
     Layout currentLayout() const;
     void applyLayout(const Layout &layout);
+    // Places every window where the bars now are.
+    void placeWindowsAtBars();
     void MenuViewRestore_Click();
     void MenuViewConsole_Click();
     void MenuViewFolder_Click();
@@ -203,6 +205,7 @@ private:
     std::unique_ptr<ManualViewer> m_manualViewer;
     bool boardPicture(double &width, double &height) const;
     void restoreForCurrentSize();
+    void moveBarsTo(double startX, double startY, double x, double y, BarSource source);
     Prompts &m_prompts;
     QMdiArea *m_mdiArea = nullptr;
     std::unique_ptr<ComSettings> m_comSettings;

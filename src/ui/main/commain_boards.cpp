@@ -142,7 +142,7 @@ void ComMain::markBoard(int &bd, const QString &previousPicture, bool &reverted,
 
     if (previousPicture.isEmpty()) {
         m_boards->showStartInstructions();
-        m_vbar->PlaceBars();
+        placeWindowsAtBars();
     }
     m_boards->Tag = previousPicture;
     const int opened = OpenedBoardIndex < 0 ? 0 : OpenedBoardIndex;

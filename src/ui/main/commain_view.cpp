@@ -59,7 +59,7 @@ Layout ComMain::currentLayout() const
     l.boards = rectOf(m_boards);
     l.vbar = rectOf(m_vbar);
     l.hbar = rectOf(m_hbar);
-    l.hotSpotTop = m_vbar->HotSpotTop;
+    l.hotSpotTop = m_vbar->hotSpotTop();
     l.folderVisible = !m_folder->isHidden();
     l.consoleVisible = !m_console->isHidden();
     l.boardsVisible = !m_boards->isHidden();
@@ -91,6 +91,27 @@ void ComMain::applyLayout(const Layout &l)
     m_resizeMemory.width = l.W;
     m_resizeMemory.height = l.H;
     m_layoutIsRestored = false;
+}
+
+// Live feedback while a bar is dragged: moves the two bars only.
+void ComMain::moveBarsTo(double startX, double startY, double x, double y, BarSource source)
+{
+    Layout l = currentLayout();
+    moveBars(l, startX, startY, x, y, source);
+    m_vbar->setLeft(l.vbar.left);
+    m_vbar->setHotSpotTop(l.hotSpotTop);
+    m_hbar->setGeometry(px(l.hbar.left), px(l.hbar.top), qMax(0, px(l.hbar.width)), m_hbar->height());
+    m_hbar->raise();
+    m_vbar->raise();
+}
+
+// Places every window after a drag or a change of layout.
+void ComMain::placeWindowsAtBars()
+{
+    Layout l = currentLayout();
+    placeBars(l);
+    applyLayout(l);
+    m_console->focusInputBox();
 }
 
 // The picture size of the board on show, from its catalogue row; false when

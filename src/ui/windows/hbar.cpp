@@ -1,14 +1,12 @@
 #include "ui/windows/hbar.h"
 
-#include "ui/main/commain.h"
 #include "ui/windows/pixels.h"
 #include "ui/windows/splitterbar.h"
-#include "ui/windows/vbar.h"
 
 #include <QVBoxLayout>
 
-Hbar::Hbar(ComMain *main)
-    : ChildWindow(main, Qt::FramelessWindowHint)
+Hbar::Hbar(QWidget *parent, Globals &globals)
+    : ChildWindow(parent, globals, Qt::FramelessWindowHint)
     , m_face(new SplitterFace(Qt::Horizontal, client()))
 {
     setWindowTitle(QStringLiteral("Hbar"));
@@ -24,10 +22,10 @@ Hbar::Hbar(ComMain *main)
     });
     connect(m_face, &SplitterFace::moved, this, [this](QPointF at) {
         if (m_dragging)
-            m_main->vbar()->MoveBars(m_startX, m_startY, tw(qRound(at.x())), tw(qRound(at.y())), BarSource::Hbar);
+            emit dragged(m_startX, m_startY, tw(qRound(at.x())), tw(qRound(at.y())));
     });
     connect(m_face, &SplitterFace::released, this, [this] {
         m_dragging = false;
-        m_main->vbar()->PlaceBars();
+        emit dropped();
     });
 }
