@@ -9,6 +9,7 @@
 #include "ui/settings/comsettings.h"
 #include "ui/settings/dialog.h"
 #include "ui/boards/boards.h"
+#include "ui/boards/boardselection.h"
 #include "ui/windows/folder.h"
 #include "ui/windows/hbar.h"
 #include "ui/windows/pixels.h"
@@ -133,6 +134,7 @@ void ComMain::createChildWindows()
         m_mdiArea->addSubWindow(child);
         child->hide();
     }
+    createBoardSelection();
 }
 
 void ComMain::MDIForm_QueryUnload(bool &cancel)
@@ -183,6 +185,7 @@ void ComMain::MDIForm_Unload()
         window = nullptr;
         delete doomed;
     };
+    m_boardSelection.reset();
     destroy(m_boards);
     destroy(m_folder);
     m_comSettings.reset();
