@@ -7,6 +7,7 @@
 #include "ui/settings/comsettings.h"
 #include "ui/settings/dialog.h"
 #include "ui/boards/boardpicture.h"
+#include "ui/boards/boardselection.h"
 #include "ui/boards/boards.h"
 #include "ui/windows/clicklabel.h"
 #include "ui/windows/folder.h"
@@ -144,7 +145,7 @@ void TestBoardSelection::applyRow()
     QVERIFY(r.main->folder()->isBoardMarked(row));
     QCOMPARE(r.main->boards()->Tag, tag);
     QCOMPARE(r.g().CurrentImageIndex, row);
-    QCOMPARE(r.main->OpenedBoardIndex, row);
+    QCOMPARE(r.main->boardSelection()->openedBoardIndex(), row);
     QVERIFY(!r.main->console()->isPortOpen());
     QCOMPARE(r.main->folder()->LastTab, 5);
     QVERIFY(r.main->folder()->HelpText->isVisibleTo(r.main->folder()));
@@ -228,7 +229,7 @@ void TestBoardSelection::revertWhilePortOpen()
     QCOMPARE(r.main->boards()->Tag, QStringLiteral("370"));
     QCOMPARE(r.g().CurrentImageIndex, 2);
     QCOMPARE(r.main->helpText(), tipsBefore);
-    QCOMPARE(r.main->OpenedBoardIndex, 2);
+    QCOMPARE(r.main->boardSelection()->openedBoardIndex(), 2);
     QVERIFY(r.main->console()->isPortOpen());
 
     // The question for "Custom" names the port in use.
@@ -253,7 +254,7 @@ void TestBoardSelection::revertBeforeAnyBoardGoesToCustom()
     QVERIFY(r.main->boards()->Tag.isEmpty());
     QCOMPARE(r.main->boards()->windowTitle(), QStringLiteral("Quellith Proto Board"));
     QVERIFY(r.main->boards()->StartLabel->isVisibleTo(r.main->boards()));
-    QCOMPARE(r.main->OpenedBoardIndex, -1);
+    QCOMPARE(r.main->boardSelection()->openedBoardIndex(), -1);
 }
 
 void TestBoardSelection::cancelKeepsPreviousBoardShown_data()

@@ -11,6 +11,7 @@
 #include "ui/settings/comsettings.h"
 #include "ui/settings/dialog.h"
 #include "ui/boards/boards.h"
+#include "ui/boards/boardselection.h"
 #include "ui/windows/folder.h"
 #include "ui/windows/hbar.h"
 #include "ui/windows/pixels.h"
@@ -158,6 +159,7 @@ void ComMain::createChildWindows()
     }
     connectDownloads();
     connectConsole();
+    createBoardSelection();
 }
 
 void ComMain::MDIForm_QueryUnload(bool &cancel)
@@ -208,6 +210,7 @@ void ComMain::MDIForm_Unload()
         window = nullptr;
         delete doomed;
     };
+    m_boardSelection.reset();
     destroy(m_boards);
     destroy(m_folder);
     m_comSettings.reset();

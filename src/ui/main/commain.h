@@ -12,6 +12,7 @@ class Boards;
 class ComSettings;
 class Console;
 class ConsoleScriptHost;
+class BoardSelection;
 class Dialog;
 class DownloadController;
 class Folder;
@@ -89,12 +90,10 @@ public:
 
     // Board selection and the setup tips.
     void MenuBoardType_Click(int index);
-    void OpenBoard(int bd);
+    BoardSelection *boardSelection() const { return m_boardSelection.get(); }
     void GetHelpText(const QString &tag);
     // The tips text last written, with its CR LF line ends.
     QString helpText() const { return m_helpText; }
-    // The row last applied by OpenBoard; -1 (read as row 0) until one is.
-    int OpenedBoardIndex = -1;
 
     // Refreshes the status line after a change of settings.
     void UpdateComInfo();
@@ -195,7 +194,7 @@ private:
     void connectMenus();
     void connectDownloads();
     void connectConsole();
-    void markBoard(int &bd, const QString &previousPicture, bool &reverted, bool mayAsk);
+    void createBoardSelection();
 
     Globals m_globals;
     QString m_helpText;
@@ -209,6 +208,7 @@ private:
     Prompts &m_prompts;
     QMdiArea *m_mdiArea = nullptr;
     std::unique_ptr<ComSettings> m_comSettings;
+    std::unique_ptr<BoardSelection> m_boardSelection;
 
     Dialog *m_dialog = nullptr;
     Folder *m_folder = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/settings/comsettings.h"
 
 #include "ui/settings/dialog.h"
+#include "core/boards/boardpresets.h"
 #include "core/settings/numbertext.h"
 
 #include <QAction>
@@ -73,6 +74,44 @@ void ComSettings::setRcvNull(int value) { setBoxValue(m_dialog->RcvNull, value);
 
 bool ComSettings::autoCR() const { return m_autoCr->isChecked(); }
 void ComSettings::setAutoCR(bool on) { m_autoCr->setChecked(on); }
+
+ComSettingsValues ComSettings::values() const
+{
+    ComSettingsValues v;
+    v.comIndex = comIndex();
+    v.baudIndex = baudIndex();
+    v.ctsValue = ctsValue();
+    v.dtrValue = dtrValue();
+    v.parityIndex = parityIndex();
+    v.dataIndex = dataIndex();
+    v.stopIndex = stopIndex();
+    v.addrIndex = addrIndex();
+    v.buffIn = buffIn();
+    v.buffOut = buffOut();
+    v.xmtDelay = xmtDelay();
+    v.rcvNull = rcvNull();
+    v.autoCR = autoCR();
+    return v;
+}
+
+ComSettingsValues ComSettings::applyBoard(const BoardEntry &row)
+{
+    const BoardPresets p = boardPresets(row);
+    selectText(m_dialog->ComList, p.comPort);
+    selectText(m_dialog->BaudList, p.baud);
+    setCtsValue(p.ctsValue);
+    setDtrValue(p.dtrValue);
+    selectText(m_dialog->ParityList, p.parity);
+    selectText(m_dialog->DataLen, p.dataBits);
+    selectText(m_dialog->StopBits, p.stopBits);
+    selectText(m_dialog->VQ140Addr, p.address);
+
+    const ComSettingsValues defaults = values();
+    setCtsValue(p.ctsFinal);
+    setDtrValue(p.dtrFinal);
+    m_dialog->lockBoardFields(p);
+    return defaults;
+}
 
 int ComSettings::buffInSize() const { return captionInt(buffIn()); }
 int ComSettings::buffOutSize() const { return captionInt(buffOut()); }

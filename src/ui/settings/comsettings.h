@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/settings/comsettingsvalues.h"
+
 #include <QString>
 
+struct BoardEntry;
 class Dialog;
 class QAction;
 class QCheckBox;
@@ -60,6 +63,16 @@ public:
 
     bool autoCR() const;
     void setAutoCR(bool on);
+
+    // Every field at once.
+    ComSettingsValues values() const;
+
+    // Applies a catalogue row: selects its entries (a list without one keeps
+    // its selection), sets the handshake boxes, locks the fields the board
+    // fixes and resolves a greyed box that the board leaves to the user.
+    // Returns the settings as the row left them before that last step: the
+    // board defaults that "Restore Defaults" puts back.
+    ComSettingsValues applyBoard(const BoardEntry &row);
 
     // Numeric readings of the captions ("OFF" and any non-number read 0).
     int buffInSize() const;

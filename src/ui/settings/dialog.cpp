@@ -5,6 +5,7 @@
 #include "ui/console/console.h"
 #include "serial/seriallink.h"
 #include "ui/settings/comsettings.h"
+#include "core/boards/boardpresets.h"
 #include "core/settings/dialogplacement.h"
 #include "core/settings/numbertext.h"
 #include "ui/windows/clicklabel.h"
@@ -48,6 +49,15 @@ void setTextColor(QWidget *w, const QColor &color)
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, color);
     w->setPalette(p);
+}
+
+// A list the board fixes is drawn greyed and cannot be changed.
+void lockList(QListWidget *list, bool locked)
+{
+    QPalette p = list->palette();
+    p.setColor(QPalette::Text, locked ? QColor(128, 128, 128) : QColor(0, 0, 0));
+    list->setPalette(p);
+    list->setEnabled(!locked);
 }
 
 // The console captions' colours for a buffer that is OFF and one in use.
@@ -182,6 +192,26 @@ void Dialog::reject()
         cancel = MsgButton[2];
     if (cancel && cancel->isVisible() && cancel->isEnabled())
         cancel->click();
+}
+
+void Dialog::setCancelEnabled(DialogFrame frame, bool enabled)
+{
+    switch (frame) {
+    case DialogFrame::ComPort: ComButton[2]->setEnabled(enabled); break;
+    case DialogFrame::Address: VQ140Button[2]->setEnabled(enabled); break;
+    case DialogFrame::Buffers: xferButton[2]->setEnabled(enabled); break;
+    }
+}
+
+void Dialog::lockBoardFields(const BoardPresets &presets)
+{
+    lockList(BaudList, presets.baudLocked);
+    lockList(ParityList, presets.parityLocked);
+    lockList(DataLen, presets.dataBitsLocked);
+    lockList(StopBits, presets.stopBitsLocked);
+    lockList(VQ140Addr, presets.addressLocked);
+    CTSbox->setEnabled(!presets.ctsLocked);
+    DTRbox->setEnabled(!presets.dtrLocked);
 }
 
 void Dialog::resetMessageFrame()

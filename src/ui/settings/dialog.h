@@ -5,6 +5,7 @@
 #include <QString>
 
 class ComMain;
+struct BoardPresets;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -12,6 +13,9 @@ class QListWidget;
 class QPushButton;
 class QScrollBar;
 struct Globals;
+
+// The settings frames of the dialog.
+enum class DialogFrame { ComPort, Address, Buffers };
 
 // The program's one pop-up window. Its frames (message, com port, network
 // address, buffers) lie on top of each other at (0, 0); at most one shows at a
@@ -28,6 +32,13 @@ public:
     // been closed by one of its buttons (or replaced by a later GetForm); the
     // "HelpFile" notice returns at once. An unknown kind shows nothing.
     void GetForm(const QString &kind, const QString &message);
+
+    // A frame shown without its Cancel button working can only be closed
+    // with OK (or changed with Restore Defaults).
+    void setCancelEnabled(DialogFrame frame, bool enabled);
+
+    // Greys and disables the fields the board fixes and frees the others.
+    void lockBoardFields(const BoardPresets &presets);
 
     // The message on display, with its CR LF line ends as given.
     QString messageText() const { return m_message; }
