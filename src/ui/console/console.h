@@ -89,14 +89,21 @@ public:
     // Gives the input line the keyboard focus if it is visible.
     void focusInputBox();
 
+    // The transmit and receive windows' text, as shown; the Clear commands.
+    QString transmitText() const;
+    QString receiveText() const;
+    void clearTransmit();
+    void clearReceive();
+    // The status lights' colours (StatusLight::Closed, Green, Red, Grey).
+    QColor sendLightColor() const;
+    QColor receiveLightColor() const;
+
     // Tells the user, next to the input line, that a character cannot be sent.
     void refuseCharacter(QChar ch);
 
     // Controls.
     ClickLabel *SendLabel = nullptr;
     ClickLabel *RecvLabel = nullptr;
-    StatusLight *SendLight = nullptr;
-    StatusLight *RecvLight = nullptr;
     ConsoleBox *SendBox = nullptr;
     ConsoleBox *ReadBox = nullptr;
     QLineEdit *InputBox = nullptr;
@@ -146,6 +153,8 @@ private:
     ComSettings &m_settings;
     Prompts &m_prompts;
     QPointer<Folder> m_folder;
+    StatusLight *m_sendLight = nullptr;
+    StatusLight *m_recvLight = nullptr;
     SerialLink *m_link = nullptr;
     TickTimer *m_charDelayTicker = nullptr;
     PortState m_portState = PortState::Closed;
