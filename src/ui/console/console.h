@@ -37,7 +37,6 @@ public:
     Q_ENUM(PortState)
     PortState portState() const { return m_portState; }
     bool isWriting() const { return m_portState == PortState::Writing; }
-    void setPortState(PortState state) { m_portState = state; }
     // The same state as the tag words "BUSY", "CLOSED" and empty;
     // setPortTag reads any other text as Idle.
     QString portTag() const;
@@ -63,7 +62,6 @@ public:
     // --- Receive path
     void UpdateReadBox(const QString &text);
     void RecvLabel_Click();
-    void SendLabel_Click();
     // True while received bytes are being read and shown.
     bool isReading() const { return m_reading; }
 
@@ -98,9 +96,6 @@ public:
     QColor sendLightColor() const;
     QColor receiveLightColor() const;
 
-    // Tells the user, next to the input line, that a character cannot be sent.
-    void refuseCharacter(QChar ch);
-
     // Controls.
     ClickLabel *SendLabel = nullptr;
     ClickLabel *RecvLabel = nullptr;
@@ -123,7 +118,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class Latin1Validator;
     enum class BlockResult { Written, Failed };
+
+    void SendLabel_Click();
+    // Tells the user, next to the input line, that a character cannot be sent.
+    void refuseCharacter(QChar ch);
 
     void buildControls();
     void connectControls();
