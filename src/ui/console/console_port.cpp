@@ -71,7 +71,7 @@ void Console::OpenComPort()
     settings.settings = cs.portSettings();
     settings.rtsCts = cs.rtsCts();
 
-    const int code = m_link->open(settings);
+    const PortErrorCode code = m_link->open(settings);
     if (code == PortOpened) {
         m_sendLight->setColor(StatusLight::Green);
         return;
