@@ -1,7 +1,5 @@
 #include "serial/seriallink.h"
 
-#include "core/console/portcodes.h"
-
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -114,7 +112,7 @@ QString SerialLink::resolveDevice(int portNumber)
     return ports.at(portNumber - 1).systemLocation();
 }
 
-int SerialLink::open(const Settings &settings)
+PortErrorCode SerialLink::open(const Settings &settings)
 {
     close();
     m_settings = settings;

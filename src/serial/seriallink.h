@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/console/portcodes.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -43,9 +45,9 @@ public:
     // The device a port number reaches now; empty when none.
     static QString resolveDevice(int portNumber);
 
-    // Opens the port; returns PortOpened (0) or one of PortErrorCode.
+    // Opens the port; returns PortOpened or the code of the failure.
     // errorDetail() then describes the failure and device() names the device.
-    int open(const Settings &settings);
+    PortErrorCode open(const Settings &settings);
     void close();
     bool isOpen() const;
 

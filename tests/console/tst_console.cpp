@@ -29,8 +29,8 @@ namespace {
 struct Rig : ProgramRig
 {
     Console *console = ProgramRig::console();
-    QString sent() const { return console->SendBox->text(); }
-    QString shown() const { return console->ReadBox->text(); }
+    QString sent() const { return console->transmitText(); }
+    QString shown() const { return console->receiveText(); }
 };
 
 // Types a sequence as a person does, with real key events on the widget:
@@ -141,7 +141,7 @@ void TestConsole::statusLine()
     QCOMPARE(r.console->BoardParams->text(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
     QCOMPARE(r.console->InputBox->toolTip(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
     QCOMPARE(r.console->portState(), Console::PortState::Closed);
-    QCOMPARE(r.console->SendLight->color(), StatusLight::Closed);
+    QCOMPARE(r.console->sendLightColor(), StatusLight::Closed);
 
     r.main->globals().CurrentBoardTag = QStringLiteral("370/140");
     r.cs().setBaudIndex(3);
@@ -229,7 +229,7 @@ void TestConsole::typedKeys()
     QCOMPARE(r.pty->read(int(wire.size())), wire);
     QTEST(r.sent(), "echo");
     QVERIFY(r.console->InputBox->text().isEmpty());
-    QCOMPARE(r.console->SendLight->color(), StatusLight::Green);
+    QCOMPARE(r.console->sendLightColor(), StatusLight::Green);
     QCOMPARE(r.console->portState(), Console::PortState::Idle);
 }
 
@@ -296,7 +296,7 @@ void TestConsole::receivedBytes()
     QVERIFY(r.console->isPortOpen());
     QVERIFY(r.pty->write(in));
     QTRY_COMPARE(r.shown(), shown);
-    QCOMPARE(r.console->RecvLight->color(), StatusLight::Green);
+    QCOMPARE(r.console->receiveLightColor(), StatusLight::Green);
     QVERIFY(!r.console->isReading());
 }
 
@@ -306,7 +306,7 @@ void TestConsole::receiverClosedAndReopened()
     r.console->WriteComPort(QString());
     r.console->RecvLabel_Click();
     QVERIFY(r.main->globals().ReceiverClosed);
-    QCOMPARE(r.console->RecvLight->color(), StatusLight::Grey);
+    QCOMPARE(r.console->receiveLightColor(), StatusLight::Grey);
     QVERIFY(r.pty->write("lost"));
     QTest::qWait(200);
     r.console->RecvLabel_Click();
@@ -338,7 +338,7 @@ void TestConsole::overflowClosesReceiver()
     emit r.console->link()->overflowed();
     QVERIFY(r.shown().endsWith(QLatin1String("--<overflow>--\r\n--<Receiver closed>--\r\n")));
     QVERIFY(r.main->globals().ReceiverClosed);
-    QCOMPARE(r.console->RecvLight->color(), StatusLight::Red);
+    QCOMPARE(r.console->receiveLightColor(), StatusLight::Red);
     const QString before = r.shown();
     // While closed, what arrives is thrown away, and a second overflow only
     // empties the buffer.
@@ -385,7 +385,9 @@ void TestConsole::lightsRepaintAtTheDisplaysPace()
             return false;
         }
     } count;
-    r.console->RecvLight->installEventFilter(&count);
+    auto *light = r.console->findChild<StatusLight *>(QStringLiteral("receiveLight"));
+    QVERIFY(light);
+    light->installEventFilter(&count);
     QSignalSpy passes(r.console->link(), &SerialLink::received);
     QElapsedTimer clock;
     clock.start();
@@ -397,10 +399,10 @@ void TestConsole::lightsRepaintAtTheDisplaysPace()
     QTRY_COMPARE(r.console->link()->bytesWaiting(), 0);
     QVERIFY2(passes.count() > 100, qPrintable(QStringLiteral("only %1 reads").arg(passes.count())));
     QVERIFY2(count.paints <= ms / 40 + 2, qPrintable(QStringLiteral("%1 paints in %2 ms").arg(count.paints).arg(ms)));
-    QCOMPARE(r.console->RecvLight->color(), StatusLight::Green);
+    QCOMPARE(r.console->receiveLightColor(), StatusLight::Green);
     const int before = count.paints;
-    QTRY_VERIFY(count.paints > before || r.console->RecvLight->grab().toImage().pixelColor(
-                                             r.console->RecvLight->rect().center()) == StatusLight::Green);
+    QTRY_VERIFY(count.paints > before
+                || light->grab().toImage().pixelColor(light->rect().center()) == StatusLight::Green);
 }
 
 void TestConsole::blocks_data()
@@ -455,7 +457,7 @@ void TestConsole::transmitOff()
     r.cs().setBuffOut(QStringLiteral("OFF"));
     type(r.console->InputBox, QStringLiteral("AB<Enter>"));
     QVERIFY(!r.console->isPortOpen());
-    QCOMPARE(r.console->SendLight->color(), StatusLight::Closed);
+    QCOMPARE(r.console->sendLightColor(), StatusLight::Closed);
     QCOMPARE(r.pty->drain(100), QByteArray());
     // The line is still echoed: only the port is switched off.
     QCOMPARE(r.sent(), QStringLiteral("AB<cr>\r\n"));
@@ -526,7 +528,7 @@ void TestConsole::vanishingDeviceDuringCharacterWrite()
     QTRY_VERIFY(!r.console->isPortOpen());
     QVERIFY(r.sent().contains(QLatin1String("[Write Error] ")));
     // The finish step shows the port as it is: closed.
-    QCOMPARE(r.console->SendLight->color(), StatusLight::Closed);
+    QCOMPARE(r.console->sendLightColor(), StatusLight::Closed);
     QVERIFY(!r.console->isWriting());
 
     // The device is back (a new terminal): the next write opens it again.

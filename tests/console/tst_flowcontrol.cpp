@@ -35,8 +35,8 @@ struct Rig : ProgramRig
         folder()->setScriptText(QString::fromLatin1(script));
         g().ScriptChanged = false;
     }
-    QString sent() const { return console->SendBox->text(); }
-    QString shown() const { return console->ReadBox->text(); }
+    QString sent() const { return console->transmitText(); }
+    QString shown() const { return console->receiveText(); }
 };
 
 // count lines of 19 characters, each ending in CR LF in the script and in
@@ -244,8 +244,8 @@ void TestFlowControl::deviceGoneWhileIdle()
     QVERIFY(r.console->isPortOpen());
     r.pty->closeMaster();
     QTRY_VERIFY(!r.console->isPortOpen());
-    QCOMPARE(r.console->SendLight->color(), StatusLight::Closed);
-    QCOMPARE(r.console->RecvLight->color(), StatusLight::Closed);
+    QCOMPARE(r.console->sendLightColor(), StatusLight::Closed);
+    QCOMPARE(r.console->receiveLightColor(), StatusLight::Closed);
     QVERIFY(r.shown().endsWith(QLatin1String("--<Device gone: port closed>--\r\n")));
 
     // Nothing spins while the device is away.
@@ -282,7 +282,7 @@ void TestFlowControl::deviceGoneWhileWriting()
 
     QVERIFY(!r.console->isPortOpen());
     QVERIFY(!r.console->isWriting());
-    QCOMPARE(r.console->SendLight->color(), StatusLight::Closed);
+    QCOMPARE(r.console->sendLightColor(), StatusLight::Closed);
     const QString sent = r.sent();
     const qsizetype note = sent.indexOf(QLatin1String("\r\n[Write Error] \r\n"));
     QVERIFY2(note > 0, qPrintable(sent.right(80)));

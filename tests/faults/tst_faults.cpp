@@ -55,7 +55,7 @@ void TestFaults::deviceVanishesDuringBlockWrite()
     QTimer::singleShot(300, r.console, [&] { r.pty->closeMaster(); });
     r.console->WriteComPort(QString(200000, QLatin1Char('z')));
     QVERIFY(!r.console->isPortOpen());
-    QVERIFY(r.console->SendBox->text().contains(QLatin1String("[Write Error] ")));
+    QVERIFY(r.console->transmitText().contains(QLatin1String("[Write Error] ")));
     QVERIFY(!r.console->isWriting());
     r.replaceDevice();
     r.expectReopen();
@@ -74,7 +74,7 @@ void TestFaults::deviceVanishesDuringDownload()
     QVERIFY(!r.main->downloadBusy());
     QCOMPARE(r.prompts.titles().value(0), QStringLiteral("Com Error"));
     QVERIFY(r.prompts.asked.first().text.contains(QLatin1String("Port does Not Exist.")));
-    QVERIFY(!r.console->SendBox->text().contains(QLatin1String("line 199")));
+    QVERIFY(!r.console->transmitText().contains(QLatin1String("line 199")));
     r.replaceDevice();
     r.expectReopen();
 }
@@ -119,11 +119,11 @@ void TestFaults::floodDuringDownload()
 
     QVERIFY(!r.main->downloadBusy());
     QVERIFY2(took < 10000, qPrintable(QString::number(took)));
-    const QString sent = r.console->SendBox->text();
+    const QString sent = r.console->transmitText();
     QVERIFY(sent.contains(QLatin1String("step 1<cr>"))); // the download went on during the flood
     QVERIFY(!sent.contains(QLatin1String("step 999")));   // and stopped on Esc
-    QVERIFY(r.console->ReadBox->text().contains(QLatin1String("FFFF")));
-    QVERIFY(r.console->ReadBox->text().size() <= 2 * 8192);
+    QVERIFY(r.console->receiveText().contains(QLatin1String("FFFF")));
+    QVERIFY(r.console->receiveText().size() <= 2 * 8192);
     QVERIFY(flooded > 1024 * 1024);
 }
 
@@ -132,10 +132,10 @@ void TestFaults::floodWithReceiverClosedStaysFlat()
     Rig r;
     r.console->WriteComPort(QString());
     r.console->RecvLabel_Click();
-    const QString before = r.console->ReadBox->text();
+    const QString before = r.console->receiveText();
     QVERIFY(r.pty->write(QByteArray(1024 * 1024, 'x')));
     QTRY_COMPARE(r.console->link()->bytesWaiting(), 0);
-    QCOMPARE(r.console->ReadBox->text(), before);
+    QCOMPARE(r.console->receiveText(), before);
 }
 
 QTEST_MAIN(TestFaults)

@@ -67,10 +67,10 @@ void Console::buildControls()
     setTwipGeometry(SendLabel, 240, 0, 2415, 375);
     setTwipGeometry(RecvLabel, 2760, 0, 2415, 375);
 
-    SendLight = new StatusLight(c);
-    RecvLight = new StatusLight(c);
-    setTwipGeometry(SendLight, 240, 120, 200, 200);
-    setTwipGeometry(RecvLight, 2760 + 2415 - 200, 120, 200, 200);
+    m_sendLight = new StatusLight(c);
+    m_recvLight = new StatusLight(c);
+    setTwipGeometry(m_sendLight, 240, 120, 200, 200);
+    setTwipGeometry(m_recvLight, 2760 + 2415 - 200, 120, 200, 200);
 
     SendBox = new ConsoleBox(c);
     ReadBox = new ConsoleBox(c);
@@ -91,9 +91,18 @@ void Console::buildControls()
     BoardParams->setWordWrap(true);
     setTwipGeometry(BoardParams, 2760, 2400, 2415, 465);
 
+    SendLabel->setObjectName(QStringLiteral("transmitCaption"));
+    RecvLabel->setObjectName(QStringLiteral("receiveCaption"));
+    m_sendLight->setObjectName(QStringLiteral("transmitLight"));
+    m_recvLight->setObjectName(QStringLiteral("receiveLight"));
+    SendBox->setObjectName(QStringLiteral("transmitWindow"));
+    ReadBox->setObjectName(QStringLiteral("receiveWindow"));
+    InputBox->setObjectName(QStringLiteral("inputLine"));
+    BoardParams->setObjectName(QStringLiteral("statusLine"));
+
     // The lights sit on their captions.
-    SendLight->raise();
-    RecvLight->raise();
+    m_sendLight->raise();
+    m_recvLight->raise();
 
     setTabOrder(InputBox, SendBox);
     setTabOrder(SendBox, ReadBox);
@@ -163,6 +172,36 @@ void Console::focusInputBox()
         InputBox->setFocus();
 }
 
+QString Console::transmitText() const
+{
+    return SendBox->text();
+}
+
+QString Console::receiveText() const
+{
+    return ReadBox->text();
+}
+
+void Console::clearTransmit()
+{
+    SendBox->clear();
+}
+
+void Console::clearReceive()
+{
+    ReadBox->clear();
+}
+
+QColor Console::sendLightColor() const
+{
+    return m_sendLight->color();
+}
+
+QColor Console::receiveLightColor() const
+{
+    return m_recvLight->color();
+}
+
 void Console::Form_Resize()
 {
     if (window()->isMinimized() || !isVisible())
@@ -179,8 +218,8 @@ void Console::Form_Resize()
     setTwLeft(ReadBox, 0.515 * W);
     setTwLeft(BoardParams, twLeft(ReadBox));
     setTwLeft(RecvLabel, twLeft(ReadBox));
-    setTwLeft(SendLight, twLeft(SendLabel));
-    setTwLeft(RecvLight, twLeft(RecvLabel) + twWidth(RecvLabel) - twWidth(RecvLight));
+    setTwLeft(m_sendLight, twLeft(SendLabel));
+    setTwLeft(m_recvLight, twLeft(RecvLabel) + twWidth(RecvLabel) - twWidth(m_recvLight));
 
     if (H < 1300) {
         setHeight(Height() - H + 1300);
@@ -195,8 +234,8 @@ void Console::Form_Resize()
     setTwTop(ReadBox, twTop(SendBox));
     setTwTop(InputBox, H - twHeight(InputBox) - 120);
     setTwTop(BoardParams, twTop(InputBox));
-    setTwTop(SendLight, twTop(SendLabel) + 120);
-    setTwTop(RecvLight, twTop(SendLight));
+    setTwTop(m_sendLight, twTop(SendLabel) + 120);
+    setTwTop(m_recvLight, twTop(m_sendLight));
     setTwHeight(SendBox, twTop(InputBox) - twHeight(SendLabel) - 120);
     setTwHeight(ReadBox, twHeight(SendBox));
 }

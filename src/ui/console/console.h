@@ -37,7 +37,6 @@ public:
     Q_ENUM(PortState)
     PortState portState() const { return m_portState; }
     bool isWriting() const { return m_portState == PortState::Writing; }
-    void setPortState(PortState state) { m_portState = state; }
     // The same state as the tag words "BUSY", "CLOSED" and empty;
     // setPortTag reads any other text as Idle.
     QString portTag() const;
@@ -63,7 +62,6 @@ public:
     // --- Receive path
     void UpdateReadBox(const QString &text);
     void RecvLabel_Click();
-    void SendLabel_Click();
     // True while received bytes are being read and shown.
     bool isReading() const { return m_reading; }
 
@@ -89,14 +87,18 @@ public:
     // Gives the input line the keyboard focus if it is visible.
     void focusInputBox();
 
-    // Tells the user, next to the input line, that a character cannot be sent.
-    void refuseCharacter(QChar ch);
+    // The transmit and receive windows' text, as shown; the Clear commands.
+    QString transmitText() const;
+    QString receiveText() const;
+    void clearTransmit();
+    void clearReceive();
+    // The status lights' colours (StatusLight::Closed, Green, Red, Grey).
+    QColor sendLightColor() const;
+    QColor receiveLightColor() const;
 
     // Controls.
     ClickLabel *SendLabel = nullptr;
     ClickLabel *RecvLabel = nullptr;
-    StatusLight *SendLight = nullptr;
-    StatusLight *RecvLight = nullptr;
     ConsoleBox *SendBox = nullptr;
     ConsoleBox *ReadBox = nullptr;
     QLineEdit *InputBox = nullptr;
@@ -116,7 +118,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class Latin1Validator;
     enum class BlockResult { Written, Failed };
+
+    void SendLabel_Click();
+    // Tells the user, next to the input line, that a character cannot be sent.
+    void refuseCharacter(QChar ch);
 
     void buildControls();
     void connectControls();
@@ -146,6 +153,8 @@ private:
     ComSettings &m_settings;
     Prompts &m_prompts;
     QPointer<Folder> m_folder;
+    StatusLight *m_sendLight = nullptr;
+    StatusLight *m_recvLight = nullptr;
     SerialLink *m_link = nullptr;
     TickTimer *m_charDelayTicker = nullptr;
     PortState m_portState = PortState::Closed;

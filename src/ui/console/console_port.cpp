@@ -57,7 +57,7 @@ bool Console::isPortOpen() const
 void Console::OpenComPort()
 {
     if (m_link->isOpen()) {
-        SendLight->setColor(StatusLight::Green);
+        m_sendLight->setColor(StatusLight::Green);
         return;
     }
     m_globals.ReceiverClosed = false;
@@ -71,9 +71,9 @@ void Console::OpenComPort()
     settings.settings = cs.portSettings();
     settings.rtsCts = cs.rtsCts();
 
-    const int code = m_link->open(settings);
+    const PortErrorCode code = m_link->open(settings);
     if (code == PortOpened) {
-        SendLight->setColor(StatusLight::Green);
+        m_sendLight->setColor(StatusLight::Green);
         return;
     }
     const OpenErrorMessage m = openErrorMessage(QString::number(settings.portNumber), code, m_link->device(),
@@ -85,8 +85,8 @@ void Console::OpenComPort()
 void Console::CloseCom()
 {
     m_link->close();
-    SendLight->setColor(StatusLight::Closed);
-    RecvLight->setColor(StatusLight::Closed);
+    m_sendLight->setColor(StatusLight::Closed);
+    m_recvLight->setColor(StatusLight::Closed);
     m_portState = PortState::Closed;
 }
 
@@ -95,8 +95,8 @@ void Console::CloseCom()
 // progress notices and reports it; the next write tries to open it again.
 void Console::onPortVanished()
 {
-    SendLight->setColor(StatusLight::Closed);
-    RecvLight->setColor(StatusLight::Closed);
+    m_sendLight->setColor(StatusLight::Closed);
+    m_recvLight->setColor(StatusLight::Closed);
     if (m_portState != PortState::Writing)
         m_portState = PortState::Closed;
     UpdateReadBox(QStringLiteral("--<Device gone: port closed>--") + m_globals.LineEnd);
@@ -140,7 +140,7 @@ bool Console::WriteComPort(const QString &text)
         UpdateSendBox(QStringLiteral("[Write Error] "));
     }
     m_portState = PortState::Idle;
-    SendLight->setColor(m_link->isOpen() ? StatusLight::Green : StatusLight::Closed);
+    m_sendLight->setColor(m_link->isOpen() ? StatusLight::Green : StatusLight::Closed);
     m_charDelayTicker->setEnabled(false);
     return !failed;
 }
@@ -150,7 +150,7 @@ Console::BlockResult Console::writeBlock(QStringView block)
     if (!m_link->isOpen())
         return BlockResult::Failed;
     m_portState = PortState::Writing;
-    SendLight->setColor(StatusLight::Red);
+    m_sendLight->setColor(StatusLight::Red);
     DoEventsOnSlice();
     if (m_globals.AbortFlag)
         return BlockResult::Written;
@@ -198,7 +198,7 @@ void Console::onDataReceived()
     if (!receiving())
         return;
     if (!m_globals.ReceiverClosed && !m_reading) {
-        RecvLight->setColor(StatusLight::Red);
+        m_recvLight->setColor(StatusLight::Red);
         ReadComPort();
     } else if (m_globals.ReceiverClosed) {
         // A closed receiver throws away what arrives; the port would
@@ -212,7 +212,7 @@ void Console::onReceiveOverflow()
     if (m_globals.ReceiverClosed) {
         m_link->discardInput();
     } else if (receiving()) {
-        RecvLight->setColor(StatusLight::Red);
+        m_recvLight->setColor(StatusLight::Red);
         m_globals.ReceiverClosed = true;
         m_link->discardInput();
         UpdateReadBox(QStringLiteral("--<overflow>--") + m_globals.LineEnd + QStringLiteral("--<Receiver closed>--")
@@ -253,7 +253,7 @@ void Console::ReadComPort()
                 }
             }
         }
-        RecvLight->setColor(StatusLight::Green);
+        m_recvLight->setColor(StatusLight::Green);
         UpdateReadBox(first > 0 ? clippedReceived(text) : text);
     }
 }
@@ -271,12 +271,12 @@ void Console::RecvLabel_Click()
         return;
     if (m_globals.ReceiverClosed) {
         m_link->discardInput();
-        RecvLight->setColor(StatusLight::Green);
+        m_recvLight->setColor(StatusLight::Green);
         UpdateReadBox(QStringLiteral("--<Opened Receiver>--") + m_globals.LineEnd);
         m_globals.ReceiverClosed = false;
     } else {
         m_globals.ReceiverClosed = true;
-        RecvLight->setColor(StatusLight::Grey);
+        m_recvLight->setColor(StatusLight::Grey);
         UpdateReadBox(QStringLiteral("--<Closed Receiver>--") + m_globals.LineEnd);
     }
 }

@@ -279,12 +279,12 @@ void ComMain::MenuSettingsAutoBaud_Click()
 
 void ComMain::MenuViewClearSend_Click()
 {
-    m_console->SendBox->clear();
+    m_console->clearTransmit();
 }
 
 void ComMain::MenuViewClearReceive_Click()
 {
-    m_console->ReadBox->clear();
+    m_console->clearReceive();
 }
 
 void ComMain::LoadBoardIni()
