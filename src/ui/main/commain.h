@@ -136,20 +136,15 @@ public:
     static QString caption(const QAction *item);
 
     // The menus, named as the program's menu tree names them. Arrays of
-    // like items are indexed from 0; a "-" item is a separator.
+    // like items are indexed from 0. Separator lines have no names.
     QMenu *MenuFile = nullptr;
     QAction *MenuFileBoard = nullptr;
     QAction *MenuBoardTypeAlt0 = nullptr;
-    QAction *MenuBar7 = nullptr;
     QAction *MenuFileNew = nullptr;
     QAction *MenuFileOpen = nullptr;
-    QAction *MenuBar8 = nullptr;
     QList<QAction *> MenuFileSave;
-    QAction *MenuBar4 = nullptr;
     QAction *MenuFilePrint = nullptr;
-    QAction *MenuBar5 = nullptr;
     QList<QAction *> MenuFileSend;
-    QAction *MenuBar6 = nullptr;
     QAction *MenuExit = nullptr;
 
     QMenu *MenuInsert = nullptr;
@@ -162,7 +157,6 @@ public:
     QAction *MenuSettings140 = nullptr;
     QAction *MenuSettingsCom = nullptr;
     QAction *MenuSettingsXfer = nullptr;
-    QList<QAction *> MenuBar; // index 0: the separator of the Settings menu
     QAction *MenuSettingsCR = nullptr;
     QAction *MenuSettingsAutoBaud = nullptr;
 
@@ -172,15 +166,12 @@ public:
     QAction *MenuViewFolder = nullptr;
     QAction *MenuViewTips = nullptr;
     QAction *MenuViewScript = nullptr;
-    QAction *MenuBar0 = nullptr;
     QAction *MenuViewRestore = nullptr;
-    QList<QAction *> MenuBar2; // index 0: the separator before the Clear commands
     QAction *MenuViewClearSend = nullptr;
     QAction *MenuViewClearReceive = nullptr;
 
     QMenu *MenuHelp = nullptr;
     QList<QAction *> MenuHelpFile;
-    QAction *MenuBar3 = nullptr;
     QAction *MenuHelpAbout = nullptr;
 
 protected:

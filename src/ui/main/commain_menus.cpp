@@ -76,23 +76,21 @@ void ComMain::buildMenus()
         MenuFileBoard->setMenu(sub);
     }
     MenuFileBoard->setVisible(false);
-    MenuBar7 = addItem(MenuFile, QStringLiteral("-"));
-    MenuBar7->setVisible(false);
+    addItem(MenuFile, QStringLiteral("-"))->setVisible(false);
     MenuFileNew = addItem(MenuFile, QStringLiteral("&New Script"));
     MenuFileOpen = addItem(MenuFile, QStringLiteral("&Open Script ..."));
-    MenuBar8 = addItem(MenuFile, QStringLiteral("-"));
+    addItem(MenuFile, QStringLiteral("-"));
     MenuFileSave = {addItem(MenuFile, QStringLiteral("&Save Script ...")),
                     addItem(MenuFile, QStringLiteral("Save Script &As..."))};
-    MenuBar4 = addItem(MenuFile, QStringLiteral("-"));
+    addItem(MenuFile, QStringLiteral("-"));
     MenuFilePrint = addItem(MenuFile, QStringLiteral("&Print Script"));
     MenuFilePrint->setVisible(false);
-    MenuBar5 = addItem(MenuFile, QStringLiteral("-"));
-    MenuBar5->setVisible(false);
+    addItem(MenuFile, QStringLiteral("-"))->setVisible(false);
     MenuFileSend = {addItem(MenuFile, QStringLiteral("&Download Script to Com port")),
                     addItem(MenuFile, QStringLiteral("Down&load Selected to Com port"))};
     MenuFileSend[0]->setShortcut(QKeySequence(Qt::Key_F4));
     MenuFileSend[1]->setShortcut(QKeySequence(Qt::Key_F5));
-    MenuBar6 = addItem(MenuFile, QStringLiteral("-"));
+    addItem(MenuFile, QStringLiteral("-"));
     MenuExit = addItem(MenuFile, QStringLiteral("E&xit"));
 
     MenuInsert = bar->addMenu(QStringLiteral("&Edit    "));
@@ -106,7 +104,7 @@ void ComMain::buildMenus()
     MenuSettings140 = addItem(MenuSettings, QStringLiteral("&VQ140 Settings ..."));
     MenuSettingsCom = addItem(MenuSettings, QStringLiteral("Com &Port Settings ..."));
     MenuSettingsXfer = addItem(MenuSettings, QStringLiteral("B&uffer Settings ..."));
-    MenuBar = {addItem(MenuSettings, QStringLiteral("-"))};
+    addItem(MenuSettings, QStringLiteral("-"));
     MenuSettingsCR = addCheckedItem(MenuSettings, QStringLiteral("&Auto Carriage Return"));
     MenuSettingsAutoBaud = addItem(MenuSettings, QStringLiteral("Auto &Baud ..."));
 
@@ -116,9 +114,9 @@ void ComMain::buildMenus()
     MenuViewFolder = addCheckedItem(MenuView, QStringLiteral("&Folder"));
     MenuViewTips = addItem(MenuView, QStringLiteral("...show Board &Tips"));
     MenuViewScript = addItem(MenuView, QStringLiteral("...show &Script File"));
-    MenuBar0 = addItem(MenuView, QStringLiteral("-"));
+    addItem(MenuView, QStringLiteral("-"));
     MenuViewRestore = addItem(MenuView, QStringLiteral("&Restore Layout"));
-    MenuBar2 = {addItem(MenuView, QStringLiteral("-"))};
+    addItem(MenuView, QStringLiteral("-"));
     MenuViewClearSend = addItem(MenuView, QStringLiteral("Clear Transmit Window"));
     MenuViewClearReceive = addItem(MenuView, QStringLiteral("Clear Receive Window"));
 
@@ -127,7 +125,7 @@ void ComMain::buildMenus()
                     addItem(MenuHelp, QStringLiteral("User Manual (Plain Text)"))};
     MenuHelpFile[0]->setShortcut(QKeySequence(Qt::Key_F1));
     MenuHelpFile[1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
-    MenuBar3 = addItem(MenuHelp, QStringLiteral("-"));
+    addItem(MenuHelp, QStringLiteral("-"));
     MenuHelpAbout = addItem(MenuHelp, QStringLiteral("&About ..."));
 }
 
