@@ -6,6 +6,7 @@
 
 #include "ui/main/commain.h"
 #include "ui/main/ticktimer.h"
+#include "common/goldenfiles.h"
 #include "common/programrig.h"
 #include "ui/console/console.h"
 #include "ui/console/consolebox.h"
@@ -28,55 +29,12 @@ namespace {
 
 const QString dataDir = QStringLiteral(VANTOR_TEST_DATA "/scripts");
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QString escaped(const QByteArray &bytes)
-{
-    QString out;
-    for (const char ch : bytes) {
-        const uchar c = uchar(ch);
-        if (c == '\r')
-            out += QStringLiteral("\\r");
-        else if (c == '\n')
-            out += QStringLiteral("\\n");
-        else if (c == '\\')
-            out += QStringLiteral("\\\\");
-        else if (c < 32 || c >= 127)
-            out += QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
-        else
-            out += QLatin1Char(char(c));
-    }
-    return out;
-}
-
-QString iconName(Prompts::Icon icon)
-{
-    switch (icon) {
-    case Prompts::Icon::Question: return QStringLiteral("question");
-    case Prompts::Icon::Information: return QStringLiteral("information");
-    case Prompts::Icon::Warning: return QStringLiteral("warning");
-    case Prompts::Icon::Critical: return QStringLiteral("critical");
-    default: return QStringLiteral("none");
-    }
-}
-
 struct Rig : ProgramRig
 {
     void load(const QByteArray &script) { main->folder()->setScriptText(QString::fromLatin1(script)); }
     QString transcript(const QByteArray &wire) const
     {
-        QString out = QStringLiteral("wire: ") + escaped(wire) + QLatin1Char('\n');
-        for (const ScriptedPrompts::Asked &a : prompts.asked) {
-            out += QStringLiteral("ask: ") + a.kind + QLatin1Char(' ') + a.title;
-            if (a.kind == QLatin1String("message"))
-                out += QLatin1Char(' ') + iconName(a.icon);
-            out += QStringLiteral(": ") + escaped(a.text.toLatin1()) + QLatin1Char('\n');
-        }
-        return out;
+        return QStringLiteral("wire: ") + goldenEscaped(wire) + QLatin1Char('\n') + goldenQuestions(prompts);
     }
 };
 
@@ -110,19 +68,9 @@ void TestDownload::golden_data()
 void TestDownload::golden()
 {
     QFETCH(QString, name);
-    const QByteArray script = readFile(dataDir + QLatin1Char('/') + name + QStringLiteral(".scp"));
-    const QString answers = QString::fromLatin1(readFile(dataDir + QLatin1Char('/') + name + QStringLiteral(".answers")));
+    const QByteArray script = readGoldenFile(dataDir + QLatin1Char('/') + name + QStringLiteral(".scp"));
     Rig r;
-    for (const QString &line : answers.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QString a = line.trimmed();
-        if (a.startsWith(QLatin1String("input:")))
-            r.prompts.inputs.enqueue(a.mid(6));
-        else
-            r.prompts.answers.enqueue(a == QLatin1String("OK")    ? Prompts::Answer::OK
-                                      : a == QLatin1String("Yes") ? Prompts::Answer::Yes
-                                      : a == QLatin1String("No")  ? Prompts::Answer::No
-                                                                  : Prompts::Answer::Cancel);
-    }
+    loadGoldenAnswers(dataDir + QLatin1Char('/') + name + QStringLiteral(".answers"), r.prompts);
     r.load(script);
     r.main->MenuFileSend_Click(0);
     const QByteArray wire = r.pty->drain(150);
@@ -134,7 +82,7 @@ void TestDownload::golden()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(got.toLatin1());
     }
-    QCOMPARE(got, QString::fromLatin1(readFile(expectedPath)));
+    QCOMPARE(got, QString::fromLatin1(readGoldenFile(expectedPath)));
     // The script box is never changed by a download.
     QCOMPARE(r.main->folder()->scriptText(), QString::fromLatin1(script));
     QVERIFY(!r.main->downloadBusy());

@@ -743,16 +743,16 @@ void TestScriptFiles::dragAndDrop()
     effect = Qt::CopyAction;
     r.f->DragDropFile(run.get(), effect, Folder::DropSource::Over);
     QCOMPARE(effect, Qt::IgnoreAction);
-    r.main->console()->InputBox_DragDrop(QStringLiteral("AllText"));
+    r.main->console()->InputBox_DragDrop(Folder::ScriptDrag::WholeScript);
     QCOMPARE(r.pty->drain(100), QByteArray());
     r.main->setDownloadBusy(false);
 
     // The script dragged onto the input line: whole or selection.
     r.f->setScriptText(QStringLiteral("A\r\nB\r\n"));
-    r.main->console()->InputBox_DragDrop(QStringLiteral("AllText"));
+    r.main->console()->InputBox_DragDrop(Folder::ScriptDrag::WholeScript);
     QCOMPARE(r.pty->read(4), QByteArray("A\rB\r"));
     r.f->ScriptText->selectScript(3, 3);
-    r.main->console()->InputBox_DragDrop(QStringLiteral("SelText"));
+    r.main->console()->InputBox_DragDrop(Folder::ScriptDrag::Selection);
     QCOMPARE(r.pty->read(2), QByteArray("B\r"));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/windows/childwindow.h"
+#include "ui/windows/folder.h"
 
 #include <QPointer>
 #include <QString>
@@ -74,9 +75,9 @@ public:
     // A line cut short does not stay there, where the user's next Enter
     // would send the rest of it: the input line gets back what it held.
     bool sendScriptLine(const QString &line);
-    // Drops of the folder's script (tag "AllText" or "SelText") ask for a
+    // Drops of the folder's script (all of it or the selection) ask for a
     // download unless one runs.
-    void InputBox_DragDrop(const QString &tag);
+    void InputBox_DragDrop(Folder::ScriptDrag kind);
     // Whether a script download runs: the input line then refuses drops.
     void setDownloadRunning(bool running) { m_downloadRunning = running; }
 

@@ -217,14 +217,11 @@ bool Console::sendScriptLine(const QString &line)
     return false;
 }
 
-void Console::InputBox_DragDrop(const QString &tag)
+void Console::InputBox_DragDrop(Folder::ScriptDrag kind)
 {
-    if (m_downloadRunning)
+    if (m_downloadRunning || kind == Folder::ScriptDrag::None)
         return;
-    if (tag == QLatin1String("AllText"))
-        emit downloadRequested(false);
-    else if (tag == QLatin1String("SelText"))
-        emit downloadRequested(true);
+    emit downloadRequested(kind == Folder::ScriptDrag::Selection);
 }
 
 // What may be dropped on the input line: the folder's script (refused while
@@ -244,8 +241,8 @@ bool Console::inputBoxDragEvent(QEvent *event)
         drop->accept();
         // The download runs after the drop has finished, not inside it.
         if (dropping) {
-            const QString tag = QString::fromLatin1(data->data(Folder::ScriptDragType));
-            QMetaObject::invokeMethod(this, [this, tag] { InputBox_DragDrop(tag); }, Qt::QueuedConnection);
+            const Folder::ScriptDrag kind = Folder::scriptDragKind(data);
+            QMetaObject::invokeMethod(this, [this, kind] { InputBox_DragDrop(kind); }, Qt::QueuedConnection);
         }
         return true;
     }
