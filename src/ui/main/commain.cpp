@@ -122,7 +122,7 @@ void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFol
 
 void ComMain::createChildWindows()
 {
-    m_dialog = new Dialog(this);
+    m_dialog = new Dialog(this, m_globals);
     m_comSettings = std::make_unique<ComSettings>(m_dialog, MenuSettingsCR);
 
     m_folder = new Folder(this);
@@ -135,6 +135,7 @@ void ComMain::createChildWindows()
         child->hide();
     }
     createBoardSelection();
+    connectDialog();
 }
 
 void ComMain::MDIForm_QueryUnload(bool &cancel)

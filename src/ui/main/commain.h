@@ -197,6 +197,7 @@ private:
     QByteArray readScriptFile(const QString &path, QString *error) const;
     void setLineEndsConverted(bool converted);
     void createBoardSelection();
+    void connectDialog();
 
     Globals m_globals;
     QString m_saveFolder;

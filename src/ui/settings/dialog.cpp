@@ -1,6 +1,6 @@
 #include "ui/settings/dialog.h"
 
-#include "ui/main/commain.h"
+#include "core/program/globals.h"
 #include "ui/main/doevents.h"
 #include "ui/console/console.h"
 #include "serial/seriallink.h"
@@ -9,7 +9,6 @@
 #include "core/settings/dialogplacement.h"
 #include "core/settings/numbertext.h"
 #include "ui/windows/clicklabel.h"
-#include "ui/windows/folder.h"
 #include "ui/windows/pixels.h"
 
 #include <QCheckBox>
@@ -66,10 +65,9 @@ const QColor BufferOnColor(0, 0, 128);
 
 } // namespace
 
-Dialog::Dialog(ComMain *main)
-    : QDialog(main, Qt::Dialog | Qt::FramelessWindowHint)
-    , m_main(main)
-    , m_globals(main->globals())
+Dialog::Dialog(QWidget *parent, Globals &globals)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_globals(globals)
 {
     setWindowTitle(QStringLiteral("Dialog"));
     // A small face for the small frames; the message label and headings
@@ -83,8 +81,17 @@ Dialog::Dialog(ComMain *main)
     buildAddrFrame();
     buildXferFrame();
     loadPictures();
+    // The auto-CR switch is the main window's; nothing here reads it.
+    m_settings = std::make_unique<ComSettings>(this, nullptr);
     connectControls();
     Form_Load();
+}
+
+Dialog::~Dialog() = default;
+
+void Dialog::attachConsole(Console *console)
+{
+    m_console = console;
 }
 
 void Dialog::connectControls()
@@ -250,7 +257,7 @@ void Dialog::GetForm(const QString &kind, const QString &message)
     MsgFrameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTwipGeometry(MsgFrameLabel, 240, 165, 1575, 2835);
 
-    const ComSettings &cs = m_main->comSettings();
+    const ComSettings &cs = *m_settings;
     if (kind == QLatin1String("ComFrame")) {
         m_comListTag = signedDecimal(cs.comIndex());
         m_baudListTag = signedDecimal(cs.baudIndex());
@@ -276,8 +283,8 @@ void Dialog::GetForm(const QString &kind, const QString &message)
         m_buffOutTag = withoutLeadingBlanks(BuffOut->text());
         m_delayTag = withoutLeadingBlanks(XMTdelay->text());
         m_rcvNullTag = QString::number(cs.rcvNull());
-        m_sendLabelPalette = m_main->console()->SendLabel->palette();
-        m_recvLabelPalette = m_main->console()->RecvLabel->palette();
+        m_sendLabelPalette = m_console->SendLabel->palette();
+        m_recvLabelPalette = m_console->RecvLabel->palette();
         showFrame(XferFrame, true);
         return;
     }
@@ -328,8 +335,9 @@ void Dialog::GetForm(const QString &kind, const QString &message)
 
 void Dialog::placeFor(const QFrame *frame)
 {
-    const QRect mainRect = m_main->frameGeometry();
-    const QScreen *screen = m_main->screen();
+    const QWidget *main = parentWidget();
+    const QRect mainRect = main->frameGeometry();
+    const QScreen *screen = main->screen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const DialogRect r = placeDialog(tw(mainRect.left() - screenRect.left()), tw(mainRect.top() - screenRect.top()),
                                      tw(mainRect.width()), tw(mainRect.height()), 0, 0, twWidth(frame),
@@ -357,7 +365,7 @@ void Dialog::showFrame(QFrame *frame, bool modal)
 
 void Dialog::askAdaptiveFollowUp()
 {
-    const ComSettings &cs = m_main->comSettings();
+    const ComSettings &cs = *m_settings;
     const QString &le = m_globals.LineEnd;
     const QString quote = QStringLiteral("\"");
     if (m_globals.CurrentBoardTag == QLatin1String("870") && cs.ctsValue() != 1)
@@ -390,19 +398,14 @@ void Dialog::showMessage(const QString &tag, const QString &message)
 
 void Dialog::MsgButton_Click(int index)
 {
-    Console *console = m_main->console();
-    ComSettings &cs = m_main->comSettings();
-    const QString &le = m_globals.LineEnd;
+    ComSettings &cs = *m_settings;
     const bool ok = index == 1;
 
     if (MsgFrameTag == QLatin1String("AutoBaud")) {
         if (ok) {
             hide();
             DoEvents();
-            if (console->WriteComPort(QStringLiteral("\r\r"))) {
-                console->UpdateSendBox(QStringLiteral("<cr><cr>"));
-                console->UpdateSendBox(le);
-            }
+            emit commandWanted(QStringLiteral("\r\r"), QStringLiteral("<cr><cr>"));
             m_globals.AtLineStart = true;
         }
     } else if (MsgFrameTag == QLatin1String("AutoCTS") || MsgFrameTag == QLatin1String("AutoDTR")) {
@@ -411,13 +414,9 @@ void Dialog::MsgButton_Click(int index)
             const QString command = cts ? QStringLiteral("O 0A0h") : QStringLiteral("O 082h");
             hide();
             DoEvents();
-            if (console->WriteComPort(command + QLatin1Char('\r'))) {
-                console->UpdateSendBox(command + QStringLiteral("<cr>"));
-                console->UpdateSendBox(le);
-            }
+            emit commandWanted(command + QLatin1Char('\r'), command + QStringLiteral("<cr>"));
             cts ? cs.setCtsValue(1) : cs.setDtrValue(1);
-            console->CloseCom();
-            m_main->UpdateComInfo();
+            emit handshakeChanged();
         } else {
             cts ? cs.setCtsValue(0) : cs.setDtrValue(0);
         }
@@ -428,8 +427,7 @@ void Dialog::MsgButton_Click(int index)
 
     MsgFrame->hide();
     hide();
-    if (!m_main->folder()->isMaximized())
-        console->focusInputBox();
+    emit messageClosed();
 }
 
 void Dialog::closeFrame(QFrame *frame)
@@ -438,20 +436,15 @@ void Dialog::closeFrame(QFrame *frame)
     hide();
 }
 
-// OK in a settings frame: the port closes, so the next write opens it with
-// the new values.
-void Dialog::settingsAccepted(QFrame *frame)
+void Dialog::acceptSettings(QFrame *frame)
 {
     closeFrame(frame);
-    m_main->console()->CloseCom();
-    m_main->console()->setPortTag(QStringLiteral("CLOSED"));
-    m_main->UpdateComInfo();
-    m_main->MenuBoard->menuAction()->setEnabled(true);
+    emit settingsAccepted();
 }
 
 void Dialog::ComButton_Click(int index)
 {
-    ComSettings &cs = m_main->comSettings();
+    ComSettings &cs = *m_settings;
     switch (index) {
     case 0:
         cs.setComIndex(m_globals.SavedComIndex);
@@ -460,7 +453,7 @@ void Dialog::ComButton_Click(int index)
         cs.setDtrValue(m_globals.SavedDtrValue);
         break;
     case 1:
-        settingsAccepted(ComFrame);
+        acceptSettings(ComFrame);
         break;
     case 2:
         cs.setComIndex(captionInt(m_comListTag));
@@ -468,7 +461,7 @@ void Dialog::ComButton_Click(int index)
         cs.setCtsValue(captionInt(m_ctsTag));
         cs.setDtrValue(captionInt(m_dtrTag));
         closeFrame(ComFrame);
-        m_main->MenuBoard->menuAction()->setEnabled(true);
+        emit settingsCancelled();
         break;
     default:
         break;
@@ -477,7 +470,7 @@ void Dialog::ComButton_Click(int index)
 
 void Dialog::VQ140Button_Click(int index)
 {
-    ComSettings &cs = m_main->comSettings();
+    ComSettings &cs = *m_settings;
     switch (index) {
     case 0:
         cs.setParityIndex(m_globals.SavedParityIndex);
@@ -486,7 +479,7 @@ void Dialog::VQ140Button_Click(int index)
         cs.setAddrIndex(m_globals.SavedAddrIndex);
         break;
     case 1:
-        settingsAccepted(VQ140AddrFrame);
+        acceptSettings(VQ140AddrFrame);
         break;
     case 2:
         cs.setParityIndex(captionInt(m_parityTag));
@@ -494,7 +487,7 @@ void Dialog::VQ140Button_Click(int index)
         cs.setStopIndex(captionInt(m_stopTag));
         cs.setAddrIndex(captionInt(m_addrTag));
         closeFrame(VQ140AddrFrame);
-        m_main->MenuBoard->menuAction()->setEnabled(true);
+        emit settingsCancelled();
         break;
     default:
         break;
@@ -511,15 +504,15 @@ void Dialog::xferButton_Click(int index)
         RcvNull->setCheckState(Qt::Unchecked);
         break;
     case 1:
-        settingsAccepted(XferFrame);
+        acceptSettings(XferFrame);
         break;
     case 2:
         BuffIn->setText(m_buffInTag);
         BuffOut->setText(m_buffOutTag);
         XMTdelay->setText(m_delayTag);
-        m_main->comSettings().setRcvNull(captionInt(m_rcvNullTag));
+        m_settings->setRcvNull(captionInt(m_rcvNullTag));
         closeFrame(XferFrame);
-        m_main->MenuBoard->menuAction()->setEnabled(true);
+        emit settingsCancelled();
         break;
     default:
         break;
@@ -534,14 +527,13 @@ void Dialog::xferButton_Click(int index)
 // while it is OFF.
 void Dialog::putBackConsoleCaptions()
 {
-    Console *console = m_main->console();
     const struct
     {
         QLabel *caption;
         QLabel *consoleLabel;
         const QPalette &opening;
-    } buffers[] = {{BuffIn, console->RecvLabel, m_recvLabelPalette},
-                   {BuffOut, console->SendLabel, m_sendLabelPalette}};
+    } buffers[] = {{BuffIn, m_console->RecvLabel, m_recvLabelPalette},
+                   {BuffOut, m_console->SendLabel, m_sendLabelPalette}};
     for (const auto &b : buffers) {
         // bringBarsInLine has painted the buffer's state; a caption grey at
         // the opening but in use now keeps the colour of one in use.
@@ -556,13 +548,12 @@ void Dialog::putBackConsoleCaptions()
 // and every caption is rewritten from its bar, so caption and bar agree.
 void Dialog::bringBarsInLine()
 {
-    Console *console = m_main->console();
     const struct
     {
         QScrollBar *bar;
         QLabel *caption;
         QLabel *consoleLabel;
-    } buffers[] = {{ScrollRcv, BuffIn, console->RecvLabel}, {ScrollXmt, BuffOut, console->SendLabel}};
+    } buffers[] = {{ScrollRcv, BuffIn, m_console->RecvLabel}, {ScrollXmt, BuffOut, m_console->SendLabel}};
     for (const auto &b : buffers) {
         b.bar->setValue(isOff(b.caption) ? 0 : captionInt(b.caption->text()));
         snapBufferBar(b.bar, b.caption);

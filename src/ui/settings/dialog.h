@@ -4,7 +4,10 @@
 #include <QPalette>
 #include <QString>
 
-class ComMain;
+#include <memory>
+
+class ComSettings;
+class Console;
 struct BoardPresets;
 class QCheckBox;
 class QFrame;
@@ -21,12 +24,20 @@ enum class DialogFrame { ComPort, Address, Buffers };
 // address, buffers) lie on top of each other at (0, 0); at most one shows at a
 // time. GetForm is the only way to show it. Its controls also hold the current
 // communication settings, read and written through ComSettings. It lives,
-// hidden between uses, until the program ends.
+// hidden between uses, until the program ends. What its buttons do beyond
+// its own controls it asks for through signals, which must be connected
+// directly (each is expected to have run when emit returns).
 class Dialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Dialog(ComMain *main);
+    // parent is the main window, which the dialog is placed over.
+    Dialog(QWidget *parent, Globals &globals);
+    ~Dialog() override;
+
+    // The console whose buffer captions follow the buffer frame. It is made
+    // after the dialog, since it reads the settings held here.
+    void attachConsole(Console *console);
 
     // Shows a frame or a message. A modal kind returns once the frame has
     // been closed by one of its buttons (or replaced by a later GetForm); the
@@ -104,6 +115,20 @@ public:
     QCheckBox *RcvNull = nullptr;
     QPushButton *xferButton[3] = {};
 
+signals:
+    // A command for the chip: write text to the port and, when it went
+    // out, show echo in the transmit window.
+    void commandWanted(const QString &text, const QString &echo);
+    // The handshake changed after a question: the port closes, to reopen
+    // with it.
+    void handshakeChanged();
+    // OK in a settings frame: the port closes, to reopen with the new values.
+    void settingsAccepted();
+    // A settings frame was left with Cancel.
+    void settingsCancelled();
+    // The message frame was closed by one of its buttons.
+    void messageClosed();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
@@ -124,13 +149,15 @@ private:
     void showFrame(QFrame *frame, bool modal);
     void askAdaptiveFollowUp();
     void closeFrame(QFrame *frame);
-    void settingsAccepted(QFrame *frame);
+    void acceptSettings(QFrame *frame);
     void bringBarsInLine();
     void snapBufferBar(QScrollBar *bar, QLabel *caption);
     void putBackConsoleCaptions();
 
-    ComMain *m_main = nullptr;
     Globals &m_globals;
+    // The settings held by this window's own controls.
+    std::unique_ptr<ComSettings> m_settings;
+    Console *m_console = nullptr;
     QString m_message;
     // Counts the displays, so a modal GetForm knows when its own has ended.
     quint64 m_display = 0;
