@@ -134,7 +134,7 @@ void ComMain::createChildWindows()
         m_mdiArea->addSubWindow(child);
         child->hide();
     }
-    createBoardSelection();
+    connectBoards();
     connectDialog();
 }
 

@@ -196,7 +196,7 @@ private:
     bool askToSaveChanges(const QString &before);
     QByteArray readScriptFile(const QString &path, QString *error) const;
     void setLineEndsConverted(bool converted);
-    void createBoardSelection();
+    void connectBoards();
     void connectDialog();
 
     Globals m_globals;

@@ -223,12 +223,13 @@ void Dialog::lockBoardFields(const BoardPresets &presets)
 
 void Dialog::resetMessageFrame()
 {
-    MsgFrameTag.clear();
+    m_messageTag = MessageTag::None;
     for (QLabel *picture : {MsgImgLogo, MsgImgQuery, MsgImgMag})
         picture->hide();
 }
 
-void Dialog::GetForm(const QString &kind, const QString &message)
+// Closes what shows and lays the message frame out for a plain question.
+void Dialog::prepare()
 {
     resetMessageFrame();
 
@@ -256,9 +257,19 @@ void Dialog::GetForm(const QString &kind, const QString &message)
     MsgFrameLabel->setFont(labelFont);
     MsgFrameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTwipGeometry(MsgFrameLabel, 240, 165, 1575, 2835);
+}
 
+void Dialog::dismiss()
+{
+    prepare();
+}
+
+void Dialog::showSettings(DialogFrame frame)
+{
+    prepare();
     const ComSettings &cs = *m_settings;
-    if (kind == QLatin1String("ComFrame")) {
+    switch (frame) {
+    case DialogFrame::ComPort:
         m_comListTag = signedDecimal(cs.comIndex());
         m_baudListTag = signedDecimal(cs.baudIndex());
         m_ctsTag = signedDecimal(cs.ctsValue());
@@ -267,69 +278,77 @@ void Dialog::GetForm(const QString &kind, const QString &message)
             const QString device = SerialLink::resolveDevice(i + 1);
             ComList->item(i)->setToolTip(device.isEmpty() ? QStringLiteral(" No device ") : QLatin1Char(' ') + device + QLatin1Char(' '));
         }
-        showFrame(ComFrame, true);
-        return;
-    }
-    if (kind == QLatin1String("VQ140AddrFrame")) {
+        display(ComFrame, true);
+        break;
+    case DialogFrame::Address:
         m_parityTag = signedDecimal(cs.parityIndex());
         m_dataTag = signedDecimal(cs.dataIndex());
         m_stopTag = signedDecimal(cs.stopIndex());
         m_addrTag = signedDecimal(cs.addrIndex());
-        showFrame(VQ140AddrFrame, true);
-        return;
-    }
-    if (kind == QLatin1String("XferFrame")) {
+        display(VQ140AddrFrame, true);
+        break;
+    case DialogFrame::Buffers:
         m_buffInTag = withoutLeadingBlanks(BuffIn->text());
         m_buffOutTag = withoutLeadingBlanks(BuffOut->text());
         m_delayTag = withoutLeadingBlanks(XMTdelay->text());
         m_rcvNullTag = QString::number(cs.rcvNull());
         m_sendLabelPalette = m_console->SendLabel->palette();
         m_recvLabelPalette = m_console->RecvLabel->palette();
-        showFrame(XferFrame, true);
-        return;
+        display(XferFrame, true);
+        break;
     }
+}
 
+void Dialog::showMessage(DialogMessage kind, const QString &message)
+{
+    prepare();
     bool modal = true;
     QLabel *picture = nullptr;
-    if (kind == QLatin1String("AutoBaud")) {
-        MsgFrameTag = kind;
-    } else if (kind == QLatin1String("MenuSettingsCR")) {
-        MsgFrameTag = QStringLiteral("AutoCR");
+    switch (kind) {
+    case DialogMessage::AutoBaud:
+        m_messageTag = MessageTag::AutoBaud;
+        break;
+    case DialogMessage::AutoCR:
+        m_messageTag = MessageTag::AutoCR;
         MsgButton[2]->hide();
         setTwLeft(MsgButton[1], 660);
-    } else if (kind == QLatin1String("Revert")) {
-        MsgFrameTag = kind;
+        break;
+    case DialogMessage::Revert:
+        m_messageTag = MessageTag::Revert;
         picture = MsgImgQuery;
         MsgFrameLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    } else if (kind == QLatin1String("HelpFile")) {
-        MsgFrameTag = kind;
+        break;
+    case DialogMessage::HelpFile:
+        m_messageTag = MessageTag::HelpFile;
         MsgButton[1]->hide();
         MsgButton[2]->hide();
         picture = MsgImgMag;
         modal = false;
-    } else if (kind == QLatin1String("About")) {
-        MsgFrameTag = kind;
+        break;
+    case DialogMessage::About: {
+        m_messageTag = MessageTag::About;
         MsgButton[2]->hide();
         setTwLeft(MsgButton[1], 660);
         picture = MsgImgLogo;
+        QFont labelFont = MsgFrameLabel->font();
         labelFont.setPointSizeF(8);
         MsgFrameLabel->setFont(labelFont);
         MsgFrameLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         setTwLeft(MsgFrameLabel, 0);
         setTwWidth(MsgFrameLabel, 2055);
-    } else {
-        return; // an unknown kind shows nothing
+        break;
+    }
     }
 
     m_message = message;
     MsgFrameLabel->setText(shown(message));
     if (picture)
         picture->show();
-    showFrame(MsgFrame, modal);
+    display(MsgFrame, modal);
 
-    if (kind == QLatin1String("Revert"))
+    if (kind == DialogMessage::Revert)
         MsgFrameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    else if (kind == QLatin1String("AutoBaud"))
+    else if (kind == DialogMessage::AutoBaud)
         askAdaptiveFollowUp();
 }
 
@@ -345,7 +364,7 @@ void Dialog::placeFor(const QFrame *frame)
     setGeometry(screenRect.left() + px(r.left), screenRect.top() + px(r.top), px(r.width), px(r.height));
 }
 
-void Dialog::showFrame(QFrame *frame, bool modal)
+void Dialog::display(QFrame *frame, bool modal)
 {
     placeFor(frame);
     frame->show();
@@ -358,7 +377,7 @@ void Dialog::showFrame(QFrame *frame, bool modal)
     if (!modal)
         return;
     // A nested event loop of our own: handlers (timers, the serial port) keep
-    // running, and a GetForm made from one of them replaces this display.
+    // running, and a display asked for from one of them replaces this one.
     while (isVisible() && m_display == display)
         WaitForEvents();
 }
@@ -369,19 +388,19 @@ void Dialog::askAdaptiveFollowUp()
     const QString &le = m_globals.LineEnd;
     const QString quote = QStringLiteral("\"");
     if (m_globals.CurrentBoardTag == QLatin1String("870") && cs.ctsValue() != 1)
-        showMessage(QStringLiteral("AutoCTS"), QStringLiteral("The VQ870 can use CTS after Adaptive Baud rate is set. ")
+        askFollowUp(MessageTag::AutoCTS, QStringLiteral("The VQ870 can use CTS after Adaptive Baud rate is set. ")
                                                    + le + le + QStringLiteral("Send ") + quote
                                                    + QStringLiteral("O 0A0h") + quote
                                                    + QStringLiteral(" to VQ870 and reset Com port for CTS now?"));
     if (m_globals.CurrentBoardTag == QLatin1String("890") && cs.dtrValue() != 1)
-        showMessage(QStringLiteral("AutoDTR"),
+        askFollowUp(MessageTag::AutoDTR,
                     QStringLiteral("The VQ890 can use DTR only if the Com cable is wired for it. ") + le + le
                         + QStringLiteral("Send ") + quote + QStringLiteral("O 082h") + quote
                         + QStringLiteral(" to VQ890 and reset Com port for DTR now?"));
 }
 
 // A question with OK and Cancel, no picture and the standard label.
-void Dialog::showMessage(const QString &tag, const QString &message)
+void Dialog::askFollowUp(MessageTag tag, const QString &message)
 {
     resetMessageFrame();
     MsgButton[1]->show();
@@ -390,10 +409,10 @@ void Dialog::showMessage(const QString &tag, const QString &message)
     setTwLeft(MsgButton[2], 1080);
     MsgFrameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTwipGeometry(MsgFrameLabel, 240, 165, 1575, 2835);
-    MsgFrameTag = tag;
+    m_messageTag = tag;
     m_message = message;
     MsgFrameLabel->setText(shown(message));
-    showFrame(MsgFrame, true);
+    display(MsgFrame, true);
 }
 
 void Dialog::MsgButton_Click(int index)
@@ -401,15 +420,15 @@ void Dialog::MsgButton_Click(int index)
     ComSettings &cs = *m_settings;
     const bool ok = index == 1;
 
-    if (MsgFrameTag == QLatin1String("AutoBaud")) {
+    if (m_messageTag == MessageTag::AutoBaud) {
         if (ok) {
             hide();
             DoEvents();
             emit commandWanted(QStringLiteral("\r\r"), QStringLiteral("<cr><cr>"));
             m_globals.AtLineStart = true;
         }
-    } else if (MsgFrameTag == QLatin1String("AutoCTS") || MsgFrameTag == QLatin1String("AutoDTR")) {
-        const bool cts = MsgFrameTag == QLatin1String("AutoCTS");
+    } else if (m_messageTag == MessageTag::AutoCTS || m_messageTag == MessageTag::AutoDTR) {
+        const bool cts = m_messageTag == MessageTag::AutoCTS;
         if (ok) {
             const QString command = cts ? QStringLiteral("O 0A0h") : QStringLiteral("O 082h");
             hide();
@@ -420,9 +439,9 @@ void Dialog::MsgButton_Click(int index)
         } else {
             cts ? cs.setCtsValue(0) : cs.setDtrValue(0);
         }
-    } else if (MsgFrameTag == QLatin1String("Revert")) {
+    } else if (m_messageTag == MessageTag::Revert) {
         if (ok)
-            MsgFrameTag = QStringLiteral("Load");
+            m_messageTag = MessageTag::Load;
     }
 
     MsgFrame->hide();

@@ -20,9 +20,16 @@ struct Globals;
 // The settings frames of the dialog.
 enum class DialogFrame { ComPort, Address, Buffers };
 
+// The notices and questions of the message frame.
+enum class DialogMessage { AutoBaud, AutoCR, Revert, HelpFile, About };
+
+// What the message frame is showing. A revert question answered with OK
+// becomes Load.
+enum class MessageTag { None, AutoBaud, AutoCR, AutoCTS, AutoDTR, Revert, Load, HelpFile, About };
+
 // The program's one pop-up window. Its frames (message, com port, network
 // address, buffers) lie on top of each other at (0, 0); at most one shows at a
-// time. GetForm is the only way to show it. Its controls also hold the current
+// time. showSettings and showMessage are the only ways to show it. Its controls also hold the current
 // communication settings, read and written through ComSettings. It lives,
 // hidden between uses, until the program ends. What its buttons do beyond
 // its own controls it asks for through signals, which must be connected
@@ -39,10 +46,14 @@ public:
     // after the dialog, since it reads the settings held here.
     void attachConsole(Console *console);
 
-    // Shows a frame or a message. A modal kind returns once the frame has
-    // been closed by one of its buttons (or replaced by a later GetForm); the
-    // "HelpFile" notice returns at once. An unknown kind shows nothing.
-    void GetForm(const QString &kind, const QString &message);
+    // Each display first closes what shows, as its Cancel button would.
+    // A modal display returns once its frame has been closed by one of its
+    // buttons (or replaced by a later display); the HelpFile notice returns
+    // at once.
+    void showSettings(DialogFrame frame);
+    void showMessage(DialogMessage kind, const QString &message);
+    // Closes what shows, as its Cancel button would, and shows nothing.
+    void dismiss();
 
     // A frame shown without its Cancel button working can only be closed
     // with OK (or changed with Restore Defaults).
@@ -66,8 +77,7 @@ public:
     void ScrollDelay_Change();
     void ScrollDelay_Scroll();
 
-    // The word of the message on display ("AutoBaud", "Revert", "Load" ...).
-    QString MsgFrameTag;
+    MessageTag messageTag() const { return m_messageTag; }
 
     // --- Message frame
     QFrame *MsgFrame = nullptr;
@@ -80,9 +90,9 @@ public:
 
     // --- Com port frame
     QFrame *ComFrame = nullptr;
-    QLabel *Label2 = nullptr;
+    QLabel *ComHeading = nullptr;
     QListWidget *ComList = nullptr;
-    QLabel *Label6 = nullptr;
+    QLabel *BaudHeading = nullptr;
     QListWidget *BaudList = nullptr;
     QCheckBox *CTSbox = nullptr;
     QCheckBox *DTRbox = nullptr;
@@ -91,23 +101,23 @@ public:
     // --- Network address frame
     QFrame *VQ140AddrFrame = nullptr;
     QLabel *VQ140Label = nullptr;
-    QLabel *Label3 = nullptr;
+    QLabel *AddressHeading = nullptr;
     QListWidget *VQ140Addr = nullptr;
-    QLabel *Label4 = nullptr;
+    QLabel *ParityHeading = nullptr;
     QListWidget *ParityList = nullptr;
-    QLabel *Label5 = nullptr;
+    QLabel *DataBitsHeading = nullptr;
     QListWidget *DataLen = nullptr;
-    QLabel *Label7 = nullptr;
+    QLabel *StopBitsHeading = nullptr;
     QListWidget *StopBits = nullptr;
     QPushButton *VQ140Button[3] = {};
 
     // --- Buffer frame
     QFrame *XferFrame = nullptr;
     QLabel *BuffIn = nullptr;
-    QLabel *Label1 = nullptr;
+    QLabel *RcvBufferLabel = nullptr;
     QScrollBar *ScrollRcv = nullptr;
     QLabel *BuffOut = nullptr;
-    QLabel *Label8 = nullptr;
+    QLabel *XmtBufferLabel = nullptr;
     QScrollBar *ScrollXmt = nullptr;
     QLabel *XMTdelay = nullptr;
     QLabel *XmtDelayLabel = nullptr;
@@ -144,9 +154,10 @@ private:
     void Form_QueryUnload(bool &cancel);
 
     void resetMessageFrame();
-    void showMessage(const QString &tag, const QString &message);
+    void prepare();
+    void askFollowUp(MessageTag tag, const QString &message);
     void placeFor(const QFrame *frame);
-    void showFrame(QFrame *frame, bool modal);
+    void display(QFrame *frame, bool modal);
     void askAdaptiveFollowUp();
     void closeFrame(QFrame *frame);
     void acceptSettings(QFrame *frame);
@@ -159,7 +170,8 @@ private:
     std::unique_ptr<ComSettings> m_settings;
     Console *m_console = nullptr;
     QString m_message;
-    // Counts the displays, so a modal GetForm knows when its own has ended.
+    MessageTag m_messageTag = MessageTag::None;
+    // Counts the displays, so a modal display knows when its own has ended.
     quint64 m_display = 0;
 
     // The values a settings frame had when it opened, for its Cancel button.
