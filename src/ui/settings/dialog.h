@@ -90,9 +90,7 @@ public:
 
     // --- Com port frame
     QFrame *ComFrame = nullptr;
-    QLabel *ComHeading = nullptr;
     QListWidget *ComList = nullptr;
-    QLabel *BaudHeading = nullptr;
     QListWidget *BaudList = nullptr;
     QCheckBox *CTSbox = nullptr;
     QCheckBox *DTRbox = nullptr;
@@ -100,29 +98,21 @@ public:
 
     // --- Network address frame
     QFrame *VQ140AddrFrame = nullptr;
-    QLabel *VQ140Label = nullptr;
-    QLabel *AddressHeading = nullptr;
     QListWidget *VQ140Addr = nullptr;
-    QLabel *ParityHeading = nullptr;
     QListWidget *ParityList = nullptr;
-    QLabel *DataBitsHeading = nullptr;
     QListWidget *DataLen = nullptr;
-    QLabel *StopBitsHeading = nullptr;
     QListWidget *StopBits = nullptr;
     QPushButton *VQ140Button[3] = {};
 
     // --- Buffer frame
     QFrame *XferFrame = nullptr;
     QLabel *BuffIn = nullptr;
-    QLabel *RcvBufferLabel = nullptr;
     QScrollBar *ScrollRcv = nullptr;
     QLabel *BuffOut = nullptr;
-    QLabel *XmtBufferLabel = nullptr;
     QScrollBar *ScrollXmt = nullptr;
     QLabel *XMTdelay = nullptr;
     QLabel *XmtDelayLabel = nullptr;
     QScrollBar *ScrollDelay = nullptr;
-    QCheckBox *RcvNull = nullptr;
     QPushButton *xferButton[3] = {};
 
 signals:
@@ -164,6 +154,20 @@ private:
     void bringBarsInLine();
     void snapBufferBar(QScrollBar *bar, QLabel *caption);
     void putBackConsoleCaptions();
+
+    // Headings of the frames; nothing outside the dialog reads them.
+    QLabel *ComHeading = nullptr;
+    QLabel *BaudHeading = nullptr;
+    QLabel *VQ140Label = nullptr;
+    QLabel *AddressHeading = nullptr;
+    QLabel *ParityHeading = nullptr;
+    QLabel *DataBitsHeading = nullptr;
+    QLabel *StopBitsHeading = nullptr;
+    QLabel *RcvBufferLabel = nullptr;
+    QLabel *XmtBufferLabel = nullptr;
+    // Read and written through ComSettings only.
+    QCheckBox *RcvNull = nullptr;
+    friend class ComSettings;
 
     Globals &m_globals;
     // The settings held by this window's own controls.
