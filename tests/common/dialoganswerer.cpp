@@ -6,6 +6,22 @@
 #include <QPushButton>
 #include <QTimer>
 
+QString messageTagName(MessageTag tag)
+{
+    switch (tag) {
+    case MessageTag::None: return QString();
+    case MessageTag::AutoBaud: return QStringLiteral("AutoBaud");
+    case MessageTag::AutoCR: return QStringLiteral("AutoCR");
+    case MessageTag::AutoCTS: return QStringLiteral("AutoCTS");
+    case MessageTag::AutoDTR: return QStringLiteral("AutoDTR");
+    case MessageTag::Revert: return QStringLiteral("Revert");
+    case MessageTag::Load: return QStringLiteral("Load");
+    case MessageTag::HelpFile: return QStringLiteral("HelpFile");
+    case MessageTag::About: return QStringLiteral("About");
+    }
+    return QString();
+}
+
 DialogAnswerer::DialogAnswerer(Dialog *dialog)
     : QObject(dialog)
     , m_dialog(dialog)
@@ -34,7 +50,7 @@ void DialogAnswerer::poll()
         what = QStringLiteral("XferFrame");
         cancel = d->xferButton[2];
     } else {
-        what = d->MsgFrameTag;
+        what = messageTagName(d->messageTag());
     }
     if (cancel && !cancel->isEnabled())
         what += QLatin1Char('!');

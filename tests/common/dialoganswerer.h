@@ -6,6 +6,10 @@
 
 class Dialog;
 class QTimer;
+enum class MessageTag;
+
+// The tag's name as the tests write it: "AutoBaud", "Load", ...; empty for None.
+QString messageTagName(MessageTag tag);
 
 // Answers the settings dialog whenever it comes up during a test: records
 // what was shown (the frame, or the message's tag) and whether its Cancel

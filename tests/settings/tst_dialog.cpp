@@ -9,6 +9,7 @@
 #include "ui/script/scriptbox.h"
 #include "ui/windows/folder.h"
 #include "ui/windows/pixels.h"
+#include "common/dialoganswerer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -52,6 +53,30 @@ void whenShown(Dialog *d, const std::function<void()> &action)
         action();
     });
     timer->start(5);
+}
+
+// Shows the display the tables name: a frame, or a message by the menu
+// command or question that shows it.
+void show(Dialog *d, const QString &kind, const QString &message)
+{
+    if (kind == QLatin1String("ComFrame"))
+        d->showSettings(DialogFrame::ComPort);
+    else if (kind == QLatin1String("VQ140AddrFrame"))
+        d->showSettings(DialogFrame::Address);
+    else if (kind == QLatin1String("XferFrame"))
+        d->showSettings(DialogFrame::Buffers);
+    else if (kind == QLatin1String("AutoBaud"))
+        d->showMessage(DialogMessage::AutoBaud, message);
+    else if (kind == QLatin1String("MenuSettingsCR"))
+        d->showMessage(DialogMessage::AutoCR, message);
+    else if (kind == QLatin1String("Revert"))
+        d->showMessage(DialogMessage::Revert, message);
+    else if (kind == QLatin1String("HelpFile"))
+        d->showMessage(DialogMessage::HelpFile, message);
+    else if (kind == QLatin1String("About"))
+        d->showMessage(DialogMessage::About, message);
+    else
+        QFAIL(qPrintable(QStringLiteral("no display named ") + kind));
 }
 
 QString visibleFrame(const Dialog *d)
@@ -137,7 +162,7 @@ class TestDialog : public QObject
 private slots:
     void kinds_data();
     void kinds();
-    void unknownKindShowsNothingAndCancelsFrame();
+    void dismissShowsNothingAndCancelsFrame();
     void helpNoticeIsReplaced();
     void frameCancelPutsBackOpeningValues_data();
     void frameCancelPutsBackOpeningValues();
@@ -206,7 +231,7 @@ void TestDialog::kinds()
             if (f->isVisible())
                 frameSize = f->size();
         seenFrame = visibleFrame(d);
-        seenTag = d->MsgFrameTag;
+        seenTag = messageTagName(d->messageTag());
         seenOk = d->MsgButton[1]->isVisible() ? qRound(twLeft(d->MsgButton[1])) : -1;
         seenCancel = d->MsgButton[2]->isVisible() ? qRound(twLeft(d->MsgButton[2])) : -1;
         seenPicture = d->MsgImgLogo->isVisible() ? "logo" : d->MsgImgQuery->isVisible() ? "query"
@@ -228,10 +253,10 @@ void TestDialog::kinds()
             else
                 d->xferButton_Click(2);
         });
-        d->GetForm(kind, QStringLiteral("Message\r\nline two"));
+        show(d, kind, QStringLiteral("Message\r\nline two"));
         QVERIFY(!d->isVisible());
     } else {
-        d->GetForm(kind, QStringLiteral("Message\r\nline two"));
+        show(d, kind, QStringLiteral("Message\r\nline two"));
         QVERIFY(d->isVisible());
         inspect();
     }
@@ -251,18 +276,18 @@ void TestDialog::kinds()
         QCOMPARE(d->MsgFrameLabel->alignment(), Qt::AlignLeft | Qt::AlignTop);
 }
 
-void TestDialog::unknownKindShowsNothingAndCancelsFrame()
+void TestDialog::dismissShowsNothingAndCancelsFrame()
 {
     Rig r;
-    r.d->GetForm(QStringLiteral("nonsense"), QStringLiteral("x"));
+    r.d->dismiss();
     QVERIFY(!r.d->isVisible());
 
-    // An empty kind while the com frame is open cancels it: its values go back.
+    // Dismissing while the com frame is open cancels it: its values go back.
     whenShown(r.d, [&] {
         r.cs().setBaudIndex(0);
-        r.d->GetForm(QString(), QString());
+        r.d->dismiss();
     });
-    r.d->GetForm(QStringLiteral("ComFrame"), QString());
+    r.d->showSettings(DialogFrame::ComPort);
     QVERIFY(!r.d->isVisible());
     QCOMPARE(r.cs().baudIndex(), 5);
     QVERIFY(r.main->MenuBoard->menuAction()->isEnabled());
@@ -271,12 +296,12 @@ void TestDialog::unknownKindShowsNothingAndCancelsFrame()
 void TestDialog::helpNoticeIsReplaced()
 {
     Rig r;
-    r.d->GetForm(QStringLiteral("HelpFile"), QStringLiteral("first"));
+    r.d->showMessage(DialogMessage::HelpFile, QStringLiteral("first"));
     QVERIFY(r.d->isVisible());
-    r.d->GetForm(QStringLiteral("HelpFile"), QStringLiteral("second"));
+    r.d->showMessage(DialogMessage::HelpFile, QStringLiteral("second"));
     QVERIFY(r.d->isVisible());
     QCOMPARE(r.d->messageText(), QStringLiteral("second"));
-    QCOMPARE(r.d->MsgFrameTag, QStringLiteral("HelpFile"));
+    QCOMPARE(r.d->messageTag(), MessageTag::HelpFile);
 
     // A settings frame afterwards shows the frame, not the old notice.
     QString seen;
@@ -338,7 +363,7 @@ void TestDialog::frameCancelPutsBackOpeningValues()
             r.d->xferButton_Click(2);
         }
     });
-    r.d->GetForm(kind, QString());
+    show(r.d, kind, QString());
     QCOMPARE(snapshot(), before);
     QVERIFY(r.main->MenuBoard->menuAction()->isEnabled());
     QVERIFY(!r.d->isVisible());
@@ -740,13 +765,13 @@ void TestDialog::ctsQuestionReopensWithHandshake()
     QStringList tags;
     // OK on the adaptive-baud message, then OK on the CTS question.
     std::function<void()> answer = [&] {
-        tags.append(r.d->MsgFrameTag);
+        tags.append(messageTagName(r.d->messageTag()));
         if (tags.size() < 2)
             whenShown(r.d, answer);
         r.d->MsgButton_Click(1);
     };
     whenShown(r.d, answer);
-    r.d->GetForm(QStringLiteral("AutoBaud"), QStringLiteral("send them?"));
+    r.d->showMessage(DialogMessage::AutoBaud, QStringLiteral("send them?"));
     QCOMPARE(tags, QStringList({"AutoBaud", "AutoCTS"}));
     QCOMPARE(r.pty->read(9), QByteArray("\r\rO 0A0h\r"));
     QCOMPARE(r.main->console()->SendBox->text(), QStringLiteral("<cr><cr>\r\nO 0A0h<cr>\r\n"));
@@ -762,7 +787,7 @@ void TestDialog::ctsQuestionReopensWithHandshake()
     // With the box ticked the question is not asked again.
     tags.clear();
     whenShown(r.d, answer);
-    r.d->GetForm(QStringLiteral("AutoBaud"), QStringLiteral("send them?"));
+    r.d->showMessage(DialogMessage::AutoBaud, QStringLiteral("send them?"));
     QCOMPARE(tags, QStringList({"AutoBaud"}));
 }
 
@@ -779,7 +804,7 @@ void TestDialog::dtrQuestionCancelClearsBox()
         r.d->MsgButton_Click(2);
     };
     whenShown(r.d, answer);
-    r.d->GetForm(QStringLiteral("AutoBaud"), QStringLiteral("send them?"));
+    r.d->showMessage(DialogMessage::AutoBaud, QStringLiteral("send them?"));
     QCOMPARE(messages.size(), 2);
     QCOMPARE(messages[1], QStringLiteral("The VQ890 can use DTR only if the Com cable is wired for it. \r\n\r\n"
                                          "Send \"O 082h\" to VQ890 and reset Com port for DTR now?"));
@@ -864,10 +889,10 @@ void TestDialog::menuStates()
 void TestDialog::refusesToClose()
 {
     Rig r;
-    r.d->GetForm(QStringLiteral("HelpFile"), QStringLiteral("x"));
+    r.d->showMessage(DialogMessage::HelpFile, QStringLiteral("x"));
     QVERIFY(!r.d->close());
     QVERIFY(r.d->isVisible());
-    r.d->GetForm(QString(), QString());
+    r.d->dismiss();
     QVERIFY(!r.d->isVisible());
 }
 

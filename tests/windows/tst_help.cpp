@@ -34,7 +34,7 @@ public:
     ManualOpenResult openPdf(const QString &path, int &code) override
     {
         opened = path;
-        noticeShown = (*m_dialog)->isVisible() && (*m_dialog)->MsgFrameTag == QLatin1String("HelpFile");
+        noticeShown = (*m_dialog)->isVisible() && (*m_dialog)->messageTag() == MessageTag::HelpFile;
         code = m_code;
         return m_result;
     }
@@ -404,7 +404,7 @@ void TestHelp::manualFromMenu()
         bool noticeUp = false;
         auto *watch = new QTimer(main.get());
         QObject::connect(watch, &QTimer::timeout, main.get(), [&] {
-            noticeUp = noticeUp || (dialog->isVisible() && dialog->MsgFrameTag == QLatin1String("HelpFile"));
+            noticeUp = noticeUp || (dialog->isVisible() && dialog->messageTag() == MessageTag::HelpFile);
         });
         watch->start(0);
 

@@ -1,14 +1,11 @@
 #include "ui/boards/boards.h"
 
-#include "ui/main/commain.h"
-#include "ui/console/console.h"
+#include "core/program/globals.h"
 #include "ui/boards/boardpicture.h"
 #include "core/layout/callouts.h"
 #include "core/layout/layout.h"
 #include "ui/windows/pixels.h"
-#include "ui/windows/vbar.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -120,10 +117,8 @@ void Boards::SelectImage(bool placeWindow)
         ImgStretcher->show();
 
         if (placeWindow) {
-            Layout l = m_main->currentLayout();
             const BoardEntry &row = m_globals.Catalogue[k];
-            fitBoardsToPicture(l, row.ImageWidth, row.ImageHeight);
-            m_main->applyLayout(l);
+            emit fitToPictureWanted(row.ImageWidth, row.ImageHeight);
         }
 
         box->show();
@@ -132,7 +127,7 @@ void Boards::SelectImage(bool placeWindow)
             label->show();
         FitBoardImage();
     }
-    m_main->GetHelpText(m_globals.CurrentBoardTag);
+    emit tipsWanted(m_globals.CurrentBoardTag);
 }
 
 void Boards::Form_Resize()
@@ -154,7 +149,7 @@ void Boards::fitStartLabel()
 void Boards::FitBoardImage()
 {
     const int k = m_globals.CurrentImageIndex;
-    if (m_main->isMinimized() || isHidden() || Tag.isEmpty() || Tag == QLatin1String("Custom") || k < 0
+    if (window()->isMinimized() || isHidden() || Tag.isEmpty() || Tag == QLatin1String("Custom") || k < 0
         || k >= BdPix.size() || !BdPix[k])
         return;
     QWidget *box = BdPix[k];
@@ -182,12 +177,10 @@ void Boards::ImgStretcher_Click()
 
 void Boards::Form_QueryUnload(bool &cancel)
 {
-    m_main->MenuViewBoard->setChecked(false);
+    emit closing();
     hide();
     if (m_globals.AppClosing)
         return;
     cancel = true;
-    Layout l = m_main->currentLayout();
-    closeBoards(l);
-    m_main->applyLayout(l);
+    emit closed();
 }

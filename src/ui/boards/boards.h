@@ -10,7 +10,8 @@ class QLabel;
 
 // The board image window: the chosen board's picture, stretched to the
 // window, with yellow callouts that keep their places on the picture at any
-// size; or the start instructions before a board is chosen.
+// size; or the start instructions before a board is chosen. Its signals must
+// be connected directly: each is expected to have run when emit returns.
 class Boards : public ChildWindow
 {
     Q_OBJECT
@@ -42,6 +43,18 @@ public:
     QList<QList<QLabel *>> CalloutLabels;
     // Stretches the shown board's picture over its box.
     BoardPicture *ImgStretcher = nullptr;
+
+signals:
+    // The window wants the proportions of a picture of this size (only the
+    // ratio and the maxima count); the layout places it.
+    void fitToPictureWanted(double width, double height);
+    // The tips of tag belong in the Help tab now.
+    void tipsWanted(const QString &tag);
+    // The user closes the window: the View menu stops showing it as open.
+    void closing();
+    // The window was closed while the program goes on: the layout gives its
+    // room to the others.
+    void closed();
 
 protected:
     void Form_Load();

@@ -103,8 +103,8 @@ bool BoardSelection::askToRevert(int bd)
         lines = {QStringLiteral("Com Port may be in use, and Continuing"), QStringLiteral("will close"),
                  QStringLiteral("Com") + m_comSettings.portText() + QLatin1Char('.'), QString(),
                  QStringLiteral("Continue"), QStringLiteral("to Custom"), QStringLiteral("Settings?")};
-    m_dialog->GetForm(QStringLiteral("Revert"), lines.join(m_globals.LineEnd));
-    return m_dialog->MsgFrameTag == QLatin1String("Revert");
+    m_dialog->showMessage(DialogMessage::Revert, lines.join(m_globals.LineEnd));
+    return m_dialog->messageTag() == MessageTag::Revert;
 }
 
 void BoardSelection::apply(int bd)
@@ -145,8 +145,8 @@ void BoardSelection::apply(int bd)
         m_dialog->setCancelEnabled(DialogFrame::ComPort, true);
         if (m_globals.AdaptiveBaud) {
             const QString &le = m_globals.LineEnd;
-            m_dialog->GetForm(QStringLiteral("AutoBaud"),
-                              QStringLiteral("Adaptive Baud Rate is used by your selection.") + le + le
+            m_dialog->showMessage(DialogMessage::AutoBaud,
+                                  QStringLiteral("Adaptive Baud Rate is used by your selection.") + le + le
                                   + QStringLiteral("Automatically send two Carriage Returns to hardware now for "
                                                    "Auto Baud?"));
         }

@@ -124,7 +124,7 @@ void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFol
 
 void ComMain::createChildWindows()
 {
-    m_dialog = new Dialog(this);
+    m_dialog = new Dialog(this, m_globals);
     m_comSettings = std::make_unique<ComSettings>(m_dialog, MenuSettingsCR);
 
     m_folder = new Folder(this);
@@ -159,7 +159,8 @@ void ComMain::createChildWindows()
     }
     connectDownloads();
     connectConsole();
-    createBoardSelection();
+    connectBoards();
+    connectDialog();
 }
 
 void ComMain::MDIForm_QueryUnload(bool &cancel)

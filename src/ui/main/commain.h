@@ -185,7 +185,8 @@ private:
     void connectMenus();
     void connectDownloads();
     void connectConsole();
-    void createBoardSelection();
+    void connectBoards();
+    void connectDialog();
 
     Globals m_globals;
     QString m_helpText;

@@ -34,7 +34,7 @@ void ComMain::MenuBoardType_Click(int index)
     m_boardSelection->choose(index);
 }
 
-void ComMain::createBoardSelection()
+void ComMain::connectBoards()
 {
     m_boardSelection = std::make_unique<BoardSelection>(m_globals, *m_comSettings, m_dialog, m_folder, m_boards,
                                                         m_console, [this] { return downloadBusy(); });
@@ -49,4 +49,17 @@ void ComMain::createBoardSelection()
     connect(b, &BoardSelection::comFrameWanted, this, &ComMain::MenuSettingsCom_Click);
     connect(b, &BoardSelection::settingsChanged, this, &ComMain::UpdateComInfo);
     connect(b, &BoardSelection::windowsToPlace, this, &ComMain::placeWindowsAtBars);
+
+    connect(m_boards, &Boards::fitToPictureWanted, this, [this](double width, double height) {
+        Layout l = currentLayout();
+        fitBoardsToPicture(l, width, height);
+        applyLayout(l);
+    });
+    connect(m_boards, &Boards::tipsWanted, this, &ComMain::GetHelpText);
+    connect(m_boards, &Boards::closing, this, [this] { MenuViewBoard->setChecked(false); });
+    connect(m_boards, &Boards::closed, this, [this] {
+        Layout l = currentLayout();
+        closeBoards(l);
+        applyLayout(l);
+    });
 }

@@ -18,7 +18,7 @@ void ComMain::setManualViewer(std::unique_ptr<ManualViewer> viewer)
 
 void ComMain::MenuHelpAbout_Click()
 {
-    m_dialog->GetForm(QStringLiteral("About"), aboutText(VANTOR_VERSION_MAJOR, VANTOR_VERSION_MINOR, m_globals.LineEnd));
+    m_dialog->showMessage(DialogMessage::About, aboutText(VANTOR_VERSION_MAJOR, VANTOR_VERSION_MINOR, m_globals.LineEnd));
 }
 
 // The manual is looked for where the program lies (not in AppFolder, which a
@@ -28,7 +28,7 @@ void ComMain::MenuHelpFile_Click(int index)
     const QString &le = m_globals.LineEnd;
     const QString programFolder = QCoreApplication::applicationDirPath();
     if (index == 0) {
-        m_dialog->GetForm(QStringLiteral("HelpFile"), le + QStringLiteral("Please Wait ...") + le + le
+        m_dialog->showMessage(DialogMessage::HelpFile, le + QStringLiteral("Please Wait ...") + le + le
                                                           + QStringLiteral("Locating/Loading") + le
                                                           + QStringLiteral("Acrobat Reader."));
         DoEvents();

@@ -229,21 +229,21 @@ void ComMain::MenuSettings_Click()
 void ComMain::MenuSettings140_Click()
 {
     MenuBoard->menuAction()->setEnabled(false);
-    m_dialog->GetForm(QStringLiteral("VQ140AddrFrame"), QString());
+    m_dialog->showSettings(DialogFrame::Address);
     m_console->focusInputBox();
 }
 
 void ComMain::MenuSettingsCom_Click()
 {
     MenuBoard->menuAction()->setEnabled(false);
-    m_dialog->GetForm(QStringLiteral("ComFrame"), QString());
+    m_dialog->showSettings(DialogFrame::ComPort);
     m_console->focusInputBox();
 }
 
 void ComMain::MenuSettingsXfer_Click()
 {
     MenuBoard->menuAction()->setEnabled(false);
-    m_dialog->GetForm(QStringLiteral("XferFrame"), QString());
+    m_dialog->showSettings(DialogFrame::Buffers);
     m_console->focusInputBox();
 }
 
@@ -262,14 +262,14 @@ void ComMain::MenuSettingsCR_Click()
             + QStringLiteral("port. With Auto CR checked, a CR ")
             + QStringLiteral("character will also be sent out the Com port. ");
     }
-    m_dialog->GetForm(QStringLiteral("MenuSettingsCR"), message);
+    m_dialog->showMessage(DialogMessage::AutoCR, message);
     m_console->focusInputBox();
 }
 
 void ComMain::MenuSettingsAutoBaud_Click()
 {
     const QString &le = m_globals.LineEnd;
-    m_dialog->GetForm(QStringLiteral("AutoBaud"), QStringLiteral("Devices using Adaptive Baud must ")
+    m_dialog->showMessage(DialogMessage::AutoBaud, QStringLiteral("Devices using Adaptive Baud must ")
                                                       + QStringLiteral("receive two Carriage Returns at reset. ") + le
                                                       + le + QStringLiteral("Automatically send them Now?"));
     m_console->focusInputBox();

@@ -1,6 +1,6 @@
 #include "ui/settings/dialog.h"
 
-#include "ui/main/commain.h"
+#include "core/program/globals.h"
 #include "ui/main/doevents.h"
 #include "ui/console/console.h"
 #include "serial/seriallink.h"
@@ -9,7 +9,6 @@
 #include "core/settings/dialogplacement.h"
 #include "core/settings/numbertext.h"
 #include "ui/windows/clicklabel.h"
-#include "ui/windows/folder.h"
 #include "ui/windows/pixels.h"
 
 #include <QCheckBox>
@@ -39,18 +38,6 @@ QString withoutLeadingBlanks(const QString &text)
     return text.mid(i);
 }
 
-bool isOff(const QLabel *caption)
-{
-    return caption->text() == QLatin1String("OFF");
-}
-
-void setTextColor(QWidget *w, const QColor &color)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, color);
-    w->setPalette(p);
-}
-
 // A list the board fixes is drawn greyed and cannot be changed.
 void lockList(QListWidget *list, bool locked)
 {
@@ -60,16 +47,12 @@ void lockList(QListWidget *list, bool locked)
     list->setEnabled(!locked);
 }
 
-// The console captions' colours for a buffer that is OFF and one in use.
-const QColor BufferOffColor(128, 128, 128);
-const QColor BufferOnColor(0, 0, 128);
 
 } // namespace
 
-Dialog::Dialog(ComMain *main)
-    : QDialog(main, Qt::Dialog | Qt::FramelessWindowHint)
-    , m_main(main)
-    , m_globals(main->globals())
+Dialog::Dialog(QWidget *parent, Globals &globals)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_globals(globals)
 {
     setWindowTitle(QStringLiteral("Dialog"));
     // A small face for the small frames; the message label and headings
@@ -83,8 +66,17 @@ Dialog::Dialog(ComMain *main)
     buildAddrFrame();
     buildXferFrame();
     loadPictures();
+    // The auto-CR switch is the main window's; nothing here reads it.
+    m_settings = std::make_unique<ComSettings>(this, nullptr);
     connectControls();
     Form_Load();
+}
+
+Dialog::~Dialog() = default;
+
+void Dialog::attachConsole(Console *console)
+{
+    m_console = console;
 }
 
 void Dialog::connectControls()
@@ -216,12 +208,13 @@ void Dialog::lockBoardFields(const BoardPresets &presets)
 
 void Dialog::resetMessageFrame()
 {
-    MsgFrameTag.clear();
+    m_messageTag = MessageTag::None;
     for (QLabel *picture : {MsgImgLogo, MsgImgQuery, MsgImgMag})
         picture->hide();
 }
 
-void Dialog::GetForm(const QString &kind, const QString &message)
+// Closes what shows and lays the message frame out for a plain question.
+void Dialog::prepare()
 {
     resetMessageFrame();
 
@@ -249,9 +242,19 @@ void Dialog::GetForm(const QString &kind, const QString &message)
     MsgFrameLabel->setFont(labelFont);
     MsgFrameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTwipGeometry(MsgFrameLabel, 240, 165, 1575, 2835);
+}
 
-    const ComSettings &cs = m_main->comSettings();
-    if (kind == QLatin1String("ComFrame")) {
+void Dialog::dismiss()
+{
+    prepare();
+}
+
+void Dialog::showSettings(DialogFrame frame)
+{
+    prepare();
+    const ComSettings &cs = *m_settings;
+    switch (frame) {
+    case DialogFrame::ComPort:
         m_comListTag = signedDecimal(cs.comIndex());
         m_baudListTag = signedDecimal(cs.baudIndex());
         m_ctsTag = signedDecimal(cs.ctsValue());
@@ -260,76 +263,85 @@ void Dialog::GetForm(const QString &kind, const QString &message)
             const QString device = SerialLink::resolveDevice(i + 1);
             ComList->item(i)->setToolTip(device.isEmpty() ? QStringLiteral(" No device ") : QLatin1Char(' ') + device + QLatin1Char(' '));
         }
-        showFrame(ComFrame, true);
-        return;
-    }
-    if (kind == QLatin1String("VQ140AddrFrame")) {
+        display(ComFrame, true);
+        break;
+    case DialogFrame::Address:
         m_parityTag = signedDecimal(cs.parityIndex());
         m_dataTag = signedDecimal(cs.dataIndex());
         m_stopTag = signedDecimal(cs.stopIndex());
         m_addrTag = signedDecimal(cs.addrIndex());
-        showFrame(VQ140AddrFrame, true);
-        return;
-    }
-    if (kind == QLatin1String("XferFrame")) {
+        display(VQ140AddrFrame, true);
+        break;
+    case DialogFrame::Buffers:
         m_buffInTag = withoutLeadingBlanks(BuffIn->text());
         m_buffOutTag = withoutLeadingBlanks(BuffOut->text());
         m_delayTag = withoutLeadingBlanks(XMTdelay->text());
         m_rcvNullTag = QString::number(cs.rcvNull());
-        m_sendLabelPalette = m_main->console()->SendLabel->palette();
-        m_recvLabelPalette = m_main->console()->RecvLabel->palette();
-        showFrame(XferFrame, true);
-        return;
+        m_sendLabelPalette = m_console->SendLabel->palette();
+        m_recvLabelPalette = m_console->RecvLabel->palette();
+        display(XferFrame, true);
+        break;
     }
+}
 
+void Dialog::showMessage(DialogMessage kind, const QString &message)
+{
+    prepare();
     bool modal = true;
     QLabel *picture = nullptr;
-    if (kind == QLatin1String("AutoBaud")) {
-        MsgFrameTag = kind;
-    } else if (kind == QLatin1String("MenuSettingsCR")) {
-        MsgFrameTag = QStringLiteral("AutoCR");
+    switch (kind) {
+    case DialogMessage::AutoBaud:
+        m_messageTag = MessageTag::AutoBaud;
+        break;
+    case DialogMessage::AutoCR:
+        m_messageTag = MessageTag::AutoCR;
         MsgButton[2]->hide();
         setTwLeft(MsgButton[1], 660);
-    } else if (kind == QLatin1String("Revert")) {
-        MsgFrameTag = kind;
+        break;
+    case DialogMessage::Revert:
+        m_messageTag = MessageTag::Revert;
         picture = MsgImgQuery;
         MsgFrameLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    } else if (kind == QLatin1String("HelpFile")) {
-        MsgFrameTag = kind;
+        break;
+    case DialogMessage::HelpFile:
+        m_messageTag = MessageTag::HelpFile;
         MsgButton[1]->hide();
         MsgButton[2]->hide();
         picture = MsgImgMag;
         modal = false;
-    } else if (kind == QLatin1String("About")) {
-        MsgFrameTag = kind;
+        break;
+    case DialogMessage::About: {
+        m_messageTag = MessageTag::About;
         MsgButton[2]->hide();
         setTwLeft(MsgButton[1], 660);
         picture = MsgImgLogo;
+        QFont labelFont = MsgFrameLabel->font();
         labelFont.setPointSizeF(8);
         MsgFrameLabel->setFont(labelFont);
         MsgFrameLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         setTwLeft(MsgFrameLabel, 0);
         setTwWidth(MsgFrameLabel, 2055);
-    } else {
-        return; // an unknown kind shows nothing
+        break;
+    }
     }
 
     m_message = message;
     MsgFrameLabel->setText(shown(message));
     if (picture)
         picture->show();
-    showFrame(MsgFrame, modal);
+    display(MsgFrame, modal);
 
-    if (kind == QLatin1String("Revert"))
+    if (kind == DialogMessage::Revert)
         MsgFrameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    else if (kind == QLatin1String("AutoBaud"))
+    else if (kind == DialogMessage::AutoBaud)
         askAdaptiveFollowUp();
 }
 
 void Dialog::placeFor(const QFrame *frame)
 {
-    const QRect mainRect = m_main->frameGeometry();
-    const QScreen *screen = m_main->screen();
+    const QWidget *main = parentWidget();
+    const QRect mainRect = main->frameGeometry();
+    const QScreen *screen = main->screen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const DialogRect r = placeDialog(tw(mainRect.left() - screenRect.left()), tw(mainRect.top() - screenRect.top()),
                                      tw(mainRect.width()), tw(mainRect.height()), 0, 0, twWidth(frame),
@@ -337,7 +349,7 @@ void Dialog::placeFor(const QFrame *frame)
     setGeometry(screenRect.left() + px(r.left), screenRect.top() + px(r.top), px(r.width), px(r.height));
 }
 
-void Dialog::showFrame(QFrame *frame, bool modal)
+void Dialog::display(QFrame *frame, bool modal)
 {
     placeFor(frame);
     frame->show();
@@ -350,30 +362,30 @@ void Dialog::showFrame(QFrame *frame, bool modal)
     if (!modal)
         return;
     // A nested event loop of our own: handlers (timers, the serial port) keep
-    // running, and a GetForm made from one of them replaces this display.
+    // running, and a display asked for from one of them replaces this one.
     while (isVisible() && m_display == display)
         WaitForEvents();
 }
 
 void Dialog::askAdaptiveFollowUp()
 {
-    const ComSettings &cs = m_main->comSettings();
+    const ComSettings &cs = *m_settings;
     const QString &le = m_globals.LineEnd;
     const QString quote = QStringLiteral("\"");
     if (m_globals.CurrentBoardTag == QLatin1String("870") && cs.ctsValue() != 1)
-        showMessage(QStringLiteral("AutoCTS"), QStringLiteral("The VQ870 can use CTS after Adaptive Baud rate is set. ")
+        askFollowUp(MessageTag::AutoCTS, QStringLiteral("The VQ870 can use CTS after Adaptive Baud rate is set. ")
                                                    + le + le + QStringLiteral("Send ") + quote
                                                    + QStringLiteral("O 0A0h") + quote
                                                    + QStringLiteral(" to VQ870 and reset Com port for CTS now?"));
     if (m_globals.CurrentBoardTag == QLatin1String("890") && cs.dtrValue() != 1)
-        showMessage(QStringLiteral("AutoDTR"),
+        askFollowUp(MessageTag::AutoDTR,
                     QStringLiteral("The VQ890 can use DTR only if the Com cable is wired for it. ") + le + le
                         + QStringLiteral("Send ") + quote + QStringLiteral("O 082h") + quote
                         + QStringLiteral(" to VQ890 and reset Com port for DTR now?"));
 }
 
 // A question with OK and Cancel, no picture and the standard label.
-void Dialog::showMessage(const QString &tag, const QString &message)
+void Dialog::askFollowUp(MessageTag tag, const QString &message)
 {
     resetMessageFrame();
     MsgButton[1]->show();
@@ -382,54 +394,44 @@ void Dialog::showMessage(const QString &tag, const QString &message)
     setTwLeft(MsgButton[2], 1080);
     MsgFrameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTwipGeometry(MsgFrameLabel, 240, 165, 1575, 2835);
-    MsgFrameTag = tag;
+    m_messageTag = tag;
     m_message = message;
     MsgFrameLabel->setText(shown(message));
-    showFrame(MsgFrame, true);
+    display(MsgFrame, true);
 }
 
 void Dialog::MsgButton_Click(int index)
 {
-    Console *console = m_main->console();
-    ComSettings &cs = m_main->comSettings();
-    const QString &le = m_globals.LineEnd;
+    ComSettings &cs = *m_settings;
     const bool ok = index == 1;
 
-    if (MsgFrameTag == QLatin1String("AutoBaud")) {
+    if (m_messageTag == MessageTag::AutoBaud) {
         if (ok) {
             hide();
             DoEvents();
-            if (console->WriteComPort(QStringLiteral("\r\r"))) {
-                console->UpdateSendBox(QStringLiteral("<cr><cr>"));
-                console->UpdateSendBox(le);
-            }
+            emit commandWanted(QStringLiteral("\r\r"), QStringLiteral("<cr><cr>"));
             m_globals.AtLineStart = true;
         }
-    } else if (MsgFrameTag == QLatin1String("AutoCTS") || MsgFrameTag == QLatin1String("AutoDTR")) {
-        const bool cts = MsgFrameTag == QLatin1String("AutoCTS");
+    } else if (m_messageTag == MessageTag::AutoCTS || m_messageTag == MessageTag::AutoDTR) {
+        const bool cts = m_messageTag == MessageTag::AutoCTS;
         if (ok) {
             const QString command = cts ? QStringLiteral("O 0A0h") : QStringLiteral("O 082h");
             hide();
             DoEvents();
-            if (console->WriteComPort(command + QLatin1Char('\r'))) {
-                console->UpdateSendBox(command + QStringLiteral("<cr>"));
-                console->UpdateSendBox(le);
-            }
+            emit commandWanted(command + QLatin1Char('\r'), command + QStringLiteral("<cr>"));
             cts ? cs.setCtsValue(1) : cs.setDtrValue(1);
-            console->CloseCom();
-            m_main->UpdateComInfo();
+            emit handshakeChanged();
         } else {
             cts ? cs.setCtsValue(0) : cs.setDtrValue(0);
         }
-    } else if (MsgFrameTag == QLatin1String("Revert")) {
+    } else if (m_messageTag == MessageTag::Revert) {
         if (ok)
-            MsgFrameTag = QStringLiteral("Load");
+            m_messageTag = MessageTag::Load;
     }
 
     MsgFrame->hide();
     hide();
-    if (!m_main->folder()->isMaximized())
-        console->focusInputBox();
+    emit messageClosed();
 }
 
 void Dialog::closeFrame(QFrame *frame)
@@ -438,20 +440,15 @@ void Dialog::closeFrame(QFrame *frame)
     hide();
 }
 
-// OK in a settings frame: the port closes, so the next write opens it with
-// the new values.
-void Dialog::settingsAccepted(QFrame *frame)
+void Dialog::acceptSettings(QFrame *frame)
 {
     closeFrame(frame);
-    m_main->console()->CloseCom();
-    m_main->console()->setPortTag(QStringLiteral("CLOSED"));
-    m_main->UpdateComInfo();
-    m_main->MenuBoard->menuAction()->setEnabled(true);
+    emit settingsAccepted();
 }
 
 void Dialog::ComButton_Click(int index)
 {
-    ComSettings &cs = m_main->comSettings();
+    ComSettings &cs = *m_settings;
     switch (index) {
     case 0:
         cs.setComIndex(m_globals.SavedComIndex);
@@ -460,7 +457,7 @@ void Dialog::ComButton_Click(int index)
         cs.setDtrValue(m_globals.SavedDtrValue);
         break;
     case 1:
-        settingsAccepted(ComFrame);
+        acceptSettings(ComFrame);
         break;
     case 2:
         cs.setComIndex(captionInt(m_comListTag));
@@ -468,7 +465,7 @@ void Dialog::ComButton_Click(int index)
         cs.setCtsValue(captionInt(m_ctsTag));
         cs.setDtrValue(captionInt(m_dtrTag));
         closeFrame(ComFrame);
-        m_main->MenuBoard->menuAction()->setEnabled(true);
+        emit settingsCancelled();
         break;
     default:
         break;
@@ -477,7 +474,7 @@ void Dialog::ComButton_Click(int index)
 
 void Dialog::VQ140Button_Click(int index)
 {
-    ComSettings &cs = m_main->comSettings();
+    ComSettings &cs = *m_settings;
     switch (index) {
     case 0:
         cs.setParityIndex(m_globals.SavedParityIndex);
@@ -486,7 +483,7 @@ void Dialog::VQ140Button_Click(int index)
         cs.setAddrIndex(m_globals.SavedAddrIndex);
         break;
     case 1:
-        settingsAccepted(VQ140AddrFrame);
+        acceptSettings(VQ140AddrFrame);
         break;
     case 2:
         cs.setParityIndex(captionInt(m_parityTag));
@@ -494,121 +491,9 @@ void Dialog::VQ140Button_Click(int index)
         cs.setStopIndex(captionInt(m_stopTag));
         cs.setAddrIndex(captionInt(m_addrTag));
         closeFrame(VQ140AddrFrame);
-        m_main->MenuBoard->menuAction()->setEnabled(true);
+        emit settingsCancelled();
         break;
     default:
         break;
     }
-}
-
-void Dialog::xferButton_Click(int index)
-{
-    switch (index) {
-    case 0:
-        BuffIn->setText(QStringLiteral("1024"));
-        BuffOut->setText(QStringLiteral("512"));
-        XMTdelay->setText(QStringLiteral("OFF"));
-        RcvNull->setCheckState(Qt::Unchecked);
-        break;
-    case 1:
-        settingsAccepted(XferFrame);
-        break;
-    case 2:
-        BuffIn->setText(m_buffInTag);
-        BuffOut->setText(m_buffOutTag);
-        XMTdelay->setText(m_delayTag);
-        m_main->comSettings().setRcvNull(captionInt(m_rcvNullTag));
-        closeFrame(XferFrame);
-        m_main->MenuBoard->menuAction()->setEnabled(true);
-        break;
-    default:
-        break;
-    }
-    bringBarsInLine();
-    if (index == 2)
-        putBackConsoleCaptions();
-}
-
-// Cancel changes nothing, so the console's captions keep the colours they had
-// when the frame opened; only grey follows the buffer, being shown exactly
-// while it is OFF.
-void Dialog::putBackConsoleCaptions()
-{
-    Console *console = m_main->console();
-    const struct
-    {
-        QLabel *caption;
-        QLabel *consoleLabel;
-        const QPalette &opening;
-    } buffers[] = {{BuffIn, console->RecvLabel, m_recvLabelPalette},
-                   {BuffOut, console->SendLabel, m_sendLabelPalette}};
-    for (const auto &b : buffers) {
-        // bringBarsInLine has painted the buffer's state; a caption grey at
-        // the opening but in use now keeps the colour of one in use.
-        if (isOff(b.caption) || b.opening.color(QPalette::WindowText) == BufferOffColor)
-            continue;
-        b.consoleLabel->setPalette(b.opening);
-    }
-}
-
-// The bars follow the captions after every button. A caption outside its
-// bar's range (only a script can write one) ends up clamped to the range,
-// and every caption is rewritten from its bar, so caption and bar agree.
-void Dialog::bringBarsInLine()
-{
-    Console *console = m_main->console();
-    const struct
-    {
-        QScrollBar *bar;
-        QLabel *caption;
-        QLabel *consoleLabel;
-    } buffers[] = {{ScrollRcv, BuffIn, console->RecvLabel}, {ScrollXmt, BuffOut, console->SendLabel}};
-    for (const auto &b : buffers) {
-        b.bar->setValue(isOff(b.caption) ? 0 : captionInt(b.caption->text()));
-        snapBufferBar(b.bar, b.caption);
-        setTextColor(b.consoleLabel, isOff(b.caption) ? BufferOffColor : BufferOnColor);
-    }
-    ScrollDelay->setValue(isOff(XMTdelay) ? -1 : captionInt(XMTdelay->text()));
-    ScrollDelay_Change();
-}
-
-void Dialog::snapBufferBar(QScrollBar *bar, QLabel *caption)
-{
-    const int value = bar->value();
-    // A value that comes from a caption or the program is cut down to its
-    // step. While the thumb is held it goes to the nearest step instead: the
-    // pointer places it only to the pixel, worth up to two thirds of a step,
-    // and a press on the thumb that does not move it must not lose a step.
-    const int snapped = bar->isSliderDown() ? (value + 256) / 512 * 512 : (value / 512) * 512;
-    if (snapped != value) {
-        bar->setValue(snapped); // runs the change event again
-        return;
-    }
-    caption->setText(value == 0 ? QStringLiteral("OFF") : QString::number(value));
-}
-
-void Dialog::ScrollRcv_Change()
-{
-    snapBufferBar(ScrollRcv, BuffIn);
-}
-
-void Dialog::ScrollXmt_Change()
-{
-    snapBufferBar(ScrollXmt, BuffOut);
-}
-
-void Dialog::ScrollDelay_Scroll()
-{
-    const int value = ScrollDelay->value();
-    XMTdelay->setText(value < 0 ? QStringLiteral("OFF") : signedDecimal(value));
-}
-
-void Dialog::ScrollDelay_Change()
-{
-    ScrollDelay_Scroll();
-    const QString tip = QStringLiteral(" Set (mSec) interval between ")
-        + (ScrollDelay->value() < 0 ? QStringLiteral("transmitted characters. Block mode is set.")
-                                    : QStringLiteral("transmitted characters. Character mode is set."));
-    XMTdelay->setToolTip(tip);
-    XmtDelayLabel->setToolTip(tip);
 }

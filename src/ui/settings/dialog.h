@@ -4,7 +4,10 @@
 #include <QPalette>
 #include <QString>
 
-class ComMain;
+#include <memory>
+
+class ComSettings;
+class Console;
 struct BoardPresets;
 class QCheckBox;
 class QFrame;
@@ -17,21 +20,40 @@ struct Globals;
 // The settings frames of the dialog.
 enum class DialogFrame { ComPort, Address, Buffers };
 
+// The notices and questions of the message frame.
+enum class DialogMessage { AutoBaud, AutoCR, Revert, HelpFile, About };
+
+// What the message frame is showing. A revert question answered with OK
+// becomes Load.
+enum class MessageTag { None, AutoBaud, AutoCR, AutoCTS, AutoDTR, Revert, Load, HelpFile, About };
+
 // The program's one pop-up window. Its frames (message, com port, network
 // address, buffers) lie on top of each other at (0, 0); at most one shows at a
-// time. GetForm is the only way to show it. Its controls also hold the current
+// time. showSettings and showMessage are the only ways to show it. Its controls also hold the current
 // communication settings, read and written through ComSettings. It lives,
-// hidden between uses, until the program ends.
+// hidden between uses, until the program ends. What its buttons do beyond
+// its own controls it asks for through signals, which must be connected
+// directly (each is expected to have run when emit returns).
 class Dialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Dialog(ComMain *main);
+    // parent is the main window, which the dialog is placed over.
+    Dialog(QWidget *parent, Globals &globals);
+    ~Dialog() override;
 
-    // Shows a frame or a message. A modal kind returns once the frame has
-    // been closed by one of its buttons (or replaced by a later GetForm); the
-    // "HelpFile" notice returns at once. An unknown kind shows nothing.
-    void GetForm(const QString &kind, const QString &message);
+    // The console whose buffer captions follow the buffer frame. It is made
+    // after the dialog, since it reads the settings held here.
+    void attachConsole(Console *console);
+
+    // Each display first closes what shows, as its Cancel button would.
+    // A modal display returns once its frame has been closed by one of its
+    // buttons (or replaced by a later display); the HelpFile notice returns
+    // at once.
+    void showSettings(DialogFrame frame);
+    void showMessage(DialogMessage kind, const QString &message);
+    // Closes what shows, as its Cancel button would, and shows nothing.
+    void dismiss();
 
     // A frame shown without its Cancel button working can only be closed
     // with OK (or changed with Restore Defaults).
@@ -55,8 +77,7 @@ public:
     void ScrollDelay_Change();
     void ScrollDelay_Scroll();
 
-    // The word of the message on display ("AutoBaud", "Revert", "Load" ...).
-    QString MsgFrameTag;
+    MessageTag messageTag() const { return m_messageTag; }
 
     // --- Message frame
     QFrame *MsgFrame = nullptr;
@@ -69,9 +90,7 @@ public:
 
     // --- Com port frame
     QFrame *ComFrame = nullptr;
-    QLabel *Label2 = nullptr;
     QListWidget *ComList = nullptr;
-    QLabel *Label6 = nullptr;
     QListWidget *BaudList = nullptr;
     QCheckBox *CTSbox = nullptr;
     QCheckBox *DTRbox = nullptr;
@@ -79,30 +98,36 @@ public:
 
     // --- Network address frame
     QFrame *VQ140AddrFrame = nullptr;
-    QLabel *VQ140Label = nullptr;
-    QLabel *Label3 = nullptr;
     QListWidget *VQ140Addr = nullptr;
-    QLabel *Label4 = nullptr;
     QListWidget *ParityList = nullptr;
-    QLabel *Label5 = nullptr;
     QListWidget *DataLen = nullptr;
-    QLabel *Label7 = nullptr;
     QListWidget *StopBits = nullptr;
     QPushButton *VQ140Button[3] = {};
 
     // --- Buffer frame
     QFrame *XferFrame = nullptr;
     QLabel *BuffIn = nullptr;
-    QLabel *Label1 = nullptr;
     QScrollBar *ScrollRcv = nullptr;
     QLabel *BuffOut = nullptr;
-    QLabel *Label8 = nullptr;
     QScrollBar *ScrollXmt = nullptr;
     QLabel *XMTdelay = nullptr;
     QLabel *XmtDelayLabel = nullptr;
     QScrollBar *ScrollDelay = nullptr;
-    QCheckBox *RcvNull = nullptr;
     QPushButton *xferButton[3] = {};
+
+signals:
+    // A command for the chip: write text to the port and, when it went
+    // out, show echo in the transmit window.
+    void commandWanted(const QString &text, const QString &echo);
+    // The handshake changed after a question: the port closes, to reopen
+    // with it.
+    void handshakeChanged();
+    // OK in a settings frame: the port closes, to reopen with the new values.
+    void settingsAccepted();
+    // A settings frame was left with Cancel.
+    void settingsCancelled();
+    // The message frame was closed by one of its buttons.
+    void messageClosed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -119,20 +144,38 @@ private:
     void Form_QueryUnload(bool &cancel);
 
     void resetMessageFrame();
-    void showMessage(const QString &tag, const QString &message);
+    void prepare();
+    void askFollowUp(MessageTag tag, const QString &message);
     void placeFor(const QFrame *frame);
-    void showFrame(QFrame *frame, bool modal);
+    void display(QFrame *frame, bool modal);
     void askAdaptiveFollowUp();
     void closeFrame(QFrame *frame);
-    void settingsAccepted(QFrame *frame);
+    void acceptSettings(QFrame *frame);
     void bringBarsInLine();
     void snapBufferBar(QScrollBar *bar, QLabel *caption);
     void putBackConsoleCaptions();
 
-    ComMain *m_main = nullptr;
+    // Headings of the frames; nothing outside the dialog reads them.
+    QLabel *ComHeading = nullptr;
+    QLabel *BaudHeading = nullptr;
+    QLabel *VQ140Label = nullptr;
+    QLabel *AddressHeading = nullptr;
+    QLabel *ParityHeading = nullptr;
+    QLabel *DataBitsHeading = nullptr;
+    QLabel *StopBitsHeading = nullptr;
+    QLabel *RcvBufferLabel = nullptr;
+    QLabel *XmtBufferLabel = nullptr;
+    // Read and written through ComSettings only.
+    QCheckBox *RcvNull = nullptr;
+    friend class ComSettings;
+
     Globals &m_globals;
+    // The settings held by this window's own controls.
+    std::unique_ptr<ComSettings> m_settings;
+    Console *m_console = nullptr;
     QString m_message;
-    // Counts the displays, so a modal GetForm knows when its own has ended.
+    MessageTag m_messageTag = MessageTag::None;
+    // Counts the displays, so a modal display knows when its own has ended.
     quint64 m_display = 0;
 
     // The values a settings frame had when it opened, for its Cancel button.

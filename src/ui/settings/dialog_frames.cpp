@@ -188,9 +188,9 @@ void Dialog::buildMsgFrame()
 void Dialog::buildComFrame()
 {
     ComFrame = makeFrame(this, 2115, 3235);
-    Label2 = makeLabel(ComFrame, QStringLiteral("COM"), 240, 160, 495, 200);
+    ComHeading = makeLabel(ComFrame, QStringLiteral("COM"), 240, 160, 495, 200);
     ComList = makeList(ComFrame, 240, 420, 495, 840);
-    Label6 = makeLabel(ComFrame, QStringLiteral("Baud Rate"), 960, 160, 855, 200, Qt::AlignRight | Qt::AlignTop);
+    BaudHeading = makeLabel(ComFrame, QStringLiteral("Baud Rate"), 960, 160, 855, 200, Qt::AlignRight | Qt::AlignTop);
     BaudList = makeList(ComFrame, 1080, 420, 735, 1425);
     CTSbox = new GreyableCheckBox(QStringLiteral("CTS    "), ComFrame);
     setTwipGeometry(CTSbox, 240, 1320, 800, 360);
@@ -208,17 +208,17 @@ void Dialog::buildAddrFrame()
     VQ140Label = makeLabel(VQ140AddrFrame, QStringLiteral("VQ140 Settings"), 240, 120, 1665, 255,
                            Qt::AlignHCenter | Qt::AlignTop);
     setPointSize(VQ140Label, 9.75);
-    Label3 = makeLabel(VQ140AddrFrame, QStringLiteral("Address"), 260, 380, 735, 200);
+    AddressHeading = makeLabel(VQ140AddrFrame, QStringLiteral("Address"), 260, 380, 735, 200);
     VQ140Addr = makeList(VQ140AddrFrame, 240, 600, 735, 1620);
     VQ140Addr->setToolTip(
         QStringLiteral(" Select \"None\" if VQ140 is not used,  or to manually send addresses out Com port."));
-    Label4 = makeLabel(VQ140AddrFrame, QStringLiteral("Parity"), 1100, 375, 700, 195);
+    ParityHeading = makeLabel(VQ140AddrFrame, QStringLiteral("Parity"), 1100, 375, 700, 195);
     ParityList = makeList(VQ140AddrFrame, 1080, 600, 735, 450);
-    Label5 = makeLabel(VQ140AddrFrame, QStringLiteral("Data Bits"), 1500, 1200, 495, 435);
-    Label5->setWordWrap(true);
+    DataBitsHeading = makeLabel(VQ140AddrFrame, QStringLiteral("Data Bits"), 1500, 1200, 495, 435);
+    DataBitsHeading->setWordWrap(true);
     DataLen = makeList(VQ140AddrFrame, 1080, 1190, 375, 450);
-    Label7 = makeLabel(VQ140AddrFrame, QStringLiteral("Stop Bits"), 1500, 1800, 375, 435);
-    Label7->setWordWrap(true);
+    StopBitsHeading = makeLabel(VQ140AddrFrame, QStringLiteral("Stop Bits"), 1500, 1800, 375, 435);
+    StopBitsHeading->setWordWrap(true);
     StopBits = makeList(VQ140AddrFrame, 1080, 1770, 375, 450);
     VQ140Button[0] = makeButton(VQ140AddrFrame, QStringLiteral("Restore Defaults"), 240, 2350, 1575, 300);
     VQ140Button[0]->setToolTip(restoreBoardTip);
@@ -234,14 +234,14 @@ void Dialog::buildXferFrame()
 
     XferFrame = makeFrame(this, 2115, 3235);
     BuffIn = makeValueBox(XferFrame, rcvTip, 240, 210, 735, 255);
-    Label1 = makeLabel(XferFrame, QStringLiteral("RCV Buffer"), 1050, 250, 855, 315);
-    Label1->setToolTip(rcvTip);
+    RcvBufferLabel = makeLabel(XferFrame, QStringLiteral("RCV Buffer"), 1050, 250, 855, 315);
+    RcvBufferLabel->setToolTip(rcvTip);
     ScrollRcv = makeBar(XferFrame, ReceiveBufferRange.minimum, ReceiveBufferRange.maximum, 512, 1024, 1024, 240, 440, 735, 140);
     useSlimBarStyle(ScrollRcv);
 
     BuffOut = makeValueBox(XferFrame, xmtTip, 240, 710, 735, 255);
-    Label8 = makeLabel(XferFrame, QStringLiteral("XMT Buffer"), 1050, 730, 855, 300);
-    Label8->setToolTip(xmtTip);
+    XmtBufferLabel = makeLabel(XferFrame, QStringLiteral("XMT Buffer"), 1050, 730, 855, 300);
+    XmtBufferLabel->setToolTip(xmtTip);
     ScrollXmt = makeBar(XferFrame, TransmitBufferRange.minimum, TransmitBufferRange.maximum, 512, 1024, 512, 240, 930, 735, 140);
     useSlimBarStyle(ScrollXmt);
 

@@ -1,0 +1,37 @@
+// What the settings dialog's buttons do beyond the dialog itself.
+
+#include "ui/main/commain.h"
+
+#include "ui/console/console.h"
+#include "ui/settings/dialog.h"
+#include "ui/windows/folder.h"
+
+#include <QAction>
+#include <QMenu>
+
+void ComMain::connectDialog()
+{
+    Dialog *d = m_dialog;
+    d->attachConsole(m_console);
+    connect(d, &Dialog::commandWanted, this, [this](const QString &text, const QString &echo) {
+        if (m_console->WriteComPort(text)) {
+            m_console->UpdateSendBox(echo);
+            m_console->UpdateSendBox(m_globals.LineEnd);
+        }
+    });
+    connect(d, &Dialog::handshakeChanged, this, [this] {
+        m_console->CloseCom();
+        UpdateComInfo();
+    });
+    connect(d, &Dialog::settingsAccepted, this, [this] {
+        m_console->CloseCom();
+        m_console->setPortTag(QStringLiteral("CLOSED"));
+        UpdateComInfo();
+        MenuBoard->menuAction()->setEnabled(true);
+    });
+    connect(d, &Dialog::settingsCancelled, this, [this] { MenuBoard->menuAction()->setEnabled(true); });
+    connect(d, &Dialog::messageClosed, this, [this] {
+        if (!m_folder->isMaximized())
+            m_console->focusInputBox();
+    });
+}
