@@ -2,6 +2,7 @@
 #include "common/scriptedprompts.h"
 #include "ui/settings/comsettings.h"
 #include "ui/settings/dialog.h"
+#include "core/boards/boardentry.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -36,6 +37,9 @@ private slots:
     void noSelection();
     void boxStates_data();
     void boxStates();
+    void snapshotHoldsEveryField();
+    void applyBoardReturnsDefaultsBeforeResolving();
+    void applyBoardKeepsSelectionsWithoutMatch();
 
 private:
     ScriptedPrompts m_prompts;
@@ -173,6 +177,98 @@ void TestComSettings::boxStates()
     QCOMPARE(cs()->ctsValue(), value);
     QCOMPARE(cs()->dtrValue(), value);
     QTEST(cs()->rtsCts(), "rtsCts");
+}
+
+void TestComSettings::snapshotHoldsEveryField()
+{
+    // Values that differ from each other and from the start-up ones, so
+    // that a field read from the wrong control shows.
+    cs()->setComIndex(2);
+    cs()->setBaudIndex(7);
+    cs()->setCtsValue(1);
+    cs()->setDtrValue(2);
+    cs()->setParityIndex(1);
+    cs()->setDataIndex(0);
+    cs()->setStopIndex(1);
+    cs()->setAddrIndex(4);
+    cs()->setBuffIn(QStringLiteral("2048"));
+    cs()->setBuffOut(QStringLiteral("OFF"));
+    cs()->setXmtDelay(QStringLiteral(" 7"));
+    cs()->setRcvNull(1);
+    cs()->setAutoCR(false);
+
+    const ComSettingsValues v = cs()->values();
+    QCOMPARE(v.comIndex, 2);
+    QCOMPARE(v.baudIndex, 7);
+    QCOMPARE(v.ctsValue, 1);
+    QCOMPARE(v.dtrValue, 2);
+    QCOMPARE(v.parityIndex, 1);
+    QCOMPARE(v.dataIndex, 0);
+    QCOMPARE(v.stopIndex, 1);
+    QCOMPARE(v.addrIndex, 4);
+    QCOMPARE(v.buffIn, QStringLiteral("2048"));
+    QCOMPARE(v.buffOut, QStringLiteral("OFF"));
+    QCOMPARE(v.xmtDelay, QStringLiteral(" 7"));
+    QCOMPARE(v.rcvNull, 1);
+    QCOMPARE(v.autoCR, false);
+}
+
+void TestComSettings::applyBoardReturnsDefaultsBeforeResolving()
+{
+    BoardEntry row;
+    row.Caption = QStringLiteral("board");
+    row.Tag = QStringLiteral("870");
+    row.ComPort = QStringLiteral("3");
+    row.Baud = QStringLiteral("9600A");
+    row.CtsMode = 1;  // the user's choice: greyed
+    row.DtrMode = -1; // fixed on
+    row.Parity = QStringLiteral("Even");
+    row.DataBits = QStringLiteral("7");
+    row.StopCount = QStringLiteral("2");
+    row.Address = QStringLiteral("None");
+
+    const ComSettingsValues defaults = cs()->applyBoard(row);
+    QCOMPARE(defaults.comIndex, 2);
+    QCOMPARE(defaults.baudIndex, 5);
+    QCOMPARE(defaults.ctsValue, 2);
+    QCOMPARE(defaults.dtrValue, 1);
+    QCOMPARE(defaults.parityIndex, 1);
+    QCOMPARE(defaults.dataIndex, 0);
+    QCOMPARE(defaults.stopIndex, 1);
+    QCOMPARE(defaults.addrIndex, 0);
+
+    // The greyed box ends clear and free; the fixed one stays as set.
+    QCOMPARE(cs()->ctsValue(), 0);
+    QCOMPARE(cs()->dtrValue(), 1);
+    const Dialog *d = m_main->dialog();
+    QVERIFY(d->CTSbox->isEnabled());
+    QVERIFY(!d->DTRbox->isEnabled());
+    QVERIFY(d->BaudList->isEnabled());
+    QVERIFY(!d->ParityList->isEnabled());
+    QVERIFY(!d->VQ140Addr->isEnabled());
+}
+
+void TestComSettings::applyBoardKeepsSelectionsWithoutMatch()
+{
+    cs()->setComIndex(3);
+    cs()->setParityIndex(2);
+    cs()->setStopIndex(1);
+    BoardEntry custom;
+    custom.Caption = QStringLiteral("Custom");
+    custom.Tag = QStringLiteral("Custom");
+    custom.Baud = QStringLiteral("9600");
+    custom.DataBits = QStringLiteral("8+");
+    custom.Address = QStringLiteral("None");
+
+    cs()->applyBoard(custom);
+    QCOMPARE(cs()->portText(), QStringLiteral("4"));
+    QCOMPARE(cs()->parityText(), QStringLiteral("Odd"));
+    QCOMPARE(cs()->stopText(), QStringLiteral("2"));
+    QCOMPARE(cs()->baudText(), QStringLiteral("9600"));
+    const Dialog *d = m_main->dialog();
+    for (const QWidget *w : std::initializer_list<const QWidget *>{d->BaudList, d->ParityList, d->DataLen,
+                                                                   d->StopBits, d->VQ140Addr, d->CTSbox, d->DTRbox})
+        QVERIFY(w->isEnabled());
 }
 
 QTEST_MAIN(TestComSettings)
