@@ -17,6 +17,7 @@
 #include "ui/windows/pixels.h"
 #include "ui/windows/manualviewer.h"
 #include "ui/windows/vbar.h"
+#include "ui/main/windowlayout.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -36,7 +37,6 @@ ComMain::ComMain(Prompts &prompts, QWidget *parent)
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setCentralWidget(m_mdiArea);
-    m_mdiArea->viewport()->installEventFilter(this);
 
     Timer1 = new TickTimer(100, this);
     m_manualViewer = std::make_unique<SystemManualViewer>();
@@ -148,15 +148,20 @@ void ComMain::createChildWindows()
     m_console = new Console(this, m_globals, *m_comSettings, m_prompts, m_folder);
     m_hbar = new Hbar(nullptr, m_globals);
     m_vbar = new Vbar(nullptr, m_globals);
-    connect(m_hbar, &Hbar::dragged, this,
-            [this](double x0, double y0, double x, double y) { moveBarsTo(x0, y0, x, y, BarSource::Hbar); });
-    connect(m_vbar, &Vbar::dragged, this, &ComMain::moveBarsTo);
-    connect(m_hbar, &Hbar::dropped, this, &ComMain::placeWindowsAtBars);
-    connect(m_vbar, &Vbar::dropped, this, &ComMain::placeWindowsAtBars);
     for (ChildWindow *child : std::initializer_list<ChildWindow *>{m_folder, m_boards, m_console, m_hbar, m_vbar}) {
         m_mdiArea->addSubWindow(child);
         child->hide();
     }
+    m_windowLayout = new WindowLayout(*this, *m_mdiArea, m_globals, {m_folder, m_console, m_boards, m_hbar, m_vbar},
+                                      {MenuViewBoard, MenuViewConsole, MenuViewFolder, MenuViewTips, MenuViewScript},
+                                      this);
+    WindowLayout *layout = m_windowLayout;
+    connect(m_hbar, &Hbar::dragged, layout,
+            [layout](double x0, double y0, double x, double y) { layout->moveBarsTo(x0, y0, x, y, BarSource::Hbar); });
+    connect(m_vbar, &Vbar::dragged, layout, &WindowLayout::moveBarsTo);
+    connect(m_hbar, &Hbar::dropped, layout, &WindowLayout::placeWindowsAtBars);
+    connect(m_vbar, &Vbar::dropped, layout, &WindowLayout::placeWindowsAtBars);
+    connect(layout, &WindowLayout::tipsWanted, this, &ComMain::GetHelpText);
     connectDownloads();
     connectConsole();
     connectBoards();

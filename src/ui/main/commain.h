@@ -25,6 +25,7 @@ class QMenu;
 class ScriptFiles;
 class TickTimer;
 class Vbar;
+class WindowLayout;
 
 // The main window: owns the program's life (start-up, close, shutdown), the
 // program-wide state, the menus and the script-delay timer, and routes between
@@ -67,10 +68,7 @@ public:
     void WaitTicks(double n);
     TickTimer *Timer1 = nullptr;
 
-    // The View menu and the layout.
-    void MDIForm_Resize();
-    // A click on the main window's empty background (client coordinates, twips).
-    void MDIForm_MouseUp(double x, double y);
+    // The View menu and the layout (see WindowLayout).
     Layout currentLayout() const;
     void applyLayout(const Layout &layout);
     // Places every window where the bars now are.
@@ -176,7 +174,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -190,13 +187,7 @@ private:
 
     Globals m_globals;
     QString m_helpText;
-    ResizeMemory m_resizeMemory;
-    bool m_layoutIsRestored = false;  // the layout is as Restore Layout made it, for the size it had
-    bool m_backgroundPressed = false; // a left press on the empty background, not yet released
     std::unique_ptr<ManualViewer> m_manualViewer;
-    bool boardPicture(double &width, double &height) const;
-    void restoreForCurrentSize();
-    void moveBarsTo(double startX, double startY, double x, double y, BarSource source);
     Prompts &m_prompts;
     QMdiArea *m_mdiArea = nullptr;
     std::unique_ptr<ComSettings> m_comSettings;
@@ -211,4 +202,5 @@ private:
     DownloadController *m_downloads = nullptr;
     Hbar *m_hbar = nullptr;
     Vbar *m_vbar = nullptr;
+    WindowLayout *m_windowLayout = nullptr;
 };

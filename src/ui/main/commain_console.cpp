@@ -4,6 +4,7 @@
 
 #include "ui/console/console.h"
 #include "ui/script/downloadcontroller.h"
+#include "ui/main/windowlayout.h"
 
 #include <QAction>
 
@@ -12,13 +13,5 @@ void ComMain::connectConsole()
     connect(m_console, &Console::downloadRequested, this,
             [this](bool selectionOnly) { MenuFileSend_Click(selectionOnly ? 1 : 0); });
     connect(m_downloads, &DownloadController::busyChanged, m_console, &Console::setDownloadRunning);
-    connect(m_console, &Console::closed, this, [this] {
-        MenuViewConsole->setChecked(false);
-        if (m_globals.AppClosing)
-            return;
-        // Closing only hides the console; the other windows take its place.
-        Layout l = currentLayout();
-        closeConsole(l);
-        applyLayout(l);
-    });
+    connect(m_console, &Console::closed, m_windowLayout, &WindowLayout::consoleClosed);
 }

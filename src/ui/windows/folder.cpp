@@ -327,6 +327,22 @@ void Folder::setScriptText(const QString &text)
     ScriptText->setScriptText(text);
 }
 
+void Folder::showTips()
+{
+    HelpText->show();
+    HelpTitle->show();
+    ScriptText->hide();
+    FileEntry->hide();
+}
+
+void Folder::showScript()
+{
+    HelpText->hide();
+    HelpTitle->hide();
+    ScriptText->show();
+    FileEntry->show();
+}
+
 void Folder::TabTop_Click(int index)
 {
     if (index < 0 || index > 5)

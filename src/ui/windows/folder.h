@@ -50,6 +50,11 @@ public:
     static const QString ScriptDragType;
     static ScriptDrag scriptDragKind(const QMimeData *data);
 
+    // The Help tab shows the setup tips (title and text), or the script
+    // (the file caption and the script box).
+    void showTips();
+    void showScript();
+
     void TabTop_Click(int index);
     void ClickHelpTab();
     void BdImage_Click(int index);
