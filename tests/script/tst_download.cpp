@@ -189,11 +189,11 @@ void TestDownload::selectionOnly()
 {
     Rig r;
     r.load("A\r\nB\r\nC\r\n");
-    r.main->folder()->ScriptText->selectScript(3, 3); // "B\r\n"
+    r.main->folder()->scriptBox()->selectScript(3, 3); // "B\r\n"
     r.main->MenuFileSend_Click(1);
     QCOMPARE(r.pty->drain(150), QByteArray("B\r"));
     // Nothing selected: nothing is sent.
-    r.main->folder()->ScriptText->selectScript(0, 0);
+    r.main->folder()->scriptBox()->selectScript(0, 0);
     r.main->MenuFileSend_Click(1);
     QCOMPARE(r.pty->drain(100), QByteArray());
 }

@@ -23,6 +23,6 @@ void ComMain::MenuFileSend_Click(int index)
 {
     if (downloadBusy())
         return;
-    const QString text = index == 0 ? m_folder->scriptText() : m_folder->ScriptText->selectedScript();
+    const QString text = index == 0 ? m_folder->scriptText() : m_folder->scriptBox()->selectedScript();
     m_downloads->run(text);
 }
