@@ -139,7 +139,7 @@ void TestDownload::golden()
     QCOMPARE(r.main->folder()->scriptText(), QString::fromLatin1(script));
     QVERIFY(!r.main->downloadBusy());
     QVERIFY(!r.main->globals().AbortFlag);
-    QVERIFY(!r.main->Timer1->isEnabled());
+    QVERIFY(!r.main->scriptTicker()->isEnabled());
 }
 
 void TestDownload::loopRunsAgainOnSecondDownload()
@@ -157,10 +157,10 @@ void TestDownload::delayIsCountedInTicks()
 {
     Rig r;
     r.load("--<DELAY>5\r\nA\r\nB\r\n");
-    // Timer1 counts only while the download runs.
-    const int first = r.main->Timer1->TickCount;
+    // The script ticker counts only while the download runs.
+    const int first = r.main->scriptTicker()->TickCount;
     r.main->MenuFileSend_Click(0);
-    const int ticks = r.main->Timer1->TickCount - first;
+    const int ticks = r.main->scriptTicker()->TickCount - first;
     QCOMPARE(r.pty->read(4), QByteArray("A\rB\r"));
     QVERIFY2(ticks >= 10 && ticks <= 14, qPrintable(QString::number(ticks)));
 }
@@ -207,7 +207,7 @@ void TestDownload::busyMarkerAndTimer()
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, [&] {
         busy = busy || r.main->downloadBusy();
-        timer = timer || r.main->Timer1->isEnabled();
+        timer = timer || r.main->scriptTicker()->isEnabled();
     });
     check.start(1);
     r.main->MenuFileSend_Click(0);
@@ -216,7 +216,7 @@ void TestDownload::busyMarkerAndTimer()
     QVERIFY(timer);
     QCOMPARE(r.pty->read(2), QByteArray("A\r"));
     QVERIFY(!r.main->downloadBusy());
-    QVERIFY(!r.main->Timer1->isEnabled());
+    QVERIFY(!r.main->scriptTicker()->isEnabled());
     QVERIFY(!r.main->globals().AbortFlag);
     // A second start while one runs is ignored.
     r.main->setDownloadBusy(true);

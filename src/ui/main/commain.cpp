@@ -39,7 +39,7 @@ ComMain::ComMain(Prompts &prompts, QWidget *parent)
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setCentralWidget(m_mdiArea);
 
-    Timer1 = new TickTimer(100, this);
+    m_scriptTicker = new TickTimer(100, this);
     m_manualViewer = std::make_unique<SystemManualViewer>();
 
     buildMenus();
@@ -258,14 +258,9 @@ void ComMain::MenuExit_Click()
     close();
 }
 
-void ComMain::Timer1_Timer()
-{
-    Timer1->tick();
-}
-
 void ComMain::WaitTicks(double n)
 {
-    Timer1->wait(n, [this] { return m_globals.AbortFlag || !Timer1->isEnabled(); });
+    m_scriptTicker->waitUnlessAborted(n, m_globals.AbortFlag);
 }
 
 bool ComMain::downloadBusy() const
