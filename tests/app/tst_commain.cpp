@@ -186,8 +186,8 @@ void TestComMain::startUpState()
     QCOMPARE(s.main->folder()->LastTab, 5);
     QVERIFY(!s.main->MenuViewTips->isEnabled());
     QVERIFY(s.main->MenuViewScript->isEnabled());
-    QVERIFY(!s.main->Timer1->isEnabled());
-    QVERIFY(s.main->Timer1->Tag.isEmpty());
+    QVERIFY(!s.main->scriptTicker()->isEnabled());
+    QVERIFY(!s.main->scriptTicker()->Waiting);
     QCOMPARE(s.main->console()->portTag(), QStringLiteral("CLOSED"));
     QCOMPARE(s.main->hbar()->Height(), 90.0);
     QCOMPARE(s.main->vbar()->Width(), 90.0);
@@ -252,39 +252,39 @@ void TestComMain::timerTick()
     QFETCH(int, before);
     QFETCH(bool, busy);
     Started s;
-    s.main->Timer1->TickCount = before;
-    s.main->Timer1->Tag = busy ? QStringLiteral("Busy") : QString();
-    s.main->Timer1_Timer();
-    QTEST(s.main->Timer1->TickCount, "after");
+    s.main->scriptTicker()->TickCount = before;
+    s.main->scriptTicker()->Waiting = busy;
+    s.main->scriptTicker()->tick();
+    QTEST(s.main->scriptTicker()->TickCount, "after");
 }
 
 void TestComMain::waitTicksZeroRunsNoEvents()
 {
     Started s;
-    s.main->Timer1->setEnabled(true);
+    s.main->scriptTicker()->setEnabled(true);
     bool ran = false;
     QTimer::singleShot(0, s.main.get(), [&] { ran = true; });
     s.main->WaitTicks(0);
     QVERIFY(!ran);
-    QVERIFY(s.main->Timer1->Tag.isEmpty());
+    QVERIFY(!s.main->scriptTicker()->Waiting);
 }
 
 void TestComMain::waitTicksWithTimerStoppedRunsOnePass()
 {
     Started s;
     bool ran = false;
-    QString tagDuringWait;
+    bool waitingDuringWait = false;
     QTimer::singleShot(0, s.main.get(), [&] {
         ran = true;
-        tagDuringWait = s.main->Timer1->Tag;
+        waitingDuringWait = s.main->scriptTicker()->Waiting;
     });
     QElapsedTimer clock;
     clock.start();
     s.main->WaitTicks(50);
     QVERIFY(ran);
-    QCOMPARE(tagDuringWait, QStringLiteral("Busy"));
-    QVERIFY(s.main->Timer1->Tag.isEmpty());
-    QCOMPARE(s.main->Timer1->TickCount, 0);
+    QVERIFY(waitingDuringWait);
+    QVERIFY(!s.main->scriptTicker()->Waiting);
+    QCOMPARE(s.main->scriptTicker()->TickCount, 0);
     QVERIFY(clock.elapsed() < 1000);
 }
 
@@ -298,25 +298,25 @@ void TestComMain::waitTicksNear30000LastsItsCount()
     connect(&guard, &QTimer::timeout, s.main.get(), [&] { s.main->globals().AbortFlag = true; });
     guard.start(5000);
 
-    s.main->Timer1->TickCount = 29999;
-    s.main->Timer1->setEnabled(true);
+    s.main->scriptTicker()->TickCount = 29999;
+    s.main->scriptTicker()->setEnabled(true);
     s.main->WaitTicks(4);
-    s.main->Timer1->setEnabled(false);
+    s.main->scriptTicker()->setEnabled(false);
     QVERIFY(!s.main->globals().AbortFlag);
-    QCOMPARE(s.main->Timer1->TickCount, 30003);
+    QCOMPARE(s.main->scriptTicker()->TickCount, 30003);
 }
 
 void TestComMain::waitTicksEndsOnAbort()
 {
     Started s;
-    s.main->Timer1->setEnabled(true);
+    s.main->scriptTicker()->setEnabled(true);
     QTimer::singleShot(150, s.main.get(), [&] { s.main->globals().AbortFlag = true; });
     QElapsedTimer clock;
     clock.start();
     s.main->WaitTicks(1000);
-    s.main->Timer1->setEnabled(false);
+    s.main->scriptTicker()->setEnabled(false);
     QVERIFY(clock.elapsed() < 5000);
-    QVERIFY(s.main->Timer1->TickCount < 100);
+    QVERIFY(s.main->scriptTicker()->TickCount < 100);
 }
 
 void TestComMain::closeRequest_data()

@@ -87,7 +87,7 @@ void TestDownload::golden()
     QCOMPARE(r.main->folder()->scriptText(), QString::fromLatin1(script));
     QVERIFY(!r.main->downloadBusy());
     QVERIFY(!r.main->globals().AbortFlag);
-    QVERIFY(!r.main->Timer1->isEnabled());
+    QVERIFY(!r.main->scriptTicker()->isEnabled());
 }
 
 void TestDownload::loopRunsAgainOnSecondDownload()
@@ -105,10 +105,10 @@ void TestDownload::delayIsCountedInTicks()
 {
     Rig r;
     r.load("--<DELAY>5\r\nA\r\nB\r\n");
-    // Timer1 counts only while the download runs.
-    const int first = r.main->Timer1->TickCount;
+    // The script ticker counts only while the download runs.
+    const int first = r.main->scriptTicker()->TickCount;
     r.main->MenuFileSend_Click(0);
-    const int ticks = r.main->Timer1->TickCount - first;
+    const int ticks = r.main->scriptTicker()->TickCount - first;
     QCOMPARE(r.pty->read(4), QByteArray("A\rB\r"));
     QVERIFY2(ticks >= 10 && ticks <= 14, qPrintable(QString::number(ticks)));
 }
@@ -137,11 +137,11 @@ void TestDownload::selectionOnly()
 {
     Rig r;
     r.load("A\r\nB\r\nC\r\n");
-    r.main->folder()->ScriptText->selectScript(3, 3); // "B\r\n"
+    r.main->folder()->scriptBox()->selectScript(3, 3); // "B\r\n"
     r.main->MenuFileSend_Click(1);
     QCOMPARE(r.pty->drain(150), QByteArray("B\r"));
     // Nothing selected: nothing is sent.
-    r.main->folder()->ScriptText->selectScript(0, 0);
+    r.main->folder()->scriptBox()->selectScript(0, 0);
     r.main->MenuFileSend_Click(1);
     QCOMPARE(r.pty->drain(100), QByteArray());
 }
@@ -155,7 +155,7 @@ void TestDownload::busyMarkerAndTimer()
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, [&] {
         busy = busy || r.main->downloadBusy();
-        timer = timer || r.main->Timer1->isEnabled();
+        timer = timer || r.main->scriptTicker()->isEnabled();
     });
     check.start(1);
     r.main->MenuFileSend_Click(0);
@@ -164,7 +164,7 @@ void TestDownload::busyMarkerAndTimer()
     QVERIFY(timer);
     QCOMPARE(r.pty->read(2), QByteArray("A\r"));
     QVERIFY(!r.main->downloadBusy());
-    QVERIFY(!r.main->Timer1->isEnabled());
+    QVERIFY(!r.main->scriptTicker()->isEnabled());
     QVERIFY(!r.main->globals().AbortFlag);
     // A second start while one runs is ignored.
     r.main->setDownloadBusy(true);

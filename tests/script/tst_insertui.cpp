@@ -46,7 +46,7 @@ struct Rig : ProgramRig
         main->show();
         main->MenuFileNew->trigger();
     }
-    ScriptBox *box() const { return folder()->ScriptText; }
+    ScriptBox *box() const { return folder()->scriptBox(); }
 };
 
 // marked: the script with the caret at a '|', or the selection between two.

@@ -203,9 +203,9 @@ private:
 // The note over the script is on screen, above the text (not over it).
 bool noteShown(Folder *f)
 {
-    const auto *label = f->ScriptText->findChild<QLabel *>();
+    const auto *label = f->scriptBox()->findChild<QLabel *>();
     return label && label->isVisible() && !label->text().isEmpty()
-        && label->geometry().bottom() < f->ScriptText->viewport()->geometry().top();
+        && label->geometry().bottom() < f->scriptBox()->viewport()->geometry().top();
 }
 
 } // namespace
@@ -249,9 +249,9 @@ void TestScriptFiles::everyByteSurvivesOpenAndSave()
     Rig r;
     r.main->FileDrop(path);
     QCOMPARE(r.f->scriptText().toLatin1(), everyByte());
-    QCOMPARE(r.f->FileEntry->text(), path);
+    QCOMPARE(r.f->scriptFileCaption(), path);
     QVERIFY(!r.g().ScriptChanged);
-    QVERIFY(r.f->ScriptText->isVisibleTo(r.f));
+    QVERIFY(r.f->scriptBox()->isVisibleTo(r.f));
 
     QVERIFY(writeFile(path, "overwritten"));
     r.main->MenuFileSave_Click(0); // a current file saves without a dialog
@@ -263,9 +263,9 @@ void TestScriptFiles::typedLinesEndInCrLf()
 {
     Rig r;
     r.main->MenuFileNew_Click();
-    QTest::keyClicks(r.f->ScriptText, QStringLiteral("W00AB"));
-    QTest::keyClick(r.f->ScriptText, Qt::Key_Return);
-    QTest::keyClicks(r.f->ScriptText, QStringLiteral("--<end>"));
+    QTest::keyClicks(r.f->scriptBox(), QStringLiteral("W00AB"));
+    QTest::keyClick(r.f->scriptBox(), Qt::Key_Return);
+    QTest::keyClicks(r.f->scriptBox(), QStringLiteral("--<end>"));
     QCOMPARE(r.f->scriptText(), QStringLiteral("W00AB\r\n--<end>"));
     QVERIFY(r.g().ScriptChanged);
 }
@@ -296,7 +296,7 @@ void TestScriptFiles::saveAsExtensions()
     r.prompts.files.enqueue({true, base + QLatin1Char('/') + typed, filter});
     r.main->MenuFileSave_Click(1);
     const QString expected = base + QLatin1Char('/') + (base.contains(QLatin1Char('.')) ? typed : saved);
-    QCOMPARE(r.f->FileEntry->text(), expected);
+    QCOMPARE(r.f->scriptFileCaption(), expected);
     QCOMPARE(r.g().ScriptFileName, expected);
     QCOMPARE(readFile(expected), QByteArray("A\r\n"));
     const Prompts::FileRequest &asked = r.prompts.asked.last().file;
@@ -414,7 +414,7 @@ void TestScriptFiles::failedSaveStopsTheCommand()
     QCOMPARE(r.prompts.files.size(), 1); // no file dialog was shown
     QCOMPARE(r.f->scriptText(), QStringLiteral("edited\r\n"));
     QVERIFY(r.g().ScriptChanged);
-    QCOMPARE(r.f->FileEntry->text(), path);
+    QCOMPARE(r.f->scriptFileCaption(), path);
     QCOMPARE(r.g().ScriptFileName, path);
 
     // Once the save can succeed, the same command goes through.
@@ -487,7 +487,7 @@ void TestScriptFiles::saveAsAsksBeforeReplacingTheSuffixedName()
     QCOMPARE(readFile(target), saved ? QByteArray("NEW\r\n") : QByteArray("the file already there\r\n"));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("e2e"))));
     QCOMPARE(r.g().ScriptChanged, !saved);
-    QCOMPARE(r.f->FileEntry->text(), saved ? target : QStringLiteral(" Script File"));
+    QCOMPARE(r.f->scriptFileCaption(), saved ? target : QStringLiteral(" Script File"));
     QCOMPARE(r.g().ScriptFileName, saved ? target : QString());
 }
 
@@ -537,7 +537,7 @@ void TestScriptFiles::lineEnds()
     Folder *f = r.folder();
     QCOMPARE(f->scriptText().toLatin1(), read);
     QCOMPARE(r.g().ScriptChanged, converted);
-    QCOMPARE(f->ScriptText->note(),
+    QCOMPARE(f->scriptBox()->note(),
              converted ? QStringLiteral("LF line ends read as CR LF") : QString());
     QCOMPARE(noteShown(f), converted);
 
@@ -608,7 +608,7 @@ void TestScriptFiles::newWithChangesAndCancelledSave()
     r.main->MenuFileNew_Click();
     QCOMPARE(readFile(dir.filePath(QStringLiteral("kept.scp"))), QByteArray("unsaved\r\n"));
     QVERIFY(r.f->scriptText().isEmpty());
-    QCOMPARE(r.f->FileEntry->text(), QStringLiteral(" Script File"));
+    QCOMPARE(r.f->scriptFileCaption(), QStringLiteral(" Script File"));
     QVERIFY(r.g().ScriptFileName.isEmpty());
     QVERIFY(!r.g().ScriptChanged);
 }
@@ -678,7 +678,7 @@ void TestScriptFiles::badFiles()
             QVERIFY2(lastLine.contains(reason), qPrintable(lastLine));
         }
         QVERIFY(r.f->scriptText().isEmpty());
-        QVERIFY(r.f->FileEntry->text().isEmpty());
+        QVERIFY(r.f->scriptFileCaption().isEmpty());
     }
 }
 
@@ -751,7 +751,7 @@ void TestScriptFiles::dragAndDrop()
     r.f->setScriptText(QStringLiteral("A\r\nB\r\n"));
     r.main->console()->InputBox_DragDrop(Folder::ScriptDrag::WholeScript);
     QCOMPARE(r.pty->read(4), QByteArray("A\rB\r"));
-    r.f->ScriptText->selectScript(3, 3);
+    r.f->scriptBox()->selectScript(3, 3);
     r.main->console()->InputBox_DragDrop(Folder::ScriptDrag::Selection);
     QCOMPARE(r.pty->read(2), QByteArray("B\r"));
 }
@@ -849,11 +849,11 @@ void TestScriptFiles::insertFromEditMenu()
     Rig r;
     r.main->MenuFileNew_Click();
     r.f->setScriptText(QStringLiteral("AB\r\n"));
-    r.f->ScriptText->selectScript(1, 0);
+    r.f->scriptBox()->selectScript(1, 0);
     r.main->MenuInsertText[7]->trigger();
     QCOMPARE(r.f->scriptText(), QStringLiteral("A\r\n--<jump><Loc> ...insert target\r\nB\r\n"));
     // Mid-line, the control stands on a line of its own; only its sample is selected.
-    QCOMPARE(r.f->ScriptText->selectedScript(), QStringLiteral(" ...insert target"));
+    QCOMPARE(r.f->scriptBox()->selectedScript(), QStringLiteral(" ...insert target"));
     QVERIFY(r.g().ScriptChanged);
 
     // The setup block: nineteen lines of the settings in force; run, it puts

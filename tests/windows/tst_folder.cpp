@@ -8,12 +8,18 @@
 #include "ui/windows/folder.h"
 #include "ui/windows/pixels.h"
 #include "ui/windows/vbar.h"
+#include "core/boards/boardcatalogue.h"
+#include "core/program/globals.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QSignalSpy>
+#include <QUrl>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -24,8 +30,20 @@ namespace {
 struct Rig : ProgramRig
 {
     Folder *f = folder();
-    bool showingScript() const { return f->ScriptText->isVisibleTo(f) && !f->HelpText->isVisibleTo(f); }
-    bool showingTips() const { return f->HelpText->isVisibleTo(f) && !f->ScriptText->isVisibleTo(f); }
+    // The folder's own controls, as a user finds them.
+    template<typename T = QWidget>
+    T *control(const QString &name) const
+    {
+        T *w = f->findChild<T *>(name);
+        if (!w)
+            qFatal("no control %s in the folder", qPrintable(name));
+        return w;
+    }
+    ClickLabel *tab(int i) const { return control<ClickLabel>(QStringLiteral("tabCaption%1").arg(i)); }
+    QWidget *tabPage(int i) const { return control(QStringLiteral("tabPage%1").arg(i)); }
+    QWidget *scriptCaption() const { return control(QStringLiteral("scriptFileCaption")); }
+    bool showingScript() const { return f->scriptBox()->isVisibleTo(f) && !f->HelpText->isVisibleTo(f); }
+    bool showingTips() const { return f->HelpText->isVisibleTo(f) && !f->scriptBox()->isVisibleTo(f); }
 };
 
 } // namespace
@@ -47,32 +65,33 @@ private slots:
     void closingOnlyHides();
     void scriptBoxRefusesWhatAFileCannotHold_data();
     void scriptBoxRefusesWhatAFileCannotHold();
+    void speaksThroughSignalsWithoutAMainWindow();
 };
 
 void TestFolder::tabs()
 {
     Rig r;
     QStringList captions;
-    for (ClickLabel *tab : r.f->TabTop)
-        captions.append(tab->text());
+    for (int i = 0; i < 6; ++i)
+        captions.append(r.tab(i)->text());
     QCOMPARE(captions, QStringList({"Step", "Stp2", "LCD", "LED", "Misc", "Help"}));
     const QColor colours[] = {{254, 162, 126}, {219, 168, 189}, {165, 245, 150},
                               {255, 255, 192}, {146, 198, 207}, {224, 224, 224}};
     for (int i = 0; i < 6; ++i) {
-        QCOMPARE(r.f->TabShape[i]->palette().color(QPalette::Window), colours[i]);
-        r.f->TabTop[i]->clicked();
+        QCOMPARE(r.control(QStringLiteral("tabShape%1").arg(i))->palette().color(QPalette::Window), colours[i]);
+        QTest::mouseClick(r.tab(i), Qt::LeftButton);
         QCOMPARE(r.f->LastTab, i);
-        QCOMPARE(r.f->TabLine->palette().color(QPalette::Window), colours[i]);
+        QCOMPARE(r.control(QStringLiteral("tabUnderline"))->palette().color(QPalette::Window), colours[i]);
         for (int j = 0; j < 6; ++j)
-            QCOMPARE(r.f->TabFrames[j]->isVisibleTo(r.f), i == j);
+            QCOMPARE(r.tabPage(j)->isVisibleTo(r.f), i == j);
     }
     // Each board sits on the tab of its family.
-    QCOMPARE(r.f->BdImage[16]->parentWidget(), r.f->TabFrames[0]);
-    QCOMPARE(r.f->BdImage[12]->parentWidget(), r.f->TabFrames[1]);
-    QCOMPARE(r.f->BdImage[2]->parentWidget(), r.f->TabFrames[2]);
-    QCOMPARE(r.f->BdImage[7]->parentWidget(), r.f->TabFrames[3]);
-    QCOMPARE(r.f->BdImage[0]->parentWidget(), r.f->TabFrames[4]);
-    QCOMPARE(r.f->BdImage[10]->parentWidget(), r.f->TabFrames[4]);
+    QCOMPARE(r.f->BdImage[16]->parentWidget(), r.tabPage(0));
+    QCOMPARE(r.f->BdImage[12]->parentWidget(), r.tabPage(1));
+    QCOMPARE(r.f->BdImage[2]->parentWidget(), r.tabPage(2));
+    QCOMPARE(r.f->BdImage[7]->parentWidget(), r.tabPage(3));
+    QCOMPARE(r.f->BdImage[0]->parentWidget(), r.tabPage(4));
+    QCOMPARE(r.f->BdImage[10]->parentWidget(), r.tabPage(4));
     QVERIFY(!r.f->BdImage[1]); // separators have no thumbnail
     QCOMPARE(r.f->BdLabel[10]->text(), QStringLiteral("VQB140 with VQ140"));
 }
@@ -82,7 +101,7 @@ void TestFolder::opensOnHelpWithGeneralTips()
     Rig r;
     QCOMPARE(r.f->LastTab, 5);
     QVERIFY(r.showingTips());
-    QCOMPARE(r.f->HelpTitle->text(), QStringLiteral("Vantor Utility"));
+    QCOMPARE(r.f->tipsTitle(), QStringLiteral("Vantor Utility"));
     QVERIFY(r.main->helpText().startsWith(QLatin1String("\r\nNo Board is selected.")));
 }
 
@@ -102,7 +121,7 @@ void TestFolder::helpTabToggles()
     // A click in the tips area does the same.
     QTest::mouseClick(r.f->HelpText->viewport(), Qt::LeftButton);
     QVERIFY(r.showingScript());
-    QTest::mouseClick(r.f->FileEntry, Qt::LeftButton);
+    QTest::mouseClick(r.scriptCaption(), Qt::LeftButton);
     QVERIFY(r.showingTips());
     // A double click counts as click and double click: two switches. The
     // events come as the window system sends them.
@@ -145,9 +164,9 @@ void TestFolder::oneClickOneSwitch()
     if (fromScript)
         r.main->MenuViewScript->trigger();
     QCOMPARE(r.showingScript(), fromScript);
-    QWidget *widget = target == QLatin1String("tips title") ? static_cast<QWidget *>(r.f->HelpTitle)
+    QWidget *widget = target == QLatin1String("tips title") ? r.control(QStringLiteral("tipsTitle"))
         : target == QLatin1String("tips text")              ? r.f->HelpText->viewport()
-                                                            : static_cast<QWidget *>(r.f->FileEntry);
+                                                            : r.scriptCaption();
     QVERIFY(widget->isVisible());
     QTest::mouseClick(widget, button, {}, widget->rect().center());
     QCOMPARE(r.showingScript(), fromScript != switches);
@@ -159,23 +178,23 @@ void TestFolder::customCyclesThroughThreeStates()
     Rig r;
     r.main->MenuBoardType_Click(2);
     r.main->MenuBoardType_Click(0);
-    QCOMPARE(r.f->HelpTitle->text(), QStringLiteral("Custom Board"));
+    QCOMPARE(r.f->tipsTitle(), QStringLiteral("Custom Board"));
     QVERIFY(r.showingTips());
     r.f->ClickHelpTab();
-    QCOMPARE(r.f->HelpTitle->text(), QStringLiteral("VQB021 with VQ370"));
+    QCOMPARE(r.f->tipsTitle(), QStringLiteral("VQB021 with VQ370"));
     QVERIFY(r.showingTips());
     r.f->ClickHelpTab();
     QVERIFY(r.showingScript());
     r.f->ClickHelpTab();
     QVERIFY(r.showingTips());
-    QCOMPARE(r.f->HelpTitle->text(), QStringLiteral("Custom Board"));
+    QCOMPARE(r.f->tipsTitle(), QStringLiteral("Custom Board"));
 }
 
 void TestFolder::thumbnailsSpreadAndScale()
 {
     Rig r;
     r.f->TabTop_Click(0);
-    const double W = twWidth(r.f->TabFrame);
+    const double W = twWidth(r.control(QStringLiteral("tabStrip")));
     QVERIFY(W > 0);
     // The widest picture fills 85 % of the width; the others keep their share.
     QCOMPARE(r.main->globals().MaxImageWidth, 495);
@@ -205,7 +224,7 @@ void TestFolder::minimumHeight()
 void TestFolder::escSetsAbort()
 {
     Rig r;
-    QTest::keyClick(r.f->ScriptText, Qt::Key_Escape);
+    QTest::keyClick(r.f->scriptBox(), Qt::Key_Escape);
     QVERIFY(r.main->globals().AbortFlag);
 }
 
@@ -251,7 +270,7 @@ void TestFolder::scriptBoxRefusesWhatAFileCannotHold()
     QFETCH(QString, input);
     Rig r;
     r.main->MenuFileNew_Click();
-    ScriptBox *box = r.f->ScriptText;
+    ScriptBox *box = r.f->scriptBox();
     if (how == QLatin1String("typed")) {
         for (const QChar ch : input)
             QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
@@ -260,6 +279,74 @@ void TestFolder::scriptBoxRefusesWhatAFileCannotHold()
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     }
     QTEST(r.f->scriptText(), "script");
+}
+
+// The folder needs no main window: what it wants done, it asks for.
+void TestFolder::speaksThroughSignalsWithoutAMainWindow()
+{
+    Globals globals;
+    globals.LineEnd = QStringLiteral("\r\n");
+    globals.Catalogue = buildBoardCatalogue();
+    QString pictured;
+    QMdiArea area;
+    area.resize(800, 600);
+    Folder folder(nullptr, globals, [&] { return pictured; }, [] { return false; });
+    area.addSubWindow(&folder);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    folder.show();
+    folder.resize(400, 500);
+
+    QSignalSpy board(&folder, &Folder::boardClicked);
+    folder.TabTop_Click(3);
+    QTest::mouseClick(folder.BdImage[7], Qt::LeftButton);
+    QCOMPARE(board.count(), 1);
+    QCOMPARE(board.first().first().toInt(), 7);
+
+    // The Help tab switches only when told to.
+    QSignalSpy scriptView(&folder, &Folder::scriptViewWanted);
+    QSignalSpy tipsView(&folder, &Folder::tipsViewWanted);
+    folder.TabTop_Click(5);
+    folder.ClickHelpTab();
+    QCOMPARE(scriptView.count(), 1);
+    QCOMPARE(tipsView.count(), 0);
+    QVERIFY(folder.HelpText->isVisibleTo(&folder));
+    folder.showScript();
+    QVERIFY(folder.scriptBox()->isVisibleTo(&folder) && !folder.HelpText->isVisibleTo(&folder));
+    folder.ClickHelpTab();
+    QCOMPARE(tipsView.count(), 1);
+    folder.setTips(QStringLiteral("Title"), QStringLiteral("one\r\ntwo"));
+    QCOMPARE(folder.tipsTitle(), QStringLiteral("Title"));
+    QCOMPARE(folder.HelpText->toPlainText(), QStringLiteral("one\ntwo"));
+
+    // A Custom board with a picture on show asks for that board's tips.
+    QSignalSpy tips(&folder, &Folder::tipsWanted);
+    globals.CurrentBoardTag = QStringLiteral("Custom");
+    pictured = QStringLiteral("VQB021");
+    folder.showTips();
+    folder.setTips(QStringLiteral("Custom Board"), QString());
+    folder.ClickHelpTab();
+    QCOMPARE(tips.count(), 1);
+    QCOMPARE(tips.first().first().toString(), pictured);
+
+    // While a download runs, dropped script files are refused.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.scp"))});
+    Qt::DropAction effect = Qt::CopyAction;
+    folder.DragDropFile(&data, effect, Folder::DropSource::Over);
+    QCOMPARE(effect, Qt::CopyAction);
+    folder.setDownloadRunning(true);
+    folder.DragDropFile(&data, effect, Folder::DropSource::Over);
+    QCOMPARE(effect, Qt::IgnoreAction);
+
+    // Closing hides it and says so; only at the program's end does it close.
+    QSignalSpy closed(&folder, &Folder::closed);
+    QVERIFY(!folder.close());
+    QVERIFY(folder.isHidden());
+    QCOMPARE(closed.count(), 1);
+    globals.AppClosing = true;
+    folder.show();
+    QVERIFY(folder.close());
 }
 
 QTEST_MAIN(TestFolder)

@@ -218,7 +218,7 @@ void TestWindowLayout::onlyALeftClickOnTheEmptyBackgroundCounts()
         QVERIFY(!widget->childAt(at));
     } else {
         widget = target == QLatin1String("console caption") ? static_cast<QWidget *>(r.main->console()->SendLabel)
-            : target == QLatin1String("folder tab")          ? static_cast<QWidget *>(r.main->folder()->TabTop[1])
+            : target == QLatin1String("folder tab")          ? r.main->folder()->findChild<QWidget *>(QStringLiteral("tabCaption1"))
                                                              : static_cast<QWidget *>(r.main->boards()->StartLabel);
         QVERIFY(widget->isVisible());
         at = widget->rect().center();

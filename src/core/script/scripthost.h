@@ -15,7 +15,7 @@ public:
     // Waits n ticks of the script-delay timer, letting events run; returns
     // early on the stop request.
     virtual void waitTicks(double n) = 0;
-    // A wait is in progress (the delay timer is marked "Busy").
+    // A wait is in progress (the delay ticker is waiting).
     virtual bool waitBusy() const = 0;
     // Lets pending window events run once.
     virtual void doEvents() = 0;

@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
@@ -38,7 +39,7 @@ ComMain::ComMain(Prompts &prompts, QWidget *parent)
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setCentralWidget(m_mdiArea);
 
-    Timer1 = new TickTimer(100, this);
+    m_scriptTicker = new TickTimer(100, this);
     m_manualViewer = std::make_unique<SystemManualViewer>();
 
     buildMenus();
@@ -108,7 +109,7 @@ void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFol
         DoEvents();
         if (isUnloaded())
             return;
-        if (!m_folder->ScriptText->isScriptEmpty()) {
+        if (!m_folder->scriptBox()->isScriptEmpty()) {
             const QString &le = m_globals.LineEnd;
             const Prompts::Answer answer = m_prompts.messageBox(
                 commandLine + le + le + QStringLiteral("File has been loaded.") + le
@@ -127,8 +128,14 @@ void ComMain::createChildWindows()
     m_dialog = new Dialog(this, m_globals);
     m_comSettings = std::make_unique<ComSettings>(m_dialog, MenuSettingsCR);
 
-    m_folder = new Folder(this);
-    m_scriptFiles = new ScriptFiles(m_globals, m_prompts, *m_folder, *m_folder->ScriptText, this);
+    m_folder = new Folder(
+        nullptr, m_globals, [this] { return m_boards ? m_boards->Tag : QString(); },
+        [this] { return m_dialog && m_dialog->isVisible(); });
+    connect(m_folder, &Folder::boardClicked, this, &ComMain::MenuBoardType_Click);
+    connect(m_folder, &Folder::tipsWanted, this, &ComMain::GetHelpText);
+    connect(m_folder, &Folder::tipsViewWanted, this, &ComMain::MenuViewTips_Click);
+    connect(m_folder, &Folder::scriptViewWanted, this, &ComMain::MenuViewScript_Click);
+    m_scriptFiles = new ScriptFiles(m_globals, m_prompts, *m_folder, *m_folder->scriptBox(), this);
     connect(m_scriptFiles, &ScriptFiles::showScriptRequested, this, [this] {
         m_folder->TabTop_Click(5);
         MenuViewScript_Click();
@@ -162,7 +169,12 @@ void ComMain::createChildWindows()
     connect(m_hbar, &Hbar::dropped, layout, &WindowLayout::placeWindowsAtBars);
     connect(m_vbar, &Vbar::dropped, layout, &WindowLayout::placeWindowsAtBars);
     connect(layout, &WindowLayout::tipsWanted, this, &ComMain::GetHelpText);
+    connect(m_folder, &Folder::closed, layout, &WindowLayout::folderClosed);
+    connect(m_folder, &Folder::widthChanged, m_vbar, &ChildWindow::setLeft);
+    connect(m_folder, &Folder::inputFocusWanted, m_console, &Console::focusInputBox);
+    connect(m_folder, &Folder::selectionDragStarting, m_console, [this] { m_console->InputBox->setFocus(); });
     connectDownloads();
+    connect(m_downloads, &DownloadController::busyChanged, m_folder, &Folder::setDownloadRunning);
     connectConsole();
     connectBoards();
     connectDialog();
@@ -247,14 +259,9 @@ void ComMain::MenuExit_Click()
     close();
 }
 
-void ComMain::Timer1_Timer()
-{
-    Timer1->tick();
-}
-
 void ComMain::WaitTicks(double n)
 {
-    Timer1->wait(n, [this] { return m_globals.AbortFlag || !Timer1->isEnabled(); });
+    m_scriptTicker->waitUnlessAborted(n, m_globals.AbortFlag);
 }
 
 bool ComMain::downloadBusy() const

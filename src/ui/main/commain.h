@@ -63,10 +63,10 @@ public:
 
     void LoadBoardIni();
 
-    // Script-delay ticks (tenths of a second while Timer1 runs).
-    void Timer1_Timer();
+    // Script delays: the ticker counts tenths of a second while a download
+    // runs; WaitTicks waits n of them unless the download is aborted.
+    TickTimer *scriptTicker() const { return m_scriptTicker; }
     void WaitTicks(double n);
-    TickTimer *Timer1 = nullptr;
 
     // The View menu and the layout (see WindowLayout).
     Layout currentLayout() const;
@@ -203,4 +203,5 @@ private:
     Hbar *m_hbar = nullptr;
     Vbar *m_vbar = nullptr;
     WindowLayout *m_windowLayout = nullptr;
+    TickTimer *m_scriptTicker = nullptr;
 };

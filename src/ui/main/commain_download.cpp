@@ -11,8 +11,8 @@
 
 void ComMain::connectDownloads()
 {
-    m_scriptHost = new ConsoleScriptHost(*m_console, *m_comSettings, m_globals, Timer1, this);
-    m_downloads = new DownloadController(m_globals, m_prompts, *m_scriptHost, Timer1, this);
+    m_scriptHost = new ConsoleScriptHost(*m_console, *m_comSettings, m_globals, m_scriptTicker, this);
+    m_downloads = new DownloadController(m_globals, m_prompts, *m_scriptHost, m_scriptTicker, this);
     connect(m_scriptHost, &ConsoleScriptHost::boardRequested, this, &ComMain::MenuBoardType_Click);
     connect(m_scriptHost, &ConsoleScriptHost::addressRequested, this,
             [this](const QString &text) { ComSettings::selectText(m_dialog->VQ140Addr, text); });
@@ -23,6 +23,6 @@ void ComMain::MenuFileSend_Click(int index)
 {
     if (downloadBusy())
         return;
-    const QString text = index == 0 ? m_folder->scriptText() : m_folder->ScriptText->selectedScript();
+    const QString text = index == 0 ? m_folder->scriptText() : m_folder->scriptBox()->selectedScript();
     m_downloads->run(text);
 }

@@ -34,7 +34,7 @@ void ComMain::MenuInsertText_Click(int index)
     if (control.text.isEmpty())
         return;
 
-    ScriptBox *box = m_folder->ScriptText;
+    ScriptBox *box = m_folder->scriptBox();
     const Insertion insertion = placeControl(box->scriptText(), box->selStart(), box->selLength(), control);
     box->replaceSelection(insertion.text);
     box->selectScript(insertion.selStart, insertion.selLength);

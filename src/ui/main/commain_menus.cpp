@@ -206,12 +206,12 @@ void ComMain::MenuFile_Click()
     for (QAction *item : MenuFileSave)
         item->setEnabled(hasScript);
     MenuFileSend[0]->setEnabled(hasScript);
-    MenuFileSend[1]->setEnabled(hasScript && m_folder->ScriptText->textCursor().hasSelection());
+    MenuFileSend[1]->setEnabled(hasScript && m_folder->scriptBox()->textCursor().hasSelection());
 }
 
 void ComMain::MenuInsert_Click()
 {
-    const bool editing = m_folder->isVisible() && m_folder->ScriptText->isVisible();
+    const bool editing = m_folder->isVisible() && m_folder->scriptBox()->isVisible();
     for (int i = 1; i <= m_globals.InsertItemCount && i < MenuInsertText.size(); ++i) {
         if (!MenuInsertText[i]->isSeparator())
             MenuInsertText[i]->setEnabled(editing);

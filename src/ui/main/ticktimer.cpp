@@ -30,14 +30,14 @@ bool TickTimer::isEnabled() const
 
 void TickTimer::tick()
 {
-    if (TickCount > 30000 && Tag != QLatin1String("Busy"))
+    if (TickCount > 30000 && !Waiting)
         TickCount = 0;
     ++TickCount;
 }
 
 void TickTimer::wait(double n, const std::function<bool()> &stopEarly)
 {
-    Tag = QStringLiteral("Busy");
+    Waiting = true;
     DelayStart = TickCount;
     while (DelayStart + n > TickCount) {
         // A running timer brings the next tick, so sleeping until an event
@@ -49,5 +49,10 @@ void TickTimer::wait(double n, const std::function<bool()> &stopEarly)
         if (stopEarly && stopEarly())
             break;
     }
-    Tag.clear();
+    Waiting = false;
+}
+
+void TickTimer::waitUnlessAborted(double n, const bool &abortFlag)
+{
+    wait(n, [this, &abortFlag] { return abortFlag || !isEnabled(); });
 }

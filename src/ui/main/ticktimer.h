@@ -7,10 +7,10 @@
 
 class QTimer;
 
-// A tick counter driven by a QTimer: the program's Timer1 (100 ms, script
-// delays) and Timer2 (1 ms, the per-character transmit delay). The counter
-// wraps to 0 above 30000, but never while a wait runs (Tag "Busy"), so a wait
-// never sees it jump backwards.
+// A tick counter driven by a QTimer: the program's script-delay ticker
+// (100 ms) and the per-character transmit delay (1 ms). The counter wraps to
+// 0 above 30000, but never while a wait runs (Waiting), so a wait never sees
+// it jump backwards.
 class TickTimer : public QObject
 {
     Q_OBJECT
@@ -27,10 +27,13 @@ public:
     // Waits until n ticks have passed since the call, letting events run.
     // After every pass stopEarly (if given) may end the wait.
     void wait(double n, const std::function<bool()> &stopEarly = {});
+    // A script delay: waits n ticks, ending early once abortFlag is set or
+    // the timer is stopped.
+    void waitUnlessAborted(double n, const bool &abortFlag);
 
     int TickCount = 0;
     int DelayStart = 0;
-    QString Tag;
+    bool Waiting = false; // a wait runs
 
 private:
     QTimer *m_timer = nullptr;

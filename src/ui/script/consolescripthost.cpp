@@ -25,13 +25,12 @@ void ConsoleScriptHost::waitTicks(double n)
 {
     if (!m_scriptTicker)
         return;
-    TickTimer *ticker = m_scriptTicker;
-    ticker->wait(n, [this, ticker] { return m_globals.AbortFlag || !ticker->isEnabled(); });
+    m_scriptTicker->waitUnlessAborted(n, m_globals.AbortFlag);
 }
 
 bool ConsoleScriptHost::waitBusy() const
 {
-    return m_scriptTicker && m_scriptTicker->Tag == QLatin1String("Busy");
+    return m_scriptTicker && m_scriptTicker->Waiting;
 }
 
 void ConsoleScriptHost::doEvents()

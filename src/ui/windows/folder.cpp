@@ -1,15 +1,11 @@
 #include "ui/windows/folder.h"
 
-#include "ui/main/commain.h"
 #include "core/boards/boardcatalogue.h"
-#include "ui/console/console.h"
+#include "core/program/globals.h"
 #include "ui/script/scriptbox.h"
-#include "ui/settings/dialog.h"
 #include "ui/boards/boardpicture.h"
-#include "ui/boards/boards.h"
 #include "ui/windows/clicklabel.h"
 #include "ui/windows/pixels.h"
-#include "ui/windows/vbar.h"
 
 #include <QAction>
 #include <QDrag>
@@ -82,8 +78,11 @@ QColor Folder::tabColor(int index)
     return bgr(fills[qBound(0, index, 5)]);
 }
 
-Folder::Folder(ComMain *main)
-    : ChildWindow(main)
+Folder::Folder(QWidget *parent, Globals &globals, std::function<QString()> picturedBoard,
+               std::function<bool()> dialogShown)
+    : ChildWindow(parent, globals)
+    , m_picturedBoard(std::move(picturedBoard))
+    , m_dialogShown(std::move(dialogShown))
 {
     setWindowTitle(QStringLiteral("Board Folder"));
     buildControls();
@@ -96,14 +95,17 @@ void Folder::buildControls()
     c->installEventFilter(this); // key preview
 
     TabFrame = new QFrame(c);
+    TabFrame->setObjectName(QStringLiteral("tabStrip"));
     fill(TabFrame, bgr(0x404040));
     setTwipGeometry(TabFrame, 0, 0, 3600, TabStripHeight);
     for (int i = 0; i < 6; ++i) {
         auto *shape = new QFrame(TabFrame);
+        shape->setObjectName(QStringLiteral("tabShape%1").arg(i));
         fill(shape, tabColor(i));
         setTwipGeometry(shape, 600 * i, 0, 615, TabStripHeight);
         TabShape.append(shape);
         auto *caption = new ClickLabel(TabCaptions[i], TabFrame);
+        caption->setObjectName(QStringLiteral("tabCaption%1").arg(i));
         // Small enough to stay clear of the underline across the strip.
         QFont captionFont = caption->font();
         captionFont.setPointSizeF(7);
@@ -115,12 +117,14 @@ void Folder::buildControls()
         TabTop.append(caption);
     }
     TabLine = new QFrame(TabFrame);
+    TabLine->setObjectName(QStringLiteral("tabUnderline"));
     TabLine->setAttribute(Qt::WA_TransparentForMouseEvents);
     fill(TabLine, tabColor(5));
     TabLine->setGeometry(0, px(210) - 2, px(3600), 5);
 
     for (int i = 0; i < 6; ++i) {
         auto *frame = new QFrame(c);
+        frame->setObjectName(QStringLiteral("tabPage%1").arg(i));
         frame->setProperty("caption", TabCaptions[i]);
         frame->setProperty("tag", 0);
         fill(frame, i == 5 ? QColor(Qt::white) : bgr(0xE0E0E0));
@@ -131,6 +135,7 @@ void Folder::buildControls()
     HelpFrame = TabFrames[5];
 
     HelpTitle = new ClickLabel(QStringLiteral("Board Setup Tips"), HelpFrame);
+    HelpTitle->setObjectName(QStringLiteral("tipsTitle"));
     HelpTitle->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     HelpTitle->setWordWrap(true);
     QFont titleFont = HelpTitle->font();
@@ -140,6 +145,7 @@ void Folder::buildControls()
     setTwipGeometry(HelpTitle, 120, 120, 3000, 300);
 
     HelpText = new QPlainTextEdit(HelpFrame);
+    HelpText->setObjectName(QStringLiteral("tipsText"));
     HelpText->setReadOnly(true);
     HelpText->setFrameShape(QFrame::NoFrame);
     HelpText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -149,11 +155,13 @@ void Folder::buildControls()
     HelpText->setAcceptDrops(true);
 
     FileEntry = new ClickLabel(NoScriptFileCaption, HelpFrame);
+    FileEntry->setObjectName(QStringLiteral("scriptFileCaption"));
     FileEntry->setAutoFillBackground(true);
     FileEntry->setBackgroundRole(QPalette::Base);
     setTwipGeometry(FileEntry, 45, 90, 3000, 255);
 
     ScriptText = new ScriptBox(HelpFrame);
+    ScriptText->setObjectName(QStringLiteral("scriptBox"));
     ScriptText->installEventFilter(this);
     ScriptText->viewport()->installEventFilter(this);
     // Every change of the script box counts as unsaved (loading and New
@@ -195,11 +203,13 @@ void Folder::Form_Load()
         QFrame *frame = frameOfTab(row.TabName);
         QWidget *parent = frame ? static_cast<QWidget *>(frame) : client();
         auto *image = new BoardPicture(parent);
+        image->setObjectName(QStringLiteral("boardThumbnail%1").arg(i));
         image->setRow(i);
         image->setToolTip(row.Caption);
         image->setCursor(Qt::PointingHandCursor);
         connect(image, &BoardPicture::clicked, this, [this, i] { BdImage_Click(i); });
         auto *label = new QLabel(row.Caption, parent);
+        label->setObjectName(QStringLiteral("boardName%1").arg(i));
         label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         QFont nameFont = label->font();
         nameFont.setPointSizeF(8);
@@ -237,7 +247,7 @@ bool Folder::isBoardMarked(int row) const
 
 void Folder::Form_Resize()
 {
-    if (m_main->isMinimized() || !isVisible())
+    if (window()->isMinimized() || !isVisible())
         return;
     if (ScaleHeight() < 255)
         setHeight(Height() - ScaleHeight() + 255);
@@ -312,9 +322,9 @@ void Folder::Form_Resize()
         setTwHeight(HelpText, twHeight(HelpFrame) - twTop(HelpText));
 
     if (HelpText->isVisible() && HelpFrame->isVisible())
-        m_main->console()->focusInputBox();
+        emit inputFocusWanted();
 
-    m_main->vbar()->setLeft(Width());
+    emit widthChanged(Width());
 }
 
 QString Folder::scriptText() const
@@ -355,47 +365,42 @@ void Folder::TabTop_Click(int index)
     QPalette p = TabLine->palette();
     p.setColor(QPalette::Window, tabColor(index));
     TabLine->setPalette(p);
-    if (Console *console = m_main->console())
-        console->focusInputBox();
+    emit inputFocusWanted();
     LastTab = index;
 }
 
 void Folder::ClickHelpTab()
 {
-    const QString pictured = m_main->boards() ? m_main->boards()->Tag : QString();
+    const QString pictured = m_picturedBoard ? m_picturedBoard() : QString();
     if (m_globals.CurrentBoardTag == QLatin1String("Custom") && !pictured.isEmpty()
         && pictured != QLatin1String("Custom")) {
         if (HelpTitle->text() == QLatin1String("Custom Board") && ScriptText->isHidden()) {
-            m_main->GetHelpText(pictured);
+            emit tipsWanted(pictured);
         } else if (HelpTitle->text() != QLatin1String("Custom Board") && ScriptText->isHidden()) {
-            m_main->MenuViewScript_Click();
+            emit scriptViewWanted();
         } else {
-            m_main->GetHelpText(m_globals.CurrentBoardTag);
-            m_main->MenuViewTips_Click();
+            emit tipsWanted(m_globals.CurrentBoardTag);
+            emit tipsViewWanted();
         }
         return;
     }
     if (ScriptText->isHidden())
-        m_main->MenuViewScript_Click();
+        emit scriptViewWanted();
     else
-        m_main->MenuViewTips_Click();
+        emit tipsViewWanted();
 }
 
 void Folder::BdImage_Click(int index)
 {
-    m_main->MenuBoardType_Click(index);
+    emit boardClicked(index);
 }
 
+// Closing only hides the folder while the program runs.
 void Folder::Form_QueryUnload(bool &cancel)
 {
-    m_main->MenuViewFolder->setChecked(false);
     hide();
-    if (m_globals.AppClosing)
-        return;
-    cancel = true;
-    Layout l = m_main->currentLayout();
-    closeFolder(l);
-    m_main->applyLayout(l);
+    cancel = !m_globals.AppClosing;
+    emit closed();
 }
 
 bool Folder::eventFilter(QObject *watched, QEvent *event)
@@ -408,10 +413,8 @@ bool Folder::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::FocusIn:
         // The tips text never keeps the focus.
-        if (watched == HelpText && !m_main->dialog()->isVisible()) {
-            if (Console *console = m_main->console())
-                console->focusInputBox();
-        }
+        if (watched == HelpText && !(m_dialogShown && m_dialogShown()))
+            emit inputFocusWanted();
         break;
     case QEvent::DragEnter:
     case QEvent::DragMove:
@@ -456,7 +459,7 @@ void Folder::DragDropFile(const QMimeData *data, Qt::DropAction &effect, DropSou
     }
     const QString file = data->urls().constFirst().toLocalFile();
     const QString kind = file.right(3).toUpper();
-    if ((kind != QLatin1String("SCP") && kind != QLatin1String("TXT")) || m_main->downloadBusy()) {
+    if ((kind != QLatin1String("SCP") && kind != QLatin1String("TXT")) || m_downloadRunning) {
         effect = Qt::IgnoreAction;
         return;
     }
@@ -508,7 +511,7 @@ void Folder::ScriptText_MouseDown(QMouseEvent *event, bool &handled)
     if (event->modifiers() != Qt::ControlModifier)
         return;
     if (event->button() == Qt::RightButton && ScriptText->selLength() > 0) {
-        m_main->console()->InputBox->setFocus();
+        emit selectionDragStarting();
         m_drag = ScriptDrag::Selection;
     } else if (event->button() == Qt::LeftButton) {
         m_drag = ScriptDrag::WholeScript;
@@ -541,6 +544,23 @@ void Folder::ScriptText_MouseDown(QMouseEvent *event, bool &handled)
 
 // A long title wraps onto a second line in a narrow folder; the tips move
 // down below it.
+void Folder::setTips(const QString &title, const QString &text)
+{
+    HelpTitle->setText(title);
+    setTwLeft(HelpTitle, 120);
+    setTwWidth(HelpTitle, twWidth(HelpFrame) - 200);
+    fitTitleHeight();
+    setTwTop(HelpText, twTop(HelpTitle) + twHeight(HelpTitle) + 100);
+    if (twHeight(HelpFrame) - twTop(HelpText) > 0)
+        setTwHeight(HelpText, twHeight(HelpFrame) - twTop(HelpText));
+    HelpText->setPlainText(QString(text).replace(m_globals.LineEnd, QStringLiteral("\n")));
+}
+
+QString Folder::tipsTitle() const
+{
+    return HelpTitle->text();
+}
+
 void Folder::fitTitleHeight()
 {
     const int needed = HelpTitle->heightForWidth(HelpTitle->width());

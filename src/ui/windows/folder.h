@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class BoardPicture;
 class ClickLabel;
 class QFrame;
@@ -22,7 +24,10 @@ class Folder : public ChildWindow
 {
     Q_OBJECT
 public:
-    explicit Folder(ComMain *main);
+    // picturedBoard: the tag of the board whose picture is on show;
+    // dialogShown: whether the program's dialog is on screen.
+    Folder(QWidget *parent, Globals &globals, std::function<QString()> picturedBoard,
+           std::function<bool()> dialogShown);
 
     // The caption above the script: the script file's path, or
     // NoScriptFileCaption when the script has no file yet.
@@ -55,9 +60,19 @@ public:
     void showTips();
     void showScript();
 
+    // The tips on the Help tab: the title (the text below moves down when
+    // it needs two lines) and the text, lines ended by the program's line end.
+    void setTips(const QString &title, const QString &text);
+    QString tipsTitle() const;
+
+    // The script box, for the script files and downloads.
+    ScriptBox *scriptBox() const { return ScriptText; }
+
+    // Shows the tab of this index (0..5); the Help tab clicked again
+    // switches between the tips and the script.
     void TabTop_Click(int index);
+    // A click on the Help tab's content.
     void ClickHelpTab();
-    void BdImage_Click(int index);
 
     // The index of the tab clicked last; -1 until one is.
     int LastTab = -1;
@@ -68,17 +83,11 @@ public:
 
     // Controls. Board thumbnails and names are indexed by catalogue row
     // (separator rows have none).
-    QFrame *TabFrame = nullptr;
-    QList<QFrame *> TabShape;
-    QList<ClickLabel *> TabTop;
-    QFrame *TabLine = nullptr;
-    QList<QFrame *> TabFrames; // StepFrame, Stp2Frame, LCDframe, LEDframe, MiscFrame, HelpFrame
     QFrame *HelpFrame = nullptr;
     QList<BoardPicture *> BdImage;
     QList<QLabel *> BdLabel;
     ClickLabel *HelpTitle = nullptr;
     QPlainTextEdit *HelpText = nullptr;
-    ClickLabel *FileEntry = nullptr;
     ScriptBox *ScriptText = nullptr;
 
     // Sets the tips title's height to what its caption needs at its width.
@@ -88,9 +97,28 @@ public:
     void markBoard(int row, bool chosen);
     bool isBoardMarked(int row) const;
 
+    // Whether a download runs: dropped files are then refused.
+    void setDownloadRunning(bool running) { m_downloadRunning = running; }
+
 signals:
     // A script file was dropped; run: it should run once opened.
     void fileDropped(const QString &file, bool run);
+    // The user closed the folder; it is hidden already.
+    void closed();
+    // The thumbnail of this catalogue row was clicked.
+    void boardClicked(int row);
+    // The tips of this board tag should be shown.
+    void tipsWanted(const QString &tag);
+    // The Help tab should show the tips, or the script.
+    void tipsViewWanted();
+    void scriptViewWanted();
+    // The console's input line should take the keyboard focus (if shown).
+    void inputFocusWanted();
+    // A drag of the script's selection starts: the input line takes the
+    // keyboard focus.
+    void selectionDragStarting();
+    // The folder's outer width changed, in twips (the bar beside it follows).
+    void widthChanged(double width);
 
 protected:
     void Form_Load();
@@ -100,10 +128,21 @@ protected:
 
 private:
     void buildControls();
+    void BdImage_Click(int index);
     bool fileDragEvent(QEvent *event);
     void ScriptText_MouseDown(QMouseEvent *event, bool &handled);
     QFrame *frameOfTab(const QString &caption) const;
 
+    QFrame *TabFrame = nullptr;
+    QList<QFrame *> TabShape;
+    QList<ClickLabel *> TabTop;
+    QFrame *TabLine = nullptr;
+    QList<QFrame *> TabFrames; // StepFrame, Stp2Frame, LCDframe, LEDframe, MiscFrame, HelpFrame
+    ClickLabel *FileEntry = nullptr;
+
+    std::function<QString()> m_picturedBoard;
+    std::function<bool()> m_dialogShown;
+    bool m_downloadRunning = false;
     bool m_releaseEndsDoubleClick = false;
     ScriptDrag m_drag = ScriptDrag::None; // the drag from the script box under way
 };
