@@ -22,8 +22,8 @@ const char *const pictureTips[] = {
 
 } // namespace
 
-Boards::Boards(ComMain *main)
-    : ChildWindow(main)
+Boards::Boards(QWidget *parent, Globals &globals)
+    : ChildWindow(parent, globals)
 {
     setWindowTitle(QStringLiteral("Quellith Proto Board"));
     StartLabel = new QLabel(client());

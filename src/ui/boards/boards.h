@@ -16,7 +16,7 @@ class Boards : public ChildWindow
 {
     Q_OBJECT
 public:
-    explicit Boards(ComMain *main);
+    Boards(QWidget *parent, Globals &globals);
 
     // Tag of the board whose picture is shown; empty when none (never "Custom").
     QString Tag;

@@ -151,7 +151,7 @@ void ComMain::createChildWindows()
         if (FileDrop(file) && run)
             MenuFileSend_Click(0);
     });
-    m_boards = new Boards(this);
+    m_boards = new Boards(nullptr, m_globals);
     m_console = new Console(this, m_globals, *m_comSettings, m_prompts, m_folder);
     m_hbar = new Hbar(nullptr, m_globals);
     m_vbar = new Vbar(nullptr, m_globals);

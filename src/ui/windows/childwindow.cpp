@@ -1,15 +1,9 @@
 #include "ui/windows/childwindow.h"
 
-#include "ui/main/commain.h"
+#include "core/program/globals.h"
 #include "ui/windows/pixels.h"
 
 #include <QCloseEvent>
-
-ChildWindow::ChildWindow(ComMain *main, Qt::WindowFlags flags)
-    : ChildWindow(static_cast<QWidget *>(nullptr), main->globals(), flags)
-{
-    m_main = main;
-}
 
 ChildWindow::ChildWindow(QWidget *parent, Globals &globals, Qt::WindowFlags flags)
     : QMdiSubWindow(parent, flags)

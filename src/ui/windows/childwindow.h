@@ -2,7 +2,6 @@
 
 #include <QMdiSubWindow>
 
-class ComMain;
 struct Globals;
 
 // A child window of the main window's document area. Sizes and positions are
@@ -14,8 +13,6 @@ class ChildWindow : public QMdiSubWindow
 {
     Q_OBJECT
 public:
-    explicit ChildWindow(ComMain *main, Qt::WindowFlags flags = {});
-    // A window that needs only the program-wide state, not the main window.
     ChildWindow(QWidget *parent, Globals &globals, Qt::WindowFlags flags = {});
 
     double Left() const;
@@ -40,7 +37,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    ComMain *m_main = nullptr;
     Globals &m_globals;
 
 private:
