@@ -6,26 +6,14 @@
 #include "core/boards/boardtips.h"
 #include "ui/boards/boards.h"
 #include "ui/boards/boardselection.h"
-#include "ui/windows/clicklabel.h"
 #include "ui/windows/folder.h"
-#include "ui/windows/pixels.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QPlainTextEdit>
 
 void ComMain::GetHelpText(const QString &tag)
 {
     const BoardTips tips = boardTips(tag, m_boards ? m_boards->Tag : QString(), m_globals.LineEnd);
-    Folder *f = m_folder;
-    f->HelpTitle->setText(tips.title);
-    setTwLeft(f->HelpTitle, 120);
-    setTwWidth(f->HelpTitle, twWidth(f->HelpFrame) - 200);
-    f->fitTitleHeight();
-    setTwTop(f->HelpText, twTop(f->HelpTitle) + twHeight(f->HelpTitle) + 100);
-    if (twHeight(f->HelpFrame) - twTop(f->HelpText) > 0)
-        setTwHeight(f->HelpText, twHeight(f->HelpFrame) - twTop(f->HelpText));
-    f->HelpText->setPlainText(QString(tips.text).replace(m_globals.LineEnd, QStringLiteral("\n")));
+    m_folder->setTips(tips.title, tips.text);
     m_helpText = tips.text;
 }
 
