@@ -382,7 +382,7 @@ void TestDialog::okClosesPortAndRefreshes()
     });
     r.main->MenuSettingsCom_Click();
     QVERIFY(!console->isPortOpen());
-    QCOMPARE(console->portTag(), QStringLiteral("CLOSED"));
+    QCOMPARE(console->portState(), Console::PortState::Closed);
     QCOMPARE(console->BoardParams->text(), QStringLiteral("  - Com1@2400,N,8,1 "));
     QVERIFY(r.main->MenuBoard->menuAction()->isEnabled());
 }
@@ -863,7 +863,7 @@ void TestDialog::menuStates()
     if (state == QLatin1String("download"))
         r.main->setDownloadBusy(true);
     if (state == QLatin1String("write"))
-        r.main->console()->setPortTag(QStringLiteral("BUSY"));
+        r.main->console()->setPortState(Console::PortState::Writing);
 
     r.main->MenuFile_Click();
     r.main->MenuSettings_Click();
@@ -883,7 +883,7 @@ void TestDialog::menuStates()
     QVERIFY(r.main->MenuSettingsXfer->isEnabled());
     QVERIFY(r.main->MenuSettingsCR->isEnabled());
     r.main->setDownloadBusy(false);
-    r.main->console()->setPortTag(QString());
+    r.main->console()->setPortState(Console::PortState::Idle);
 }
 
 void TestDialog::refusesToClose()

@@ -137,29 +137,6 @@ void Console::Form_Load()
     setStatusLine(QStringLiteral(" Custom - Com1@9600,n,8,1 "));
 }
 
-QString Console::portTag() const
-{
-    switch (m_portState) {
-    case PortState::Writing:
-        return QStringLiteral("BUSY");
-    case PortState::Closed:
-        return QStringLiteral("CLOSED");
-    case PortState::Idle:
-        break;
-    }
-    return QString();
-}
-
-void Console::setPortTag(const QString &tag)
-{
-    if (tag == QLatin1String("BUSY"))
-        m_portState = PortState::Writing;
-    else if (tag == QLatin1String("CLOSED"))
-        m_portState = PortState::Closed;
-    else
-        m_portState = PortState::Idle;
-}
-
 void Console::setStatusLine(const QString &text)
 {
     InputBox->setToolTip(text);

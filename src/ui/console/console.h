@@ -38,10 +38,8 @@ public:
     Q_ENUM(PortState)
     PortState portState() const { return m_portState; }
     bool isWriting() const { return m_portState == PortState::Writing; }
-    // The same state as the tag words "BUSY", "CLOSED" and empty;
-    // setPortTag reads any other text as Idle.
-    QString portTag() const;
-    void setPortTag(const QString &tag);
+    // Puts the port in a state without a write or a close (tests).
+    void setPortState(PortState state) { m_portState = state; }
 
     SerialLink *link() const { return m_link; }
     bool isPortOpen() const;
