@@ -223,7 +223,7 @@ void TestConsole::typedKeys()
     QFETCH(QString, keys);
     QFETCH(QByteArray, wire);
     Rig r;
-    QVERIFY(ComSettings::selectText(r.main->dialog()->VQ140Addr, address));
+    QVERIFY(r.main->comSettings().selectAddress(address));
     r.cs().setAutoCR(autoCr);
     type(r.console->InputBox, keys);
     QCOMPARE(r.pty->read(int(wire.size())), wire);

@@ -137,6 +137,16 @@ void Console::Form_Load()
     setStatusLine(QStringLiteral(" Custom - Com1@9600,n,8,1 "));
 }
 
+QPalette Console::captionPalette(Caption caption) const
+{
+    return (caption == Caption::Transmit ? SendLabel : RecvLabel)->palette();
+}
+
+void Console::setCaptionPalette(Caption caption, const QPalette &palette)
+{
+    (caption == Caption::Transmit ? SendLabel : RecvLabel)->setPalette(palette);
+}
+
 void Console::setStatusLine(const QString &text)
 {
     InputBox->setToolTip(text);

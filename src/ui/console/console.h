@@ -3,6 +3,7 @@
 #include "ui/windows/childwindow.h"
 #include "ui/windows/folder.h"
 
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 
@@ -91,13 +92,18 @@ public:
     QString receiveText() const;
     void clearTransmit();
     void clearReceive();
+    // The captions over the transmit and receive windows; their colours
+    // tell whether each buffer is in use (the settings dialog sets them).
+    enum class Caption { Transmit, Receive };
+    QPalette captionPalette(Caption caption) const;
+    void setCaptionPalette(Caption caption, const QPalette &palette);
+
     // The status lights' colours (StatusLight::Closed, Green, Red, Grey).
     QColor sendLightColor() const;
     QColor receiveLightColor() const;
 
     // Controls.
     ClickLabel *SendLabel = nullptr;
-    ClickLabel *RecvLabel = nullptr;
     ConsoleBox *SendBox = nullptr;
     ConsoleBox *ReadBox = nullptr;
     QLineEdit *InputBox = nullptr;
@@ -148,6 +154,8 @@ private:
     void pasteIntoInputBox();
     bool inputBoxDragEvent(QEvent *event);
     QString addressPrefix() const;
+
+    ClickLabel *RecvLabel = nullptr;
 
     ComSettings &m_settings;
     Prompts &m_prompts;

@@ -36,8 +36,7 @@ void ComMain::MenuHelpFile_Click(int index)
         const QString path = manualPath(programFolder, QStringLiteral("Vantor.pdf"));
         int code = 0;
         const ManualOpenResult result = m_manualViewer->openPdf(path, code);
-        m_dialog->MsgFrame->hide();
-        m_dialog->hide();
+        m_dialog->hideNotice();
         if (result != ManualOpenResult::Opened)
             m_prompts.messageBox(helpFileErrorMessage(result, code, path, le), Prompts::Buttons::OK,
                                  Prompts::Icon::Warning, QStringLiteral("Help File Error"));
