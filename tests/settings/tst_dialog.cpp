@@ -387,7 +387,7 @@ void TestDialog::okClosesPortAndRefreshes()
     r.main->MenuSettingsCom_Click();
     QVERIFY(!console->isPortOpen());
     QCOMPARE(console->portState(), Console::PortState::Closed);
-    QCOMPARE(console->BoardParams->text(), QStringLiteral("  - Com1@2400,N,8,1 "));
+    QCOMPARE(control<QLabel>(console, "statusLine")->text(), QStringLiteral("  - Com1@2400,N,8,1 "));
     QVERIFY(r.main->MenuBoard->menuAction()->isEnabled());
 }
 
@@ -759,7 +759,7 @@ void TestDialog::autoBaudSendsTwoCarriageReturns()
     whenShown(r.d, [&] { control<QPushButton>(r.d, "messageOkButton")->click(); });
     r.main->MenuSettingsAutoBaud_Click();
     QCOMPARE(r.pty->read(2), QByteArray("\r\r"));
-    QCOMPARE(r.main->console()->SendBox->text(), QStringLiteral("<cr><cr>\r\n"));
+    QCOMPARE(r.main->console()->transmitText(), QStringLiteral("<cr><cr>\r\n"));
     QVERIFY(r.main->globals().AtLineStart);
     QVERIFY(!r.d->isVisible());
 
@@ -786,11 +786,11 @@ void TestDialog::ctsQuestionReopensWithHandshake()
     r.d->showMessage(DialogMessage::AutoBaud, QStringLiteral("send them?"));
     QCOMPARE(tags, QStringList({"AutoBaud", "AutoCTS"}));
     QCOMPARE(r.pty->read(9), QByteArray("\r\rO 0A0h\r"));
-    QCOMPARE(r.main->console()->SendBox->text(), QStringLiteral("<cr><cr>\r\nO 0A0h<cr>\r\n"));
+    QCOMPARE(r.main->console()->transmitText(), QStringLiteral("<cr><cr>\r\nO 0A0h<cr>\r\n"));
     QCOMPARE(r.cs().ctsValue(), 1);
     Console *console = r.main->console();
     QVERIFY(!console->isPortOpen());
-    QVERIFY(console->BoardParams->text().contains(QLatin1String("CTS/RTS ")));
+    QVERIFY(control<QLabel>(console, "statusLine")->text().contains(QLatin1String("CTS/RTS ")));
 
     console->WriteComPort(QStringLiteral("x"));
     QVERIFY(console->isPortOpen());

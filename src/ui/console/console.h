@@ -102,12 +102,10 @@ public:
     QColor sendLightColor() const;
     QColor receiveLightColor() const;
 
-    // Controls.
+    // The transmit caption and the input line, also reached by the board
+    // folder and the window layout's tests.
     ClickLabel *SendLabel = nullptr;
-    ConsoleBox *SendBox = nullptr;
-    ConsoleBox *ReadBox = nullptr;
     QLineEdit *InputBox = nullptr;
-    QLabel *BoardParams = nullptr;
 
 signals:
     // The script (or its selection) was dropped on the input line.
@@ -155,7 +153,11 @@ private:
     bool inputBoxDragEvent(QEvent *event);
     QString addressPrefix() const;
 
+    // Controls; tests find them by their object names.
     ClickLabel *RecvLabel = nullptr;
+    ConsoleBox *SendBox = nullptr;
+    ConsoleBox *ReadBox = nullptr;
+    QLabel *BoardParams = nullptr;
 
     ComSettings &m_settings;
     Prompts &m_prompts;
