@@ -17,6 +17,7 @@ class Dialog;
 class DownloadController;
 class Folder;
 class Hbar;
+class HelpMenu;
 class ManualViewer;
 class Prompts;
 class QAction;
@@ -85,7 +86,7 @@ public:
     // The Help menu.
     void MenuHelpFile_Click(int index);
     void MenuHelpAbout_Click();
-    // Replaces the way the manual is opened (tests).
+    // Replaces the way the manual is opened (tests; after start-up).
     void setManualViewer(std::unique_ptr<ManualViewer> viewer);
 
     // Board selection and the setup tips.
@@ -193,7 +194,7 @@ private:
     ResizeMemory m_resizeMemory;
     bool m_layoutIsRestored = false;  // the layout is as Restore Layout made it, for the size it had
     bool m_backgroundPressed = false; // a left press on the empty background, not yet released
-    std::unique_ptr<ManualViewer> m_manualViewer;
+    std::unique_ptr<HelpMenu> m_helpMenu;
     bool boardPicture(double &width, double &height) const;
     void restoreForCurrentSize();
     void moveBarsTo(double startX, double startY, double x, double y, BarSource source);
