@@ -152,7 +152,7 @@ Ingest floodConsole(ComMain &main, bool controlHeavy, qsizetype size)
     qputenv("VANTOR_COM1", pty.slavePath().toLocal8Bit());
     Console *console = main.console();
     console->CloseCom();
-    console->ReadBox->clear();
+    console->clearReceive();
     console->WriteComPort(QString()); // opens the port
 
     QElapsedTimer stallClock;
@@ -175,7 +175,7 @@ Ingest floodConsole(ComMain &main, bool controlHeavy, qsizetype size)
             writeAll(pty.masterFd(), piece);
         writeAll(pty.masterFd(), EndMarker);
     });
-    while (!console->ReadBox->text().endsWith(QLatin1String(EndMarker))) {
+    while (!console->receiveText().endsWith(QLatin1String(EndMarker))) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
         if (main.globals().ReceiverClosed || clock.elapsed() > 300000) {
             std::fprintf(stderr, "the flood was not received in full (receiver closed: %d)\n",
@@ -291,7 +291,7 @@ Download downloadScript(ComMain &main, int lines)
     const double seconds = clock.nsecsElapsed() / 1e9;
     const double cpu = threadCpuSeconds() - cpu0;
     main.console()->CloseCom();
-    main.console()->SendBox->clear();
+    main.console()->clearTransmit();
     return {lines / seconds, cpu};
 }
 

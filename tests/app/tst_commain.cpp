@@ -188,7 +188,7 @@ void TestComMain::startUpState()
     QVERIFY(s.main->MenuViewScript->isEnabled());
     QVERIFY(!s.main->scriptTicker()->isEnabled());
     QVERIFY(!s.main->scriptTicker()->Waiting);
-    QCOMPARE(s.main->console()->portTag(), QStringLiteral("CLOSED"));
+    QCOMPARE(s.main->console()->portState(), Console::PortState::Closed);
     QCOMPARE(s.main->hbar()->Height(), 90.0);
     QCOMPARE(s.main->vbar()->Width(), 90.0);
 
@@ -359,7 +359,7 @@ void TestComMain::closeRequest()
     if (busyBy == QLatin1String("download"))
         s.main->setDownloadBusy(true);
     else if (busyBy == QLatin1String("write"))
-        s.main->console()->setPortTag(QStringLiteral("BUSY"));
+        s.main->console()->setPortState(Console::PortState::Writing);
     for (int a : answers)
         s.prompts.answers.enqueue(Prompts::Answer(a));
 
@@ -393,7 +393,7 @@ void TestComMain::closeRequest()
         QCOMPARE(a.icon, Prompts::Icon::Warning);
     }
     s.main->setDownloadBusy(false);
-    s.main->console()->setPortTag(QString());
+    s.main->console()->setPortState(Console::PortState::Idle);
 }
 
 void TestComMain::closeSavesChangedScript()

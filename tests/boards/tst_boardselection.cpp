@@ -1,4 +1,5 @@
 #include "ui/main/commain.h"
+#include "common/controls.h"
 #include "common/dialoganswerer.h"
 #include "common/programrig.h"
 #include "ui/console/console.h"
@@ -36,7 +37,8 @@ struct Rig : ProgramRig
                 QString::number(cs().ctsValue()),   QString::number(cs().dtrValue()),
                 QString::number(cs().parityIndex()), QString::number(cs().dataIndex()),
                 QString::number(cs().stopIndex()),  QString::number(cs().addrIndex()),
-                QString::number(d()->BaudList->isEnabled()), QString::number(d()->VQ140Addr->isEnabled())};
+                QString::number(control<QListWidget>(d(), "baudList")->isEnabled()),
+                QString::number(control<QListWidget>(d(), "addressList")->isEnabled())};
     }
     int checkedItem()
     {
@@ -126,13 +128,15 @@ void TestBoardSelection::applyRow()
     QCOMPARE(r.cs().stopText(), QStringLiteral("1"));
 
     const Dialog *d = r.d();
-    const QWidget *lists[] = {d->BaudList, d->ParityList, d->DataLen, d->StopBits, d->VQ140Addr};
+    const char *lists[] = {"baudList", "parityList", "dataBitsList", "stopBitsList", "addressList"};
     QString gotLocks;
     for (int i = 0; i < 5; ++i)
-        gotLocks += lists[i]->isEnabled() ? QChar(QLatin1String("BPDSA")[i]) : QChar(QLatin1String("bpdsa")[i]);
+        gotLocks += control<QListWidget>(d, lists[i])->isEnabled() ? QChar(QLatin1String("BPDSA")[i])
+                                                                   : QChar(QLatin1String("bpdsa")[i]);
     QCOMPARE(gotLocks, locks);
-    const QString gotBoxes = QString::number(r.cs().ctsValue()) + (d->CTSbox->isEnabled() ? "e" : "d")
-        + QString::number(r.cs().dtrValue()) + (d->DTRbox->isEnabled() ? "e" : "d");
+    const QString gotBoxes =
+        QString::number(r.cs().ctsValue()) + (control<QCheckBox>(d, "ctsBox")->isEnabled() ? "e" : "d")
+        + QString::number(r.cs().dtrValue()) + (control<QCheckBox>(d, "dtrBox")->isEnabled() ? "e" : "d");
     QCOMPARE(gotBoxes, boxes);
     QCOMPARE(QString::number(r.g().SavedCtsValue) + QString::number(r.g().SavedDtrValue), saved);
     QTEST(r.g().AdaptiveBaud, "adaptive");
@@ -172,10 +176,9 @@ void TestBoardSelection::customKeepsUserChoicesAndPicture()
     QCOMPARE(r.cs().stopText(), QStringLiteral("2"));
     QCOMPARE(r.cs().baudText(), QStringLiteral("9600"));
     QCOMPARE(r.cs().ctsValue(), 0);
-    for (QWidget *w : std::initializer_list<QWidget *>{r.d()->BaudList, r.d()->ParityList, r.d()->DataLen,
-                                                       r.d()->StopBits, r.d()->VQ140Addr, r.d()->CTSbox,
-                                                       r.d()->DTRbox})
-        QVERIFY(w->isEnabled());
+    for (const char *name :
+         {"baudList", "parityList", "dataBitsList", "stopBitsList", "addressList", "ctsBox", "dtrBox"})
+        QVERIFY(control<QWidget>(r.d(), name)->isEnabled());
     QVERIFY(!r.main->MenuSettingsCR->isChecked()); // "Custom" keeps the auto CR switch
     QCOMPARE(r.g().CurrentBoardTag, QStringLiteral("Custom"));
     QCOMPARE(r.main->boards()->Tag, QStringLiteral("370"));

@@ -1,5 +1,6 @@
 #include "common/dialoganswerer.h"
 
+#include "common/controls.h"
 #include "ui/settings/dialog.h"
 
 #include <QFrame>
@@ -37,31 +38,30 @@ void DialogAnswerer::poll()
     if (!d->isVisible())
         return;
     const bool ok = answers.isEmpty() || answers.dequeue() == QLatin1String("OK");
-    const int button = ok ? 1 : 2;
+    // Each display by the name the tests use for it and its frame's object name.
+    const struct
+    {
+        const char *what;
+        const char *frame;
+    } frames[] = {{"ComFrame", "comPort"}, {"VQ140AddrFrame", "address"}, {"XferFrame", "buffer"}};
     QString what;
     QPushButton *cancel = nullptr;
-    if (d->ComFrame->isVisible()) {
-        what = QStringLiteral("ComFrame");
-        cancel = d->ComButton[2];
-    } else if (d->VQ140AddrFrame->isVisible()) {
-        what = QStringLiteral("VQ140AddrFrame");
-        cancel = d->VQ140Button[2];
-    } else if (d->XferFrame->isVisible()) {
-        what = QStringLiteral("XferFrame");
-        cancel = d->xferButton[2];
-    } else {
+    QPushButton *answer = nullptr;
+    for (const auto &f : frames) {
+        const QString frame = QString::fromLatin1(f.frame);
+        if (!control<QFrame>(d, qPrintable(frame + QStringLiteral("Frame")))->isVisible())
+            continue;
+        what = QString::fromLatin1(f.what);
+        cancel = control<QPushButton>(d, qPrintable(frame + QStringLiteral("CancelButton")));
+        answer = ok ? control<QPushButton>(d, qPrintable(frame + QStringLiteral("OkButton"))) : cancel;
+        break;
+    }
+    if (!answer) {
         what = messageTagName(d->messageTag());
+        answer = control<QPushButton>(d, ok ? "messageOkButton" : "messageCancelButton");
     }
     if (cancel && !cancel->isEnabled())
         what += QLatin1Char('!');
     shown.append(what);
-
-    if (d->ComFrame->isVisible())
-        d->ComButton_Click(button);
-    else if (d->VQ140AddrFrame->isVisible())
-        d->VQ140Button_Click(button);
-    else if (d->XferFrame->isVisible())
-        d->xferButton_Click(button);
-    else
-        d->MsgButton_Click(button);
+    answer->click();
 }

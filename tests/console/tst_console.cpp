@@ -1,5 +1,6 @@
 #include "ui/main/commain.h"
 #include "ui/main/ticktimer.h"
+#include "common/controls.h"
 #include "common/programrig.h"
 #include "ui/console/console.h"
 #include "ui/console/consolebox.h"
@@ -138,7 +139,7 @@ private slots:
 void TestConsole::statusLine()
 {
     Rig r;
-    QCOMPARE(r.console->BoardParams->text(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
+    QCOMPARE(control<QLabel>(r.console, "statusLine")->text(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
     QCOMPARE(r.console->InputBox->toolTip(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
     QCOMPARE(r.console->portState(), Console::PortState::Closed);
     QCOMPARE(r.console->sendLightColor(), StatusLight::Closed);
@@ -147,7 +148,7 @@ void TestConsole::statusLine()
     r.cs().setBaudIndex(3);
     r.cs().setAddrIndex(1);
     r.main->UpdateComInfo();
-    QCOMPARE(r.console->BoardParams->text(), QStringLiteral(" VQ370/140 - Com1@2400,N,8,1 Addr:00"));
+    QCOMPARE(control<QLabel>(r.console, "statusLine")->text(), QStringLiteral(" VQ370/140 - Com1@2400,N,8,1 Addr:00"));
 
     r.main->globals().CurrentBoardTag = QStringLiteral("Custom");
     r.main->globals().AdaptiveBaud = true;
@@ -158,7 +159,7 @@ void TestConsole::statusLine()
     QCOMPARE(r.console->InputBox->toolTip(), QStringLiteral(" Custom - Com1@2400,N,8,1 Adaptive CTS/RTS DTR/DSR "));
     r.cs().setCtsValue(2); // greyed is off
     r.main->UpdateComInfo();
-    QVERIFY(!r.console->BoardParams->text().contains(QLatin1String("CTS")));
+    QVERIFY(!control<QLabel>(r.console, "statusLine")->text().contains(QLatin1String("CTS")));
 }
 
 void TestConsole::typedKeys_data()
@@ -223,7 +224,7 @@ void TestConsole::typedKeys()
     QFETCH(QString, keys);
     QFETCH(QByteArray, wire);
     Rig r;
-    QVERIFY(ComSettings::selectText(r.main->dialog()->VQ140Addr, address));
+    QVERIFY(r.main->comSettings().selectAddress(address));
     r.cs().setAutoCR(autoCr);
     type(r.console->InputBox, keys);
     QCOMPARE(r.pty->read(int(wire.size())), wire);
@@ -236,7 +237,7 @@ void TestConsole::typedKeys()
 void TestConsole::escSetsAbortAndKeysClearIt()
 {
     Rig r;
-    QTest::keyClick(r.console->ReadBox, Qt::Key_Escape);
+    QTest::keyClick(control<ConsoleBox>(r.console, "receiveWindow"), Qt::Key_Escape);
     QVERIFY(r.main->globals().AbortFlag);
     QTest::keyClick(r.console->InputBox, Qt::Key_Escape);
     QVERIFY(r.main->globals().AbortFlag);

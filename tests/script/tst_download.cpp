@@ -6,6 +6,7 @@
 
 #include "ui/main/commain.h"
 #include "ui/main/ticktimer.h"
+#include "common/controls.h"
 #include "common/goldenfiles.h"
 #include "common/programrig.h"
 #include "ui/console/console.h"
@@ -208,7 +209,8 @@ void TestDownload::setupFieldsRewriteCustomBoard()
     QVERIFY(!cs.autoCR());
     QCOMPARE(cs.addrText(), QStringLiteral("03"));
     QCOMPARE(r.main->globals().CurrentBoardTag, QStringLiteral("Custom"));
-    QCOMPARE(r.main->console()->BoardParams->text(), QStringLiteral(" Custom - Com2@19200,E,7,2 CTS/RTS Addr:03"));
+    QCOMPARE(control<QLabel>(r.main->console(), "statusLine")->text(),
+             QStringLiteral(" Custom - Com2@19200,E,7,2 CTS/RTS Addr:03"));
 }
 
 void TestDownload::capacities()

@@ -1,4 +1,5 @@
 #include "ui/main/commain.h"
+#include "common/controls.h"
 #include "common/scriptedprompts.h"
 #include "ui/settings/comsettings.h"
 #include "ui/settings/dialog.h"
@@ -76,13 +77,15 @@ void TestComSettings::startUpValues()
 void TestComSettings::valueLists()
 {
     const Dialog *d = m_main->dialog();
-    QCOMPARE(items(d->ComList), QStringList({"1", "2", "3", "4"}));
-    QCOMPARE(items(d->BaudList), QStringList({"300", "600", "1200", "2400", "4800", "9600", "14400", "19200",
-                                              "28800", "38400", "56000", "57600"}));
-    QCOMPARE(items(d->VQ140Addr), QStringList({"None", "00", "01", "02", "03", "04", "05", "06", "07"}));
-    QCOMPARE(items(d->ParityList), QStringList({"Mark", "Even", "Odd", "Space", "None"}));
-    QCOMPARE(items(d->DataLen), QStringList({"7", "8"}));
-    QCOMPARE(items(d->StopBits), QStringList({"1", "2"}));
+    QCOMPARE(items(control<QListWidget>(d, "comPortList")), QStringList({"1", "2", "3", "4"}));
+    QCOMPARE(items(control<QListWidget>(d, "baudList")),
+             QStringList({"300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400", "56000",
+                          "57600"}));
+    QCOMPARE(items(control<QListWidget>(d, "addressList")),
+             QStringList({"None", "00", "01", "02", "03", "04", "05", "06", "07"}));
+    QCOMPARE(items(control<QListWidget>(d, "parityList")), QStringList({"Mark", "Even", "Odd", "Space", "None"}));
+    QCOMPARE(items(control<QListWidget>(d, "dataBitsList")), QStringList({"7", "8"}));
+    QCOMPARE(items(control<QListWidget>(d, "stopBitsList")), QStringList({"1", "2"}));
 }
 
 void TestComSettings::savedDefaults()
@@ -146,7 +149,7 @@ void TestComSettings::selectTextLastMatchWins()
 
     // The catalogue's "Custom" row has an empty port: the port stays as chosen.
     cs()->setComIndex(2);
-    QVERIFY(!ComSettings::selectText(m_main->dialog()->ComList, QString()));
+    QVERIFY(!ComSettings::selectText(control<QListWidget>(m_main->dialog(), "comPortList"), QString()));
     QCOMPARE(cs()->portText(), QStringLiteral("3"));
 }
 
@@ -241,11 +244,11 @@ void TestComSettings::applyBoardReturnsDefaultsBeforeResolving()
     QCOMPARE(cs()->ctsValue(), 0);
     QCOMPARE(cs()->dtrValue(), 1);
     const Dialog *d = m_main->dialog();
-    QVERIFY(d->CTSbox->isEnabled());
-    QVERIFY(!d->DTRbox->isEnabled());
-    QVERIFY(d->BaudList->isEnabled());
-    QVERIFY(!d->ParityList->isEnabled());
-    QVERIFY(!d->VQ140Addr->isEnabled());
+    QVERIFY(control<QCheckBox>(d, "ctsBox")->isEnabled());
+    QVERIFY(!control<QCheckBox>(d, "dtrBox")->isEnabled());
+    QVERIFY(control<QListWidget>(d, "baudList")->isEnabled());
+    QVERIFY(!control<QListWidget>(d, "parityList")->isEnabled());
+    QVERIFY(!control<QListWidget>(d, "addressList")->isEnabled());
 }
 
 void TestComSettings::applyBoardKeepsSelectionsWithoutMatch()
@@ -266,9 +269,9 @@ void TestComSettings::applyBoardKeepsSelectionsWithoutMatch()
     QCOMPARE(cs()->stopText(), QStringLiteral("2"));
     QCOMPARE(cs()->baudText(), QStringLiteral("9600"));
     const Dialog *d = m_main->dialog();
-    for (const QWidget *w : std::initializer_list<const QWidget *>{d->BaudList, d->ParityList, d->DataLen,
-                                                                   d->StopBits, d->VQ140Addr, d->CTSbox, d->DTRbox})
-        QVERIFY(w->isEnabled());
+    for (const char *name :
+         {"baudList", "parityList", "dataBitsList", "stopBitsList", "addressList", "ctsBox", "dtrBox"})
+        QVERIFY(control<QWidget>(d, name)->isEnabled());
 }
 
 QTEST_MAIN(TestComSettings)

@@ -9,6 +9,7 @@
 #include "ui/script/scriptbox.h"
 #include "ui/windows/folder.h"
 #include "ui/windows/pixels.h"
+#include "common/controls.h"
 #include "common/dialoganswerer.h"
 
 #include <QAction>
@@ -81,13 +82,13 @@ void show(Dialog *d, const QString &kind, const QString &message)
 
 QString visibleFrame(const Dialog *d)
 {
-    if (d->MsgFrame->isVisible())
+    if (control<QFrame>(d, "messageFrame")->isVisible())
         return QStringLiteral("MsgFrame");
-    if (d->ComFrame->isVisible())
+    if (control<QFrame>(d, "comPortFrame")->isVisible())
         return QStringLiteral("ComFrame");
-    if (d->VQ140AddrFrame->isVisible())
+    if (control<QFrame>(d, "addressFrame")->isVisible())
         return QStringLiteral("VQ140AddrFrame");
-    if (d->XferFrame->isVisible())
+    if (control<QFrame>(d, "bufferFrame")->isVisible())
         return QStringLiteral("XferFrame");
     return QString();
 }
@@ -227,17 +228,20 @@ void TestDialog::kinds()
     QSize seenSize, frameSize;
     auto inspect = [&] {
         seenSize = d->size();
-        for (QFrame *f : {d->MsgFrame, d->ComFrame, d->VQ140AddrFrame, d->XferFrame})
-            if (f->isVisible())
+        for (const char *name : {"messageFrame", "comPortFrame", "addressFrame", "bufferFrame"})
+            if (const QFrame *f = control<QFrame>(d, name); f->isVisible())
                 frameSize = f->size();
         seenFrame = visibleFrame(d);
         seenTag = messageTagName(d->messageTag());
-        seenOk = d->MsgButton[1]->isVisible() ? qRound(twLeft(d->MsgButton[1])) : -1;
-        seenCancel = d->MsgButton[2]->isVisible() ? qRound(twLeft(d->MsgButton[2])) : -1;
-        seenPicture = d->MsgImgLogo->isVisible() ? "logo" : d->MsgImgQuery->isVisible() ? "query"
-                                                          : d->MsgImgMag->isVisible()   ? "magnifier"
-                                                                                        : "";
-        seenAlign = int(d->MsgFrameLabel->alignment());
+        const QPushButton *ok = control<QPushButton>(d, "messageOkButton");
+        const QPushButton *cancel = control<QPushButton>(d, "messageCancelButton");
+        seenOk = ok->isVisible() ? qRound(twLeft(ok)) : -1;
+        seenCancel = cancel->isVisible() ? qRound(twLeft(cancel)) : -1;
+        seenPicture = control<QLabel>(d, "logoPicture")->isVisible()        ? "logo"
+                      : control<QLabel>(d, "queryPicture")->isVisible()     ? "query"
+                      : control<QLabel>(d, "magnifierPicture")->isVisible() ? "magnifier"
+                                                                            : "";
+        seenAlign = int(control<QLabel>(d, "messageText")->alignment());
         seenModal = d->windowModality() == Qt::ApplicationModal;
     };
     if (modal) {
@@ -245,13 +249,13 @@ void TestDialog::kinds()
             inspect();
             // Leave by the frame's own button.
             if (frame == QLatin1String("MsgFrame"))
-                d->MsgButton_Click(1);
+                control<QPushButton>(d, "messageOkButton")->click();
             else if (frame == QLatin1String("ComFrame"))
-                d->ComButton_Click(2);
+                control<QPushButton>(d, "comPortCancelButton")->click();
             else if (frame == QLatin1String("VQ140AddrFrame"))
-                d->VQ140Button_Click(2);
+                control<QPushButton>(d, "addressCancelButton")->click();
             else
-                d->xferButton_Click(2);
+                control<QPushButton>(d, "bufferCancelButton")->click();
         });
         show(d, kind, QStringLiteral("Message\r\nline two"));
         QVERIFY(!d->isVisible());
@@ -273,7 +277,7 @@ void TestDialog::kinds()
     // The dialog takes the size of the frame it shows.
     QCOMPARE(seenSize, frameSize);
     if (kind == QLatin1String("Revert"))
-        QCOMPARE(d->MsgFrameLabel->alignment(), Qt::AlignLeft | Qt::AlignTop);
+        QCOMPARE(control<QLabel>(d, "messageText")->alignment(), Qt::AlignLeft | Qt::AlignTop);
 }
 
 void TestDialog::dismissShowsNothingAndCancelsFrame()
@@ -307,11 +311,11 @@ void TestDialog::helpNoticeIsReplaced()
     QString seen;
     whenShown(r.d, [&] {
         seen = visibleFrame(r.d);
-        r.d->ComButton_Click(2);
+        control<QPushButton>(r.d, "comPortCancelButton")->click();
     });
     r.main->MenuSettingsCom_Click();
     QCOMPARE(seen, QStringLiteral("ComFrame"));
-    QVERIFY(!r.d->MsgFrame->isVisible());
+    QVERIFY(!control<QFrame>(r.d, "messageFrame")->isVisible());
 }
 
 void TestDialog::frameCancelPutsBackOpeningValues_data()
@@ -350,17 +354,17 @@ void TestDialog::frameCancelPutsBackOpeningValues()
     const QStringList before = snapshot();
     whenShown(r.d, [&] {
         if (kind == QLatin1String("ComFrame")) {
-            r.d->ComButton_Click(0);
+            control<QPushButton>(r.d, "comPortDefaultsButton")->click();
             QCOMPARE(cs.baudIndex(), 5);
-            r.d->ComButton_Click(2);
+            control<QPushButton>(r.d, "comPortCancelButton")->click();
         } else if (kind == QLatin1String("VQ140AddrFrame")) {
-            r.d->VQ140Button_Click(0);
+            control<QPushButton>(r.d, "addressDefaultsButton")->click();
             QCOMPARE(cs.addrIndex(), 0);
-            r.d->VQ140Button_Click(2);
+            control<QPushButton>(r.d, "addressCancelButton")->click();
         } else {
-            r.d->xferButton_Click(0);
+            control<QPushButton>(r.d, "bufferDefaultsButton")->click();
             QCOMPARE(cs.buffIn(), QStringLiteral("1024"));
-            r.d->xferButton_Click(2);
+            control<QPushButton>(r.d, "bufferCancelButton")->click();
         }
     });
     show(r.d, kind, QString());
@@ -378,12 +382,12 @@ void TestDialog::okClosesPortAndRefreshes()
     whenShown(r.d, [&] {
         QVERIFY(!r.main->MenuBoard->menuAction()->isEnabled());
         r.cs().setBaudIndex(3);
-        r.d->ComButton_Click(1);
+        control<QPushButton>(r.d, "comPortOkButton")->click();
     });
     r.main->MenuSettingsCom_Click();
     QVERIFY(!console->isPortOpen());
-    QCOMPARE(console->portTag(), QStringLiteral("CLOSED"));
-    QCOMPARE(console->BoardParams->text(), QStringLiteral("  - Com1@2400,N,8,1 "));
+    QCOMPARE(console->portState(), Console::PortState::Closed);
+    QCOMPARE(control<QLabel>(console, "statusLine")->text(), QStringLiteral("  - Com1@2400,N,8,1 "));
     QVERIFY(r.main->MenuBoard->menuAction()->isEnabled());
 }
 
@@ -409,8 +413,12 @@ void TestDialog::bufferBars()
     QFETCH(QString, bar);
     QFETCH(int, value);
     Rig r;
-    QScrollBar *scroll = bar == "rcv" ? r.d->ScrollRcv : bar == "xmt" ? r.d->ScrollXmt : r.d->ScrollDelay;
-    QLabel *caption = bar == "rcv" ? r.d->BuffIn : bar == "xmt" ? r.d->BuffOut : r.d->XMTdelay;
+    QScrollBar *scroll = control<QScrollBar>(r.d, bar == "rcv"   ? "receiveBufferBar"
+                                                  : bar == "xmt" ? "transmitBufferBar"
+                                                                 : "delayBar");
+    QLabel *caption = control<QLabel>(r.d, bar == "rcv"   ? "receiveBufferCaption"
+                                           : bar == "xmt" ? "transmitBufferCaption"
+                                                          : "delayCaption");
     scroll->setValue(value == 0 && bar != "delay" ? 1 : value == -1 ? 0 : value); // make sure the value changes
     scroll->setValue(value);
     QTEST(caption->text(), "caption");
@@ -424,7 +432,8 @@ void TestDialog::bufferBarsFitTheirPlaces()
     {
         QScrollBar *bar;
         double top;
-    } bars[] = {{r.d->ScrollRcv, 440}, {r.d->ScrollXmt, 930}};
+    } bars[] = {{control<QScrollBar>(r.d, "receiveBufferBar"), 440},
+                {control<QScrollBar>(r.d, "transmitBufferBar"), 930}};
     for (const auto &b : bars) {
         // Where the frame's layout puts them, at their size ...
         QCOMPARE(b.bar->geometry(), QRect(px(240), px(b.top), px(735), px(140)));
@@ -479,8 +488,8 @@ void TestDialog::bufferBarGestures()
     QFETCH(int, amount);
     QFETCH(int, expected);
     Rig r;
-    QScrollBar *scroll = bar == "rcv" ? r.d->ScrollRcv : r.d->ScrollXmt;
-    QLabel *caption = bar == "rcv" ? r.d->BuffIn : r.d->BuffOut;
+    QScrollBar *scroll = control<QScrollBar>(r.d, bar == "rcv" ? "receiveBufferBar" : "transmitBufferBar");
+    QLabel *caption = control<QLabel>(r.d, bar == "rcv" ? "receiveBufferCaption" : "transmitBufferCaption");
     int value = -2, aimed = 0, pixelWorth = 0;
     QString shown;
     // A failed check inside leaves the gesture; the frame is closed all the same.
@@ -521,7 +530,7 @@ void TestDialog::bufferBarGestures()
         gestureOn();
         value = scroll->value();
         shown = caption->text();
-        QTest::mouseClick(r.d->xferButton[1], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(r.d, "bufferOkButton"), Qt::LeftButton);
     });
     r.main->MenuSettingsXfer_Click();
     QVERIFY(!r.d->isVisible());
@@ -562,8 +571,8 @@ void TestDialog::bufferBarThumbTakenWhereDrawn()
     QFETCH(QString, bar);
     QFETCH(int, start);
     Rig r;
-    QScrollBar *scroll = bar == "rcv" ? r.d->ScrollRcv : r.d->ScrollXmt;
-    QLabel *caption = bar == "rcv" ? r.d->BuffIn : r.d->BuffOut;
+    QScrollBar *scroll = control<QScrollBar>(r.d, bar == "rcv" ? "receiveBufferBar" : "transmitBufferBar");
+    QLabel *caption = control<QLabel>(r.d, bar == "rcv" ? "receiveBufferCaption" : "transmitBufferCaption");
     const int pixels = 3;
     QList<int> columns;
     QStringList faults;
@@ -606,7 +615,7 @@ void TestDialog::bufferBarThumbTakenWhereDrawn()
                 QTest::mouseMove(window, scroll->mapTo(r.d, QPoint(scroll->width() / 2, -20)));
             }
         }
-        QTest::mouseClick(r.d->xferButton[2], Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(r.d, "bufferCancelButton"), Qt::LeftButton);
     });
     r.main->MenuSettingsXfer_Click();
     QVERIFY(!r.d->isVisible());
@@ -636,8 +645,8 @@ void TestDialog::cancelLeavesConsoleCaptions()
     QFETCH(QString, during);
     Rig r;
     Dialog *d = r.d;
-    ClickLabel *send = r.main->console()->SendLabel;
-    ClickLabel *recv = r.main->console()->RecvLabel;
+    ClickLabel *send = control<ClickLabel>(r.main->console(), "transmitCaption");
+    ClickLabel *recv = control<ClickLabel>(r.main->console(), "receiveCaption");
     auto inFrame = [&](const std::function<void()> &action) {
         whenShown(d, action);
         r.main->MenuSettingsXfer_Click();
@@ -647,13 +656,15 @@ void TestDialog::cancelLeavesConsoleCaptions()
         QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
     };
     auto leftArrow = [](const QScrollBar *bar) { return barPart(bar, QStyle::SC_ScrollBarSubLine).center(); };
+    QScrollBar *receiveBar = control<QScrollBar>(d, "receiveBufferBar");
+    QScrollBar *transmitBar = control<QScrollBar>(d, "transmitBufferBar");
 
     if (before == "ok") {
-        inFrame([&] { click(d->xferButton[1]); });
+        inFrame([&] { click(control<QPushButton>(d, "bufferOkButton")); });
     } else if (before == "xmt off") {
         inFrame([&] {
-            click(d->ScrollXmt, leftArrow(d->ScrollXmt)); // 512 to OFF
-            click(d->xferButton[1]);
+            click(transmitBar, leftArrow(transmitBar)); // 512 to OFF
+            click(control<QPushButton>(d, "bufferOkButton"));
         });
         QCOMPARE(r.cs().buffOut(), QStringLiteral("OFF"));
     } else if (before == "xmt script off") {
@@ -661,8 +672,8 @@ void TestDialog::cancelLeavesConsoleCaptions()
     } else if (before == "rcv script on") {
         inFrame([&] {
             for (int i = 0; i < 2; ++i)
-                click(d->ScrollRcv, leftArrow(d->ScrollRcv)); // 1024 to OFF
-            click(d->xferButton[1]);
+                click(receiveBar, leftArrow(receiveBar)); // 1024 to OFF
+            click(control<QPushButton>(d, "bufferOkButton"));
         });
         QCOMPARE(recv->palette().color(QPalette::WindowText), QColor(128, 128, 128));
         r.cs().setBuffIn(QStringLiteral("2048"));
@@ -673,12 +684,12 @@ void TestDialog::cancelLeavesConsoleCaptions()
 
     inFrame([&] {
         if (during == "defaults") {
-            click(d->xferButton[0]);
+            click(control<QPushButton>(d, "bufferDefaultsButton"));
         } else if (during == "bars") {
-            click(d->ScrollRcv, leftArrow(d->ScrollRcv));
-            click(d->ScrollXmt, leftArrow(d->ScrollXmt));
+            click(receiveBar, leftArrow(receiveBar));
+            click(transmitBar, leftArrow(transmitBar));
         }
-        click(d->xferButton[2]);
+        click(control<QPushButton>(d, "bufferCancelButton"));
     });
     QCOMPARE(r.cs().buffIn(), buffIn);
     QCOMPARE(r.cs().buffOut(), buffOut);
@@ -694,15 +705,15 @@ void TestDialog::cancelLeavesConsoleCaptions()
 void TestDialog::delayBarTips()
 {
     Rig r;
-    r.d->ScrollDelay->setValue(3);
-    r.d->ScrollDelay->setValue(-1);
-    QCOMPARE(r.d->XMTdelay->toolTip(),
+    control<QScrollBar>(r.d, "delayBar")->setValue(3);
+    control<QScrollBar>(r.d, "delayBar")->setValue(-1);
+    QCOMPARE(control<QLabel>(r.d, "delayCaption")->toolTip(),
              QStringLiteral(" Set (mSec) interval between transmitted characters. Block mode is set."));
-    r.d->ScrollDelay->setValue(0);
-    QCOMPARE(r.d->XMTdelay->text(), QStringLiteral(" 0"));
-    QCOMPARE(r.d->XMTdelay->toolTip(),
+    control<QScrollBar>(r.d, "delayBar")->setValue(0);
+    QCOMPARE(control<QLabel>(r.d, "delayCaption")->text(), QStringLiteral(" 0"));
+    QCOMPARE(control<QLabel>(r.d, "delayCaption")->toolTip(),
              QStringLiteral(" Set (mSec) interval between transmitted characters. Character mode is set."));
-    QCOMPARE(r.d->XmtDelayLabel->toolTip(), r.d->XMTdelay->toolTip());
+    QCOMPARE(control<QLabel>(r.d, "delayHeading")->toolTip(), control<QLabel>(r.d, "delayCaption")->toolTip());
     // " 0" still sends a line in one block.
     QCOMPARE(r.cs().xmtDelayMs(), 0);
 }
@@ -730,29 +741,30 @@ void TestDialog::captionsBroughtInLine()
     // As a script would write them while the frame is closed.
     r.cs().setBuffIn(buffIn);
     r.cs().setXmtDelay(delay);
-    whenShown(r.d, [&] { r.d->xferButton_Click(1); });
+    whenShown(r.d, [&] { control<QPushButton>(r.d, "bufferOkButton")->click(); });
     r.main->MenuSettingsXfer_Click();
     QTEST(r.cs().buffIn(), "buffInAfter");
     QTEST(r.cs().xmtDelay(), "delayAfter");
-    QTEST(r.d->ScrollRcv->value(), "rcvBar");
-    const QColor label = r.main->console()->RecvLabel->palette().color(QPalette::WindowText);
+    QTEST(control<QScrollBar>(r.d, "receiveBufferBar")->value(), "rcvBar");
+    const QColor label = r.main->console()->captionPalette(Console::Caption::Receive).color(QPalette::WindowText);
     QCOMPARE(label, r.cs().buffIn() == QLatin1String("OFF") ? QColor(128, 128, 128) : QColor(0, 0, 128));
-    QCOMPARE(r.main->console()->SendLabel->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    QCOMPARE(r.main->console()->captionPalette(Console::Caption::Transmit).color(QPalette::WindowText),
+             QColor(0, 0, 128));
 }
 
 void TestDialog::autoBaudSendsTwoCarriageReturns()
 {
     Rig r;
     r.main->globals().AtLineStart = false;
-    whenShown(r.d, [&] { r.d->MsgButton_Click(1); });
+    whenShown(r.d, [&] { control<QPushButton>(r.d, "messageOkButton")->click(); });
     r.main->MenuSettingsAutoBaud_Click();
     QCOMPARE(r.pty->read(2), QByteArray("\r\r"));
-    QCOMPARE(r.main->console()->SendBox->text(), QStringLiteral("<cr><cr>\r\n"));
+    QCOMPARE(r.main->console()->transmitText(), QStringLiteral("<cr><cr>\r\n"));
     QVERIFY(r.main->globals().AtLineStart);
     QVERIFY(!r.d->isVisible());
 
     // Cancel sends nothing.
-    whenShown(r.d, [&] { r.d->MsgButton_Click(2); });
+    whenShown(r.d, [&] { control<QPushButton>(r.d, "messageCancelButton")->click(); });
     r.main->MenuSettingsAutoBaud_Click();
     QCOMPARE(r.pty->drain(100), QByteArray());
 }
@@ -768,17 +780,17 @@ void TestDialog::ctsQuestionReopensWithHandshake()
         tags.append(messageTagName(r.d->messageTag()));
         if (tags.size() < 2)
             whenShown(r.d, answer);
-        r.d->MsgButton_Click(1);
+        control<QPushButton>(r.d, "messageOkButton")->click();
     };
     whenShown(r.d, answer);
     r.d->showMessage(DialogMessage::AutoBaud, QStringLiteral("send them?"));
     QCOMPARE(tags, QStringList({"AutoBaud", "AutoCTS"}));
     QCOMPARE(r.pty->read(9), QByteArray("\r\rO 0A0h\r"));
-    QCOMPARE(r.main->console()->SendBox->text(), QStringLiteral("<cr><cr>\r\nO 0A0h<cr>\r\n"));
+    QCOMPARE(r.main->console()->transmitText(), QStringLiteral("<cr><cr>\r\nO 0A0h<cr>\r\n"));
     QCOMPARE(r.cs().ctsValue(), 1);
     Console *console = r.main->console();
     QVERIFY(!console->isPortOpen());
-    QVERIFY(console->BoardParams->text().contains(QLatin1String("CTS/RTS ")));
+    QVERIFY(control<QLabel>(console, "statusLine")->text().contains(QLatin1String("CTS/RTS ")));
 
     console->WriteComPort(QStringLiteral("x"));
     QVERIFY(console->isPortOpen());
@@ -801,7 +813,7 @@ void TestDialog::dtrQuestionCancelClearsBox()
         messages.append(r.d->messageText());
         if (messages.size() < 2)
             whenShown(r.d, answer);
-        r.d->MsgButton_Click(2);
+        control<QPushButton>(r.d, "messageCancelButton")->click();
     };
     whenShown(r.d, answer);
     r.d->showMessage(DialogMessage::AutoBaud, QStringLiteral("send them?"));
@@ -818,13 +830,13 @@ void TestDialog::autoCrSwitch()
     QStringList messages;
     whenShown(r.d, [&] {
         messages.append(r.d->messageText());
-        r.d->MsgButton_Click(1);
+        control<QPushButton>(r.d, "messageOkButton")->click();
     });
     r.main->MenuSettingsCR->trigger();
     QVERIFY(!r.main->MenuSettingsCR->isChecked());
     whenShown(r.d, [&] {
         messages.append(r.d->messageText());
-        r.d->MsgButton_Click(1);
+        control<QPushButton>(r.d, "messageOkButton")->click();
     });
     r.main->MenuSettingsCR->trigger();
     QVERIFY(r.main->MenuSettingsCR->isChecked());
@@ -863,7 +875,7 @@ void TestDialog::menuStates()
     if (state == QLatin1String("download"))
         r.main->setDownloadBusy(true);
     if (state == QLatin1String("write"))
-        r.main->console()->setPortTag(QStringLiteral("BUSY"));
+        r.main->console()->setPortState(Console::PortState::Writing);
 
     r.main->MenuFile_Click();
     r.main->MenuSettings_Click();
@@ -883,7 +895,7 @@ void TestDialog::menuStates()
     QVERIFY(r.main->MenuSettingsXfer->isEnabled());
     QVERIFY(r.main->MenuSettingsCR->isEnabled());
     r.main->setDownloadBusy(false);
-    r.main->console()->setPortTag(QString());
+    r.main->console()->setPortState(Console::PortState::Idle);
 }
 
 void TestDialog::refusesToClose()

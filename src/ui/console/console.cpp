@@ -137,27 +137,14 @@ void Console::Form_Load()
     setStatusLine(QStringLiteral(" Custom - Com1@9600,n,8,1 "));
 }
 
-QString Console::portTag() const
+QPalette Console::captionPalette(Caption caption) const
 {
-    switch (m_portState) {
-    case PortState::Writing:
-        return QStringLiteral("BUSY");
-    case PortState::Closed:
-        return QStringLiteral("CLOSED");
-    case PortState::Idle:
-        break;
-    }
-    return QString();
+    return (caption == Caption::Transmit ? SendLabel : RecvLabel)->palette();
 }
 
-void Console::setPortTag(const QString &tag)
+void Console::setCaptionPalette(Caption caption, const QPalette &palette)
 {
-    if (tag == QLatin1String("BUSY"))
-        m_portState = PortState::Writing;
-    else if (tag == QLatin1String("CLOSED"))
-        m_portState = PortState::Closed;
-    else
-        m_portState = PortState::Idle;
+    (caption == Caption::Transmit ? SendLabel : RecvLabel)->setPalette(palette);
 }
 
 void Console::setStatusLine(const QString &text)

@@ -3,6 +3,7 @@
 #include "ui/windows/childwindow.h"
 #include "ui/windows/folder.h"
 
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 
@@ -38,10 +39,8 @@ public:
     Q_ENUM(PortState)
     PortState portState() const { return m_portState; }
     bool isWriting() const { return m_portState == PortState::Writing; }
-    // The same state as the tag words "BUSY", "CLOSED" and empty;
-    // setPortTag reads any other text as Idle.
-    QString portTag() const;
-    void setPortTag(const QString &tag);
+    // Puts the port in a state without a write or a close (tests).
+    void setPortState(PortState state) { m_portState = state; }
 
     SerialLink *link() const { return m_link; }
     bool isPortOpen() const;
@@ -93,17 +92,20 @@ public:
     QString receiveText() const;
     void clearTransmit();
     void clearReceive();
+    // The captions over the transmit and receive windows; their colours
+    // tell whether each buffer is in use (the settings dialog sets them).
+    enum class Caption { Transmit, Receive };
+    QPalette captionPalette(Caption caption) const;
+    void setCaptionPalette(Caption caption, const QPalette &palette);
+
     // The status lights' colours (StatusLight::Closed, Green, Red, Grey).
     QColor sendLightColor() const;
     QColor receiveLightColor() const;
 
-    // Controls.
+    // The transmit caption and the input line, also reached by the board
+    // folder and the window layout's tests.
     ClickLabel *SendLabel = nullptr;
-    ClickLabel *RecvLabel = nullptr;
-    ConsoleBox *SendBox = nullptr;
-    ConsoleBox *ReadBox = nullptr;
     QLineEdit *InputBox = nullptr;
-    QLabel *BoardParams = nullptr;
 
 signals:
     // The script (or its selection) was dropped on the input line.
@@ -150,6 +152,12 @@ private:
     void pasteIntoInputBox();
     bool inputBoxDragEvent(QEvent *event);
     QString addressPrefix() const;
+
+    // Controls; tests find them by their object names.
+    ClickLabel *RecvLabel = nullptr;
+    ConsoleBox *SendBox = nullptr;
+    ConsoleBox *ReadBox = nullptr;
+    QLabel *BoardParams = nullptr;
 
     ComSettings &m_settings;
     Prompts &m_prompts;

@@ -1,6 +1,7 @@
 #include "ui/main/commain.h"
 
 #include "ui/main/doevents.h"
+#include "ui/main/helpmenu.h"
 #include "core/program/prompts.h"
 #include "ui/main/ticktimer.h"
 #include "ui/console/console.h"
@@ -40,7 +41,6 @@ ComMain::ComMain(Prompts &prompts, QWidget *parent)
     setCentralWidget(m_mdiArea);
 
     m_scriptTicker = new TickTimer(100, this);
-    m_manualViewer = std::make_unique<SystemManualViewer>();
 
     buildMenus();
     connectMenus();
@@ -126,6 +126,7 @@ void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFol
 void ComMain::createChildWindows()
 {
     m_dialog = new Dialog(this, m_globals);
+    m_helpMenu = std::make_unique<HelpMenu>(*m_dialog, m_prompts, m_globals, std::make_unique<SystemManualViewer>());
     m_comSettings = std::make_unique<ComSettings>(m_dialog, MenuSettingsCR);
 
     m_folder = new Folder(

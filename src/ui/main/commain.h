@@ -17,6 +17,7 @@ class Dialog;
 class DownloadController;
 class Folder;
 class Hbar;
+class HelpMenu;
 class ManualViewer;
 class Prompts;
 class QAction;
@@ -83,7 +84,7 @@ public:
     // The Help menu.
     void MenuHelpFile_Click(int index);
     void MenuHelpAbout_Click();
-    // Replaces the way the manual is opened (tests).
+    // Replaces the way the manual is opened (tests; after start-up).
     void setManualViewer(std::unique_ptr<ManualViewer> viewer);
 
     // Board selection and the setup tips.
@@ -187,7 +188,7 @@ private:
 
     Globals m_globals;
     QString m_helpText;
-    std::unique_ptr<ManualViewer> m_manualViewer;
+    std::unique_ptr<HelpMenu> m_helpMenu;
     Prompts &m_prompts;
     QMdiArea *m_mdiArea = nullptr;
     std::unique_ptr<ComSettings> m_comSettings;

@@ -6,7 +6,6 @@
 #include "ui/script/downloadcontroller.h"
 #include "ui/script/scriptbox.h"
 #include "ui/settings/comsettings.h"
-#include "ui/settings/dialog.h"
 #include "ui/windows/folder.h"
 
 void ComMain::connectDownloads()
@@ -15,7 +14,7 @@ void ComMain::connectDownloads()
     m_downloads = new DownloadController(m_globals, m_prompts, *m_scriptHost, m_scriptTicker, this);
     connect(m_scriptHost, &ConsoleScriptHost::boardRequested, this, &ComMain::MenuBoardType_Click);
     connect(m_scriptHost, &ConsoleScriptHost::addressRequested, this,
-            [this](const QString &text) { ComSettings::selectText(m_dialog->VQ140Addr, text); });
+            [this](const QString &text) { m_comSettings->selectAddress(text); });
     connect(m_scriptHost, &ConsoleScriptHost::statusLineOutdated, this, &ComMain::UpdateComInfo);
 }
 

@@ -25,7 +25,6 @@ void ComMain::connectDialog()
     });
     connect(d, &Dialog::settingsAccepted, this, [this] {
         m_console->CloseCom();
-        m_console->setPortTag(QStringLiteral("CLOSED"));
         UpdateComInfo();
         MenuBoard->menuAction()->setEnabled(true);
     });

@@ -128,6 +128,11 @@ bool ComSettings::rtsCts() const
     return ctsValue() == 1;
 }
 
+bool ComSettings::selectAddress(const QString &text)
+{
+    return selectText(m_dialog->VQ140Addr, text);
+}
+
 bool ComSettings::selectText(QListWidget *list, const QString &text)
 {
     int match = -1;

@@ -87,6 +87,9 @@ public:
     // Selects the last item of the list whose text equals text; when none
     // matches, the selection stays as it was. Returns whether one matched.
     static bool selectText(QListWidget *list, const QString &text);
+    // Selects the network address whose text equals text (a script's
+    // address command), as selectText does.
+    bool selectAddress(const QString &text);
 
     static int boxValue(const QCheckBox *box);
     static void setBoxValue(QCheckBox *box, int value);

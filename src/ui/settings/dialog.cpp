@@ -8,7 +8,6 @@
 #include "core/boards/boardpresets.h"
 #include "core/settings/dialogplacement.h"
 #include "core/settings/numbertext.h"
-#include "ui/windows/clicklabel.h"
 #include "ui/windows/pixels.h"
 
 #include <QCheckBox>
@@ -82,12 +81,10 @@ void Dialog::attachConsole(Console *console)
 void Dialog::connectControls()
 {
     for (int i = 1; i <= 2; ++i)
-        connect(MsgButton[i], &QPushButton::clicked, this, [this, i] { MsgButton_Click(i); });
-    for (int i = 0; i <= 2; ++i) {
-        connect(ComButton[i], &QPushButton::clicked, this, [this, i] { ComButton_Click(i); });
-        connect(VQ140Button[i], &QPushButton::clicked, this, [this, i] { VQ140Button_Click(i); });
-        connect(xferButton[i], &QPushButton::clicked, this, [this, i] { xferButton_Click(i); });
-    }
+        connect(MsgButton[i], &QPushButton::clicked, this, [this, i] { messageButtonClicked(i); });
+    connectFrameButtons(ComPortButtons, &Dialog::comPortButtonClicked);
+    connectFrameButtons(AddressButtons, &Dialog::addressButtonClicked);
+    connectFrameButtons(BufferButtons, &Dialog::bufferButtonClicked);
     // Buffer bars snap and show their value alike while dragged and after.
     connect(ScrollRcv, &QScrollBar::valueChanged, this, &Dialog::ScrollRcv_Change);
     connect(ScrollXmt, &QScrollBar::valueChanged, this, &Dialog::ScrollXmt_Change);
@@ -98,6 +95,15 @@ void Dialog::connectControls()
             ScrollDelay_Change();
     });
     connect(ScrollDelay, &QScrollBar::sliderReleased, this, &Dialog::ScrollDelay_Change);
+}
+
+void Dialog::connectFrameButtons(const FrameButtons &buttons, void (Dialog::*clicked)(FrameButton))
+{
+    const std::pair<QPushButton *, FrameButton> all[] = {{buttons.restoreDefaults, FrameButton::RestoreDefaults},
+                                                         {buttons.ok, FrameButton::Ok},
+                                                         {buttons.cancel, FrameButton::Cancel}};
+    for (const auto &[button, which] : all)
+        connect(button, &QPushButton::clicked, this, [this, clicked, which = which] { (this->*clicked)(which); });
 }
 
 // Initialises the communication settings held by this window's controls and
@@ -175,11 +181,11 @@ void Dialog::reject()
 {
     QPushButton *cancel = nullptr;
     if (ComFrame->isVisible())
-        cancel = ComButton[2];
+        cancel = ComPortButtons.cancel;
     else if (VQ140AddrFrame->isVisible())
-        cancel = VQ140Button[2];
+        cancel = AddressButtons.cancel;
     else if (XferFrame->isVisible())
-        cancel = xferButton[2];
+        cancel = BufferButtons.cancel;
     else if (MsgFrame->isVisible())
         cancel = MsgButton[2];
     if (cancel && cancel->isVisible() && cancel->isEnabled())
@@ -189,9 +195,9 @@ void Dialog::reject()
 void Dialog::setCancelEnabled(DialogFrame frame, bool enabled)
 {
     switch (frame) {
-    case DialogFrame::ComPort: ComButton[2]->setEnabled(enabled); break;
-    case DialogFrame::Address: VQ140Button[2]->setEnabled(enabled); break;
-    case DialogFrame::Buffers: xferButton[2]->setEnabled(enabled); break;
+    case DialogFrame::ComPort: ComPortButtons.cancel->setEnabled(enabled); break;
+    case DialogFrame::Address: AddressButtons.cancel->setEnabled(enabled); break;
+    case DialogFrame::Buffers: BufferButtons.cancel->setEnabled(enabled); break;
     }
 }
 
@@ -220,13 +226,13 @@ void Dialog::prepare()
 
     if (isVisible()) {
         if (ComFrame->isVisible())
-            ComButton_Click(2);
+            comPortButtonClicked(FrameButton::Cancel);
         if (MsgFrame->isVisible())
-            MsgButton_Click(2);
+            messageButtonClicked(2);
         if (VQ140AddrFrame->isVisible())
-            VQ140Button_Click(2);
+            addressButtonClicked(FrameButton::Cancel);
         if (XferFrame->isVisible())
-            xferButton_Click(2);
+            bufferButtonClicked(FrameButton::Cancel);
         hide();
     }
 
@@ -247,6 +253,12 @@ void Dialog::prepare()
 void Dialog::dismiss()
 {
     prepare();
+}
+
+void Dialog::hideNotice()
+{
+    MsgFrame->hide();
+    hide();
 }
 
 void Dialog::showSettings(DialogFrame frame)
@@ -277,8 +289,8 @@ void Dialog::showSettings(DialogFrame frame)
         m_buffOutTag = withoutLeadingBlanks(BuffOut->text());
         m_delayTag = withoutLeadingBlanks(XMTdelay->text());
         m_rcvNullTag = QString::number(cs.rcvNull());
-        m_sendLabelPalette = m_console->SendLabel->palette();
-        m_recvLabelPalette = m_console->RecvLabel->palette();
+        m_sendLabelPalette = m_console->captionPalette(Console::Caption::Transmit);
+        m_recvLabelPalette = m_console->captionPalette(Console::Caption::Receive);
         display(XferFrame, true);
         break;
     }
@@ -400,7 +412,7 @@ void Dialog::askFollowUp(MessageTag tag, const QString &message)
     display(MsgFrame, true);
 }
 
-void Dialog::MsgButton_Click(int index)
+void Dialog::messageButtonClicked(int index)
 {
     ComSettings &cs = *m_settings;
     const bool ok = index == 1;
@@ -446,20 +458,20 @@ void Dialog::acceptSettings(QFrame *frame)
     emit settingsAccepted();
 }
 
-void Dialog::ComButton_Click(int index)
+void Dialog::comPortButtonClicked(FrameButton button)
 {
     ComSettings &cs = *m_settings;
-    switch (index) {
-    case 0:
+    switch (button) {
+    case FrameButton::RestoreDefaults:
         cs.setComIndex(m_globals.SavedComIndex);
         cs.setBaudIndex(m_globals.SavedBaudIndex);
         cs.setCtsValue(m_globals.SavedCtsValue);
         cs.setDtrValue(m_globals.SavedDtrValue);
         break;
-    case 1:
+    case FrameButton::Ok:
         acceptSettings(ComFrame);
         break;
-    case 2:
+    case FrameButton::Cancel:
         cs.setComIndex(captionInt(m_comListTag));
         cs.setBaudIndex(captionInt(m_baudListTag));
         cs.setCtsValue(captionInt(m_ctsTag));
@@ -467,33 +479,29 @@ void Dialog::ComButton_Click(int index)
         closeFrame(ComFrame);
         emit settingsCancelled();
         break;
-    default:
-        break;
     }
 }
 
-void Dialog::VQ140Button_Click(int index)
+void Dialog::addressButtonClicked(FrameButton button)
 {
     ComSettings &cs = *m_settings;
-    switch (index) {
-    case 0:
+    switch (button) {
+    case FrameButton::RestoreDefaults:
         cs.setParityIndex(m_globals.SavedParityIndex);
         cs.setDataIndex(m_globals.SavedDataIndex);
         cs.setStopIndex(m_globals.SavedStopIndex);
         cs.setAddrIndex(m_globals.SavedAddrIndex);
         break;
-    case 1:
+    case FrameButton::Ok:
         acceptSettings(VQ140AddrFrame);
         break;
-    case 2:
+    case FrameButton::Cancel:
         cs.setParityIndex(captionInt(m_parityTag));
         cs.setDataIndex(captionInt(m_dataTag));
         cs.setStopIndex(captionInt(m_stopTag));
         cs.setAddrIndex(captionInt(m_addrTag));
         closeFrame(VQ140AddrFrame);
         emit settingsCancelled();
-        break;
-    default:
         break;
     }
 }

@@ -65,55 +65,17 @@ public:
     // The message on display, with its CR LF line ends as given.
     QString messageText() const { return m_message; }
 
-    void MsgButton_Click(int index);
-    void ComButton_Click(int index);
-    void VQ140Button_Click(int index);
-    void xferButton_Click(int index);
-
-    // The buffer and delay bars' events: Change after a completed change
-    // (also one set by the program), Scroll while the thumb is dragged.
-    void ScrollRcv_Change();
-    void ScrollXmt_Change();
-    void ScrollDelay_Change();
-    void ScrollDelay_Scroll();
+    // Takes the HelpFile notice down once the manual has been dealt with;
+    // no button was pressed, so nothing is emitted.
+    void hideNotice();
 
     MessageTag messageTag() const { return m_messageTag; }
 
-    // --- Message frame
+    // The message frame, its heading and its buttons (1 OK, 2 Cancel; index 0
+    // unused), also reached by the Help menu's tests.
     QFrame *MsgFrame = nullptr;
     QLabel *MsgFrameTitle = nullptr;
-    QLabel *MsgFrameLabel = nullptr;
-    QPushButton *MsgButton[3] = {}; // 1 OK, 2 Cancel (index 0 unused)
-    QLabel *MsgImgLogo = nullptr;
-    QLabel *MsgImgQuery = nullptr;
-    QLabel *MsgImgMag = nullptr;
-
-    // --- Com port frame
-    QFrame *ComFrame = nullptr;
-    QListWidget *ComList = nullptr;
-    QListWidget *BaudList = nullptr;
-    QCheckBox *CTSbox = nullptr;
-    QCheckBox *DTRbox = nullptr;
-    QPushButton *ComButton[3] = {};
-
-    // --- Network address frame
-    QFrame *VQ140AddrFrame = nullptr;
-    QListWidget *VQ140Addr = nullptr;
-    QListWidget *ParityList = nullptr;
-    QListWidget *DataLen = nullptr;
-    QListWidget *StopBits = nullptr;
-    QPushButton *VQ140Button[3] = {};
-
-    // --- Buffer frame
-    QFrame *XferFrame = nullptr;
-    QLabel *BuffIn = nullptr;
-    QScrollBar *ScrollRcv = nullptr;
-    QLabel *BuffOut = nullptr;
-    QScrollBar *ScrollXmt = nullptr;
-    QLabel *XMTdelay = nullptr;
-    QLabel *XmtDelayLabel = nullptr;
-    QScrollBar *ScrollDelay = nullptr;
-    QPushButton *xferButton[3] = {};
+    QPushButton *MsgButton[3] = {};
 
 signals:
     // A command for the chip: write text to the port and, when it went
@@ -134,6 +96,28 @@ protected:
     void reject() override;
 
 private:
+    // The buttons along the foot of a settings frame.
+    enum class FrameButton { RestoreDefaults, Ok, Cancel };
+    struct FrameButtons
+    {
+        QPushButton *restoreDefaults = nullptr;
+        QPushButton *ok = nullptr;
+        QPushButton *cancel = nullptr;
+    };
+
+    void messageButtonClicked(int index);
+    void comPortButtonClicked(FrameButton button);
+    void addressButtonClicked(FrameButton button);
+    void bufferButtonClicked(FrameButton button);
+    void connectFrameButtons(const FrameButtons &buttons, void (Dialog::*clicked)(FrameButton));
+
+    // The buffer and delay bars' events: Change after a completed change
+    // (also one set by the program), Scroll while the thumb is dragged.
+    void ScrollRcv_Change();
+    void ScrollXmt_Change();
+    void ScrollDelay_Change();
+    void ScrollDelay_Scroll();
+
     void buildMsgFrame();
     void buildComFrame();
     void buildAddrFrame();
@@ -155,7 +139,43 @@ private:
     void snapBufferBar(QScrollBar *bar, QLabel *caption);
     void putBackConsoleCaptions();
 
-    // Headings of the frames; nothing outside the dialog reads them.
+    // The controls below are read and written by ComSettings and by the
+    // dialog itself; tests find them by their object names.
+
+    // --- Message frame
+    QLabel *MsgFrameLabel = nullptr;
+    QLabel *MsgImgLogo = nullptr;
+    QLabel *MsgImgQuery = nullptr;
+    QLabel *MsgImgMag = nullptr;
+
+    // --- Com port frame
+    QFrame *ComFrame = nullptr;
+    QListWidget *ComList = nullptr;
+    QListWidget *BaudList = nullptr;
+    QCheckBox *CTSbox = nullptr;
+    QCheckBox *DTRbox = nullptr;
+    FrameButtons ComPortButtons;
+
+    // --- Network address frame
+    QFrame *VQ140AddrFrame = nullptr;
+    QListWidget *VQ140Addr = nullptr;
+    QListWidget *ParityList = nullptr;
+    QListWidget *DataLen = nullptr;
+    QListWidget *StopBits = nullptr;
+    FrameButtons AddressButtons;
+
+    // --- Buffer frame
+    QFrame *XferFrame = nullptr;
+    QLabel *BuffIn = nullptr;
+    QScrollBar *ScrollRcv = nullptr;
+    QLabel *BuffOut = nullptr;
+    QScrollBar *ScrollXmt = nullptr;
+    QLabel *XMTdelay = nullptr;
+    QLabel *XmtDelayLabel = nullptr;
+    QScrollBar *ScrollDelay = nullptr;
+    FrameButtons BufferButtons;
+
+    // Headings of the frames.
     QLabel *ComHeading = nullptr;
     QLabel *BaudHeading = nullptr;
     QLabel *VQ140Label = nullptr;

@@ -6,7 +6,6 @@
 #include "core/settings/numbertext.h"
 #include "ui/console/console.h"
 #include "ui/settings/comsettings.h"
-#include "ui/windows/clicklabel.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -19,11 +18,11 @@ bool isOff(const QLabel *caption)
     return caption->text() == QLatin1String("OFF");
 }
 
-void setTextColor(QWidget *w, const QColor &color)
+void setCaptionColor(Console *console, Console::Caption caption, const QColor &color)
 {
-    QPalette p = w->palette();
+    QPalette p = console->captionPalette(caption);
     p.setColor(QPalette::WindowText, color);
-    w->setPalette(p);
+    console->setCaptionPalette(caption, p);
 }
 
 // The console captions' colours for a buffer that is OFF and one in use.
@@ -32,19 +31,19 @@ const QColor BufferOnColor(0, 0, 128);
 
 } // namespace
 
-void Dialog::xferButton_Click(int index)
+void Dialog::bufferButtonClicked(FrameButton button)
 {
-    switch (index) {
-    case 0:
+    switch (button) {
+    case FrameButton::RestoreDefaults:
         BuffIn->setText(QStringLiteral("1024"));
         BuffOut->setText(QStringLiteral("512"));
         XMTdelay->setText(QStringLiteral("OFF"));
         RcvNull->setCheckState(Qt::Unchecked);
         break;
-    case 1:
+    case FrameButton::Ok:
         acceptSettings(XferFrame);
         break;
-    case 2:
+    case FrameButton::Cancel:
         BuffIn->setText(m_buffInTag);
         BuffOut->setText(m_buffOutTag);
         XMTdelay->setText(m_delayTag);
@@ -52,11 +51,9 @@ void Dialog::xferButton_Click(int index)
         closeFrame(XferFrame);
         emit settingsCancelled();
         break;
-    default:
-        break;
     }
     bringBarsInLine();
-    if (index == 2)
+    if (button == FrameButton::Cancel)
         putBackConsoleCaptions();
 }
 
@@ -68,16 +65,16 @@ void Dialog::putBackConsoleCaptions()
     const struct
     {
         QLabel *caption;
-        QLabel *consoleLabel;
+        Console::Caption consoleCaption;
         const QPalette &opening;
-    } buffers[] = {{BuffIn, m_console->RecvLabel, m_recvLabelPalette},
-                   {BuffOut, m_console->SendLabel, m_sendLabelPalette}};
+    } buffers[] = {{BuffIn, Console::Caption::Receive, m_recvLabelPalette},
+                   {BuffOut, Console::Caption::Transmit, m_sendLabelPalette}};
     for (const auto &b : buffers) {
         // bringBarsInLine has painted the buffer's state; a caption grey at
         // the opening but in use now keeps the colour of one in use.
         if (isOff(b.caption) || b.opening.color(QPalette::WindowText) == BufferOffColor)
             continue;
-        b.consoleLabel->setPalette(b.opening);
+        m_console->setCaptionPalette(b.consoleCaption, b.opening);
     }
 }
 
@@ -90,12 +87,12 @@ void Dialog::bringBarsInLine()
     {
         QScrollBar *bar;
         QLabel *caption;
-        QLabel *consoleLabel;
-    } buffers[] = {{ScrollRcv, BuffIn, m_console->RecvLabel}, {ScrollXmt, BuffOut, m_console->SendLabel}};
+        Console::Caption consoleCaption;
+    } buffers[] = {{ScrollRcv, BuffIn, Console::Caption::Receive}, {ScrollXmt, BuffOut, Console::Caption::Transmit}};
     for (const auto &b : buffers) {
         b.bar->setValue(isOff(b.caption) ? 0 : captionInt(b.caption->text()));
         snapBufferBar(b.bar, b.caption);
-        setTextColor(b.consoleLabel, isOff(b.caption) ? BufferOffColor : BufferOnColor);
+        setCaptionColor(m_console, b.consoleCaption, isOff(b.caption) ? BufferOffColor : BufferOnColor);
     }
     ScrollDelay->setValue(isOff(XMTdelay) ? -1 : captionInt(XMTdelay->text()));
     ScrollDelay_Change();

@@ -183,6 +183,15 @@ void Dialog::buildMsgFrame()
         picture->setScaledContents(true);
         picture->hide();
     }
+
+    MsgFrame->setObjectName(QStringLiteral("messageFrame"));
+    MsgFrameTitle->setObjectName(QStringLiteral("messageTitle"));
+    MsgFrameLabel->setObjectName(QStringLiteral("messageText"));
+    MsgButton[1]->setObjectName(QStringLiteral("messageOkButton"));
+    MsgButton[2]->setObjectName(QStringLiteral("messageCancelButton"));
+    MsgImgLogo->setObjectName(QStringLiteral("logoPicture"));
+    MsgImgQuery->setObjectName(QStringLiteral("queryPicture"));
+    MsgImgMag->setObjectName(QStringLiteral("magnifierPicture"));
 }
 
 void Dialog::buildComFrame()
@@ -196,10 +205,21 @@ void Dialog::buildComFrame()
     setTwipGeometry(CTSbox, 240, 1320, 800, 360);
     DTRbox = new GreyableCheckBox(QStringLiteral("DTR   "), ComFrame);
     setTwipGeometry(DTRbox, 240, 1640, 800, 360);
-    ComButton[0] = makeButton(ComFrame, QStringLiteral("Restore Defaults"), 240, 2060, 1575, 300);
-    ComButton[0]->setToolTip(restoreBoardTip);
-    ComButton[1] = makeButton(ComFrame, QStringLiteral("OK"), 240, 2520, 735, 375);
-    ComButton[2] = makeButton(ComFrame, QStringLiteral("Cancel"), 1080, 2520, 735, 375);
+    ComPortButtons.restoreDefaults = makeButton(ComFrame, QStringLiteral("Restore Defaults"), 240, 2060, 1575, 300);
+    ComPortButtons.restoreDefaults->setToolTip(restoreBoardTip);
+    ComPortButtons.ok = makeButton(ComFrame, QStringLiteral("OK"), 240, 2520, 735, 375);
+    ComPortButtons.cancel = makeButton(ComFrame, QStringLiteral("Cancel"), 1080, 2520, 735, 375);
+
+    ComFrame->setObjectName(QStringLiteral("comPortFrame"));
+    ComHeading->setObjectName(QStringLiteral("comPortHeading"));
+    ComList->setObjectName(QStringLiteral("comPortList"));
+    BaudHeading->setObjectName(QStringLiteral("baudHeading"));
+    BaudList->setObjectName(QStringLiteral("baudList"));
+    CTSbox->setObjectName(QStringLiteral("ctsBox"));
+    DTRbox->setObjectName(QStringLiteral("dtrBox"));
+    ComPortButtons.restoreDefaults->setObjectName(QStringLiteral("comPortDefaultsButton"));
+    ComPortButtons.ok->setObjectName(QStringLiteral("comPortOkButton"));
+    ComPortButtons.cancel->setObjectName(QStringLiteral("comPortCancelButton"));
 }
 
 void Dialog::buildAddrFrame()
@@ -220,10 +240,25 @@ void Dialog::buildAddrFrame()
     StopBitsHeading = makeLabel(VQ140AddrFrame, QStringLiteral("Stop Bits"), 1500, 1800, 375, 435);
     StopBitsHeading->setWordWrap(true);
     StopBits = makeList(VQ140AddrFrame, 1080, 1770, 375, 450);
-    VQ140Button[0] = makeButton(VQ140AddrFrame, QStringLiteral("Restore Defaults"), 240, 2350, 1575, 300);
-    VQ140Button[0]->setToolTip(restoreBoardTip);
-    VQ140Button[1] = makeButton(VQ140AddrFrame, QStringLiteral("OK"), 240, 2760, 735, 375);
-    VQ140Button[2] = makeButton(VQ140AddrFrame, QStringLiteral("Cancel"), 1080, 2760, 735, 375);
+    AddressButtons.restoreDefaults =
+        makeButton(VQ140AddrFrame, QStringLiteral("Restore Defaults"), 240, 2350, 1575, 300);
+    AddressButtons.restoreDefaults->setToolTip(restoreBoardTip);
+    AddressButtons.ok = makeButton(VQ140AddrFrame, QStringLiteral("OK"), 240, 2760, 735, 375);
+    AddressButtons.cancel = makeButton(VQ140AddrFrame, QStringLiteral("Cancel"), 1080, 2760, 735, 375);
+
+    VQ140AddrFrame->setObjectName(QStringLiteral("addressFrame"));
+    VQ140Label->setObjectName(QStringLiteral("addressFrameTitle"));
+    AddressHeading->setObjectName(QStringLiteral("addressHeading"));
+    VQ140Addr->setObjectName(QStringLiteral("addressList"));
+    ParityHeading->setObjectName(QStringLiteral("parityHeading"));
+    ParityList->setObjectName(QStringLiteral("parityList"));
+    DataBitsHeading->setObjectName(QStringLiteral("dataBitsHeading"));
+    DataLen->setObjectName(QStringLiteral("dataBitsList"));
+    StopBitsHeading->setObjectName(QStringLiteral("stopBitsHeading"));
+    StopBits->setObjectName(QStringLiteral("stopBitsList"));
+    AddressButtons.restoreDefaults->setObjectName(QStringLiteral("addressDefaultsButton"));
+    AddressButtons.ok->setObjectName(QStringLiteral("addressOkButton"));
+    AddressButtons.cancel->setObjectName(QStringLiteral("addressCancelButton"));
 }
 
 void Dialog::buildXferFrame()
@@ -256,10 +291,25 @@ void Dialog::buildXferFrame()
     RcvNull->setToolTip(QStringLiteral(" Allow Null bytes in Receive Buffer."));
     setTwipGeometry(RcvNull, 240, 1660, 1680, 345);
 
-    xferButton[0] = makeButton(XferFrame, QStringLiteral("Restore Defaults"), 240, 2100, 1575, 300);
-    xferButton[0]->setToolTip(QStringLiteral(" Restore system defaults "));
-    xferButton[1] = makeButton(XferFrame, QStringLiteral("OK"), 240, 2520, 735, 375);
-    xferButton[2] = makeButton(XferFrame, QStringLiteral("Cancel"), 1080, 2520, 735, 375);
+    BufferButtons.restoreDefaults = makeButton(XferFrame, QStringLiteral("Restore Defaults"), 240, 2100, 1575, 300);
+    BufferButtons.restoreDefaults->setToolTip(QStringLiteral(" Restore system defaults "));
+    BufferButtons.ok = makeButton(XferFrame, QStringLiteral("OK"), 240, 2520, 735, 375);
+    BufferButtons.cancel = makeButton(XferFrame, QStringLiteral("Cancel"), 1080, 2520, 735, 375);
+
+    XferFrame->setObjectName(QStringLiteral("bufferFrame"));
+    BuffIn->setObjectName(QStringLiteral("receiveBufferCaption"));
+    RcvBufferLabel->setObjectName(QStringLiteral("receiveBufferHeading"));
+    ScrollRcv->setObjectName(QStringLiteral("receiveBufferBar"));
+    BuffOut->setObjectName(QStringLiteral("transmitBufferCaption"));
+    XmtBufferLabel->setObjectName(QStringLiteral("transmitBufferHeading"));
+    ScrollXmt->setObjectName(QStringLiteral("transmitBufferBar"));
+    XMTdelay->setObjectName(QStringLiteral("delayCaption"));
+    XmtDelayLabel->setObjectName(QStringLiteral("delayHeading"));
+    ScrollDelay->setObjectName(QStringLiteral("delayBar"));
+    RcvNull->setObjectName(QStringLiteral("receiveNullBox"));
+    BufferButtons.restoreDefaults->setObjectName(QStringLiteral("bufferDefaultsButton"));
+    BufferButtons.ok->setObjectName(QStringLiteral("bufferOkButton"));
+    BufferButtons.cancel->setObjectName(QStringLiteral("bufferCancelButton"));
 }
 
 // The dialog's pictures, drawn from their vector artwork at the size of the

@@ -1,0 +1,104 @@
+#include "common/scriptedprompts.h"
+#include "core/program/globals.h"
+#include "ui/main/commain.h"
+#include "ui/main/helpmenu.h"
+#include "ui/settings/dialog.h"
+#include "ui/windows/manualviewer.h"
+
+#include <QCloseEvent>
+#include <QTest>
+
+namespace {
+
+// Counts the manuals asked for and notes whether the wait notice was up.
+class CountingViewer : public ManualViewer
+{
+public:
+    explicit CountingViewer(const Dialog *dialog)
+        : m_dialog(dialog)
+    {
+    }
+    ManualOpenResult openPdf(const QString &, int &code) override
+    {
+        ++pdfs;
+        noticeShown = m_dialog && m_dialog->isVisible() && m_dialog->messageTag() == MessageTag::HelpFile;
+        code = 0;
+        return ManualOpenResult::Opened;
+    }
+    bool openText(const QString &, QString &what) override
+    {
+        ++texts;
+        what = QStringLiteral("fake-editor");
+        return false;
+    }
+    int pdfs = 0;
+    int texts = 0;
+    bool noticeShown = false;
+
+private:
+    const Dialog *m_dialog;
+};
+
+} // namespace
+
+class TestHelpMenu : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pdfManualShowsNoticeWhileViewerStarts();
+    void textManualFailureIsTold();
+    void pdfManualAfterProgramClosed();
+};
+
+void TestHelpMenu::pdfManualShowsNoticeWhileViewerStarts()
+{
+    QWidget main;
+    Globals globals;
+    ScriptedPrompts prompts;
+    Dialog dialog(&main, globals);
+    auto viewer = std::make_unique<CountingViewer>(&dialog);
+    CountingViewer *counts = viewer.get();
+    HelpMenu help(dialog, prompts, globals, std::move(viewer));
+    help.openManual(HelpMenu::ManualFormat::Pdf);
+    QCOMPARE(counts->pdfs, 1);
+    QVERIFY(counts->noticeShown);
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(prompts.asked.isEmpty());
+}
+
+void TestHelpMenu::textManualFailureIsTold()
+{
+    QWidget main;
+    Globals globals;
+    ScriptedPrompts prompts;
+    Dialog dialog(&main, globals);
+    auto viewer = std::make_unique<CountingViewer>(&dialog);
+    CountingViewer *counts = viewer.get();
+    HelpMenu help(dialog, prompts, globals, std::move(viewer));
+    help.openManual(HelpMenu::ManualFormat::Text);
+    QCOMPARE(counts->texts, 1);
+    QCOMPARE(prompts.titles(), QStringList{"Help File Error"});
+    QVERIFY(prompts.asked.first().text.startsWith(QStringLiteral("Can't start fake-editor to show the manual\r\n")));
+    QVERIFY(prompts.asked.first().text.endsWith(QStringLiteral("Vantor.txt")));
+}
+
+// The program closes while the wait notice goes up (a close request waiting
+// in the queue): the manual is then left alone, and nothing is touched that
+// has gone with the windows.
+void TestHelpMenu::pdfManualAfterProgramClosed()
+{
+    ScriptedPrompts prompts;
+    ComMain main(prompts);
+    main.MDIForm_Load(QString(), QStringLiteral("/opt/vantor"));
+    auto viewer = std::make_unique<CountingViewer>(nullptr);
+    CountingViewer *counts = viewer.get();
+    main.setManualViewer(std::move(viewer));
+    QCoreApplication::postEvent(&main, new QCloseEvent);
+    main.MenuHelpFile_Click(0);
+    QVERIFY(main.isUnloaded());
+    QCOMPARE(counts->pdfs, 0);
+    QVERIFY(prompts.asked.isEmpty());
+}
+
+QTEST_MAIN(TestHelpMenu)
+#include "tst_helpmenu.moc"
