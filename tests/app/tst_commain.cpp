@@ -110,21 +110,21 @@ void TestComMain::windowAndMenuBar()
         titles.append(a->text());
     QCOMPARE(titles, QStringList({" &File    ", "&Edit    ", "&Board/Chip    ", "&Settings    ", "&View    ",
                                   "&Help"}));
-    QCOMPARE(s.main->MenuFileSend[0]->shortcut(), QKeySequence(Qt::Key_F4));
-    QCOMPARE(s.main->MenuFileSend[1]->shortcut(), QKeySequence(Qt::Key_F5));
-    QCOMPARE(s.main->MenuHelpFile[0]->shortcut(), QKeySequence(Qt::Key_F1));
-    QCOMPARE(s.main->MenuHelpFile[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F1));
-    QVERIFY(s.main->MenuSettingsCR->isChecked());
-    QVERIFY(!s.main->MenuFileBoard->isVisible());
-    QVERIFY(!s.main->MenuFilePrint->isVisible());
+    QCOMPARE(s.main->menus().MenuFileSend[0]->shortcut(), QKeySequence(Qt::Key_F4));
+    QCOMPARE(s.main->menus().MenuFileSend[1]->shortcut(), QKeySequence(Qt::Key_F5));
+    QCOMPARE(s.main->menus().MenuHelpFile[0]->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(s.main->menus().MenuHelpFile[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F1));
+    QVERIFY(s.main->menus().MenuSettingsCR->isChecked());
+    QVERIFY(!s.main->menus().MenuFileBoard->isVisible());
+    QVERIFY(!s.main->menus().MenuFilePrint->isVisible());
 }
 
 void TestComMain::boardMenu()
 {
     Started s;
-    const QList<QAction *> &items = s.main->MenuBoardType;
+    const QList<QAction *> &items = s.main->menus().MenuBoardType;
     QCOMPARE(items.size(), 20);
-    QCOMPARE(s.main->MenuBoard->actions(), items);
+    QCOMPARE(s.main->menus().MenuBoard->actions(), items);
     QList<int> separators;
     for (int i = 0; i < items.size(); ++i) {
         if (items[i]->isSeparator())
@@ -160,10 +160,10 @@ void TestComMain::editMenuCaptions()
         "<Setup>   .. Com port setup parameters (inserts current values).",
         "<End>      .. Optional.  Download will terminate at this statement.",
     };
-    QCOMPARE(captions(s.main->MenuInsertText), expected);
-    QCOMPARE(s.main->MenuInsert->actions(), s.main->MenuInsertText);
+    QCOMPARE(captions(s.main->menus().MenuInsertText), expected);
+    QCOMPARE(s.main->menus().MenuInsert->actions(), s.main->menus().MenuInsertText);
     for (int i = 0; i < expected.size(); ++i)
-        QCOMPARE(s.main->MenuInsertText[i]->isSeparator(), expected[i] == QLatin1String("-"));
+        QCOMPARE(s.main->menus().MenuInsertText[i]->isSeparator(), expected[i] == QLatin1String("-"));
     QCOMPARE(s.main->globals().InsertItemCount, 16);
 }
 
@@ -184,8 +184,8 @@ void TestComMain::startUpState()
     QCOMPARE(g.CurrentImageIndex, 0);
     QVERIFY(g.CurrentBoardTag.isEmpty());
     QCOMPARE(s.main->folder()->LastTab, 5);
-    QVERIFY(!s.main->MenuViewTips->isEnabled());
-    QVERIFY(s.main->MenuViewScript->isEnabled());
+    QVERIFY(!s.main->menus().MenuViewTips->isEnabled());
+    QVERIFY(s.main->menus().MenuViewScript->isEnabled());
     QVERIFY(!s.main->scriptTicker()->isEnabled());
     QVERIFY(!s.main->scriptTicker()->Waiting);
     QCOMPARE(s.main->console()->portState(), Console::PortState::Closed);
@@ -225,13 +225,13 @@ void TestComMain::childWindowsHideOnClose()
     Started s;
     QVERIFY(s.main->console()->close() == false);
     QVERIFY(!s.main->console()->isVisible());
-    QVERIFY(!s.main->MenuViewConsole->isChecked());
+    QVERIFY(!s.main->menus().MenuViewConsole->isChecked());
     QVERIFY(s.main->console()); // still alive
 
     QVERIFY(!s.main->folder()->close());
-    QVERIFY(!s.main->MenuViewFolder->isChecked());
+    QVERIFY(!s.main->menus().MenuViewFolder->isChecked());
     QVERIFY(!s.main->boards()->close());
-    QVERIFY(!s.main->MenuViewBoard->isChecked());
+    QVERIFY(!s.main->menus().MenuViewBoard->isChecked());
 
     QVERIFY(!s.main->dialog()->close());
 }

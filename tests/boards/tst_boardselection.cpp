@@ -43,8 +43,8 @@ struct Rig : ProgramRig
     int checkedItem()
     {
         int checked = -1;
-        for (int i = 0; i < main->MenuBoardType.size(); ++i)
-            if (main->MenuBoardType[i]->isChecked())
+        for (int i = 0; i < main->menus().MenuBoardType.size(); ++i)
+            if (main->menus().MenuBoardType[i]->isChecked())
                 checked = checked == -1 ? i : -2;
         return checked;
     }
@@ -154,7 +154,7 @@ void TestBoardSelection::applyRow()
     QCOMPARE(r.main->folder()->LastTab, 5);
     QVERIFY(r.main->folder()->HelpText->isVisibleTo(r.main->folder()));
     QVERIFY(r.main->console()->InputBox->toolTip().startsWith(QStringLiteral(" VQ") + tag + QStringLiteral(" - Com1@")));
-    QVERIFY(r.main->MenuSettingsCR->isChecked());
+    QVERIFY(r.main->menus().MenuSettingsCR->isChecked());
     QVERIFY(r.g().AtLineStart);
 }
 
@@ -167,7 +167,7 @@ void TestBoardSelection::customKeepsUserChoicesAndPicture()
     r.cs().setParityIndex(1);
     r.cs().setStopIndex(1);
     r.answerer->shown.clear();
-    r.main->MenuSettingsCR->setChecked(false);
+    r.main->menus().MenuSettingsCR->setChecked(false);
     r.main->MenuBoardType_Click(0);
 
     QCOMPARE(r.answerer->shown, QStringList({"VQ140AddrFrame!", "ComFrame!"}));
@@ -179,7 +179,7 @@ void TestBoardSelection::customKeepsUserChoicesAndPicture()
     for (const char *name :
          {"baudList", "parityList", "dataBitsList", "stopBitsList", "addressList", "ctsBox", "dtrBox"})
         QVERIFY(control<QWidget>(r.d(), name)->isEnabled());
-    QVERIFY(!r.main->MenuSettingsCR->isChecked()); // "Custom" keeps the auto CR switch
+    QVERIFY(!r.main->menus().MenuSettingsCR->isChecked()); // "Custom" keeps the auto CR switch
     QCOMPARE(r.g().CurrentBoardTag, QStringLiteral("Custom"));
     QCOMPARE(r.main->boards()->Tag, QStringLiteral("370"));
     QCOMPARE(r.g().CurrentImageIndex, 2);
@@ -286,7 +286,7 @@ void TestBoardSelection::cancelKeepsPreviousBoardShown()
     QFETCH(QString, title);
     Rig r;
     for (int row : applied)
-        r.main->MenuBoardType[row]->trigger();
+        r.main->menus().MenuBoardType[row]->trigger();
     QCOMPARE(r.checkedItem(), checked);
     const QString tipsBefore = r.main->helpText();
     QCOMPARE(r.main->folder()->HelpTitle->text(), title);
@@ -296,11 +296,11 @@ void TestBoardSelection::cancelKeepsPreviousBoardShown()
 
     r.answerer->shown.clear();
     r.answerer->answers.append({QStringLiteral("Cancel")});
-    r.main->MenuBoardType[cancelled]->trigger();
+    r.main->menus().MenuBoardType[cancelled]->trigger();
 
     QCOMPARE(r.answerer->shown, QStringList{"Revert"});
     QCOMPARE(r.checkedItem(), checked);
-    QVERIFY(r.main->MenuBoardType[checked]->isChecked());
+    QVERIFY(r.main->menus().MenuBoardType[checked]->isChecked());
     QVERIFY(r.main->folder()->isBoardMarked(checked));
     if (cancelled != checked)
         QVERIFY(!r.main->folder()->isBoardMarked(cancelled));

@@ -554,7 +554,7 @@ void TestConsole::closingOnlyHides()
     Rig r;
     QVERIFY(!r.console->close());
     QVERIFY(!r.console->isVisible());
-    QVERIFY(!r.main->MenuViewConsole->isChecked());
+    QVERIFY(!r.main->menus().MenuViewConsole->isChecked());
     // With the image window still there, it takes the whole right-hand column.
     QVERIFY(r.main->boards()->isVisible());
     QCOMPARE(r.main->boards()->Top(), r.main->hbar()->Height());

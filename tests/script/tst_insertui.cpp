@@ -44,7 +44,7 @@ struct Rig : ProgramRig
     Rig()
     {
         main->show();
-        main->MenuFileNew->trigger();
+        main->menus().MenuFileNew->trigger();
     }
     ScriptBox *box() const { return folder()->scriptBox(); }
 };
@@ -68,11 +68,11 @@ void placeCaret(ScriptBox *box, QString marked)
 void chooseFromEditMenu(ComMain &main, QAction *item)
 {
     QMenuBar *bar = main.menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(main.MenuInsert->menuAction()).center());
-    QTRY_VERIFY(main.MenuInsert->isVisible());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(main.menus().MenuInsert->menuAction()).center());
+    QTRY_VERIFY(main.menus().MenuInsert->isVisible());
     QVERIFY(item->isEnabled());
-    QTest::mouseClick(main.MenuInsert, Qt::LeftButton, {}, main.MenuInsert->actionGeometry(item).center());
-    QTRY_VERIFY(!main.MenuInsert->isVisible());
+    QTest::mouseClick(main.menus().MenuInsert, Qt::LeftButton, {}, main.menus().MenuInsert->actionGeometry(item).center());
+    QTRY_VERIFY(!main.menus().MenuInsert->isVisible());
 }
 
 } // namespace
@@ -134,7 +134,7 @@ void TestInsertUi::typingReplacesTheSample()
     QVERIFY(QTest::qWaitForWindowActive(r.main.get()));
     placeCaret(r.box(), script);
 
-    chooseFromEditMenu(*r.main, r.main->MenuInsertText[item]);
+    chooseFromEditMenu(*r.main, r.main->menus().MenuInsertText[item]);
     if (QTest::currentTestFailed())
         return;
 

@@ -665,7 +665,7 @@ void TestScriptFiles::badFiles()
     }
     QVERIFY(!r.g().ScriptChanged);
     QVERIFY(!r.main->scriptFiles()->isLoading());
-    QVERIFY(r.main->MenuFile->menuAction()->isEnabled());
+    QVERIFY(r.main->menus().MenuFile->menuAction()->isEnabled());
     if (loads) {
         QVERIFY(r.prompts.asked.isEmpty());
         QCOMPARE(r.f->scriptText().toLatin1(), readFile(path));
@@ -817,7 +817,7 @@ void TestScriptFiles::droppedScriptNotOpenedRunsNothing()
         QVERIFY(r.f->scriptText().isEmpty());
     }
     QVERIFY(!r.main->downloadBusy());
-    QVERIFY(r.main->MenuFile->menuAction()->isEnabled());
+    QVERIFY(r.main->menus().MenuFile->menuAction()->isEnabled());
 }
 
 void TestScriptFiles::commandLineOffersToRun()
@@ -850,7 +850,7 @@ void TestScriptFiles::insertFromEditMenu()
     r.main->MenuFileNew_Click();
     r.f->setScriptText(QStringLiteral("AB\r\n"));
     r.f->scriptBox()->selectScript(1, 0);
-    r.main->MenuInsertText[7]->trigger();
+    r.main->menus().MenuInsertText[7]->trigger();
     QCOMPARE(r.f->scriptText(), QStringLiteral("A\r\n--<jump><Loc> ...insert target\r\nB\r\n"));
     // Mid-line, the control stands on a line of its own; only its sample is selected.
     QCOMPARE(r.f->scriptBox()->selectedScript(), QStringLiteral(" ...insert target"));
@@ -862,7 +862,7 @@ void TestScriptFiles::insertFromEditMenu()
     r.main->MenuFileNew_Click();
     r.main->comSettings().setBaudIndex(7);
     r.main->comSettings().setAddrIndex(3);
-    r.main->MenuInsertText[15]->trigger();
+    r.main->menus().MenuInsertText[15]->trigger();
     // Nineteen lines, and the line end added at the very end of a script.
     QCOMPARE(r.f->scriptText().count(QStringLiteral("\r\n")), 20);
     QVERIFY(r.f->scriptText().endsWith(QLatin1String("===\r\n\r\n")));

@@ -294,7 +294,7 @@ void TestDialog::dismissShowsNothingAndCancelsFrame()
     r.d->showSettings(DialogFrame::ComPort);
     QVERIFY(!r.d->isVisible());
     QCOMPARE(r.cs().baudIndex(), 5);
-    QVERIFY(r.main->MenuBoard->menuAction()->isEnabled());
+    QVERIFY(r.main->menus().MenuBoard->menuAction()->isEnabled());
 }
 
 void TestDialog::helpNoticeIsReplaced()
@@ -369,7 +369,7 @@ void TestDialog::frameCancelPutsBackOpeningValues()
     });
     show(r.d, kind, QString());
     QCOMPARE(snapshot(), before);
-    QVERIFY(r.main->MenuBoard->menuAction()->isEnabled());
+    QVERIFY(r.main->menus().MenuBoard->menuAction()->isEnabled());
     QVERIFY(!r.d->isVisible());
 }
 
@@ -380,7 +380,7 @@ void TestDialog::okClosesPortAndRefreshes()
     console->WriteComPort(QString());
     QVERIFY(console->isPortOpen());
     whenShown(r.d, [&] {
-        QVERIFY(!r.main->MenuBoard->menuAction()->isEnabled());
+        QVERIFY(!r.main->menus().MenuBoard->menuAction()->isEnabled());
         r.cs().setBaudIndex(3);
         control<QPushButton>(r.d, "comPortOkButton")->click();
     });
@@ -388,7 +388,7 @@ void TestDialog::okClosesPortAndRefreshes()
     QVERIFY(!console->isPortOpen());
     QCOMPARE(console->portState(), Console::PortState::Closed);
     QCOMPARE(control<QLabel>(console, "statusLine")->text(), QStringLiteral("  - Com1@2400,N,8,1 "));
-    QVERIFY(r.main->MenuBoard->menuAction()->isEnabled());
+    QVERIFY(r.main->menus().MenuBoard->menuAction()->isEnabled());
 }
 
 void TestDialog::bufferBars_data()
@@ -832,14 +832,14 @@ void TestDialog::autoCrSwitch()
         messages.append(r.d->messageText());
         control<QPushButton>(r.d, "messageOkButton")->click();
     });
-    r.main->MenuSettingsCR->trigger();
-    QVERIFY(!r.main->MenuSettingsCR->isChecked());
+    r.main->menus().MenuSettingsCR->trigger();
+    QVERIFY(!r.main->menus().MenuSettingsCR->isChecked());
     whenShown(r.d, [&] {
         messages.append(r.d->messageText());
         control<QPushButton>(r.d, "messageOkButton")->click();
     });
-    r.main->MenuSettingsCR->trigger();
-    QVERIFY(r.main->MenuSettingsCR->isChecked());
+    r.main->menus().MenuSettingsCR->trigger();
+    QVERIFY(r.main->menus().MenuSettingsCR->isChecked());
     QCOMPARE(messages,
              QStringList({"AUTO CR = OFF.\r\nEnter Key sends the text string out the Com port. With Auto CR disabled, "
                           "no CR is sent. Use Enter to send text and Ctrl-Enter to send CR. ",
@@ -881,19 +881,19 @@ void TestDialog::menuStates()
     r.main->MenuSettings_Click();
     QString got;
     const std::pair<QChar, QAction *> items[] = {
-        {'O', r.main->MenuFileOpen},    {'N', r.main->MenuFileNew},     {'S', r.main->MenuFileSave[0]},
-        {'A', r.main->MenuFileSave[1]}, {'D', r.main->MenuFileSend[0]}, {'L', r.main->MenuFileSend[1]}};
+        {'O', r.main->menus().MenuFileOpen},    {'N', r.main->menus().MenuFileNew},     {'S', r.main->menus().MenuFileSave[0]},
+        {'A', r.main->menus().MenuFileSave[1]}, {'D', r.main->menus().MenuFileSend[0]}, {'L', r.main->menus().MenuFileSend[1]}};
     for (const auto &[letter, action] : items)
         if (action->isEnabled())
             got += letter;
     QCOMPARE(got, enabled);
-    QVERIFY(r.main->MenuExit->isEnabled());
+    QVERIFY(r.main->menus().MenuExit->isEnabled());
     const bool writing = state == QLatin1String("write");
-    QCOMPARE(r.main->MenuSettingsCom->isEnabled(), !writing);
-    QCOMPARE(r.main->MenuSettings140->isEnabled(), !writing);
-    QCOMPARE(r.main->MenuSettingsAutoBaud->isEnabled(), !writing);
-    QVERIFY(r.main->MenuSettingsXfer->isEnabled());
-    QVERIFY(r.main->MenuSettingsCR->isEnabled());
+    QCOMPARE(r.main->menus().MenuSettingsCom->isEnabled(), !writing);
+    QCOMPARE(r.main->menus().MenuSettings140->isEnabled(), !writing);
+    QCOMPARE(r.main->menus().MenuSettingsAutoBaud->isEnabled(), !writing);
+    QVERIFY(r.main->menus().MenuSettingsXfer->isEnabled());
+    QVERIFY(r.main->menus().MenuSettingsCR->isEnabled());
     r.main->setDownloadBusy(false);
     r.main->console()->setPortState(Console::PortState::Idle);
 }

@@ -113,8 +113,8 @@ void TestFolder::helpTabToggles()
     QVERIFY(r.showingTips());
     r.f->TabTop_Click(5); // again: switches to the script
     QVERIFY(r.showingScript());
-    QVERIFY(!r.main->MenuViewScript->isEnabled());
-    QVERIFY(r.main->MenuViewTips->isEnabled());
+    QVERIFY(!r.main->menus().MenuViewScript->isEnabled());
+    QVERIFY(r.main->menus().MenuViewTips->isEnabled());
     r.f->TabTop_Click(5);
     QVERIFY(r.showingTips());
 
@@ -162,7 +162,7 @@ void TestFolder::oneClickOneSwitch()
     Rig r;
     QVERIFY(QTest::qWaitForWindowExposed(r.main.get()));
     if (fromScript)
-        r.main->MenuViewScript->trigger();
+        r.main->menus().MenuViewScript->trigger();
     QCOMPARE(r.showingScript(), fromScript);
     QWidget *widget = target == QLatin1String("tips title") ? r.control(QStringLiteral("tipsTitle"))
         : target == QLatin1String("tips text")              ? r.f->HelpText->viewport()
@@ -241,12 +241,12 @@ void TestFolder::closingOnlyHides()
     Rig r;
     QVERIFY(!r.f->close());
     QVERIFY(!r.f->isVisible());
-    QVERIFY(!r.main->MenuViewFolder->isChecked());
+    QVERIFY(!r.main->menus().MenuViewFolder->isChecked());
     QCOMPARE(r.main->vbar()->Left(), 0.0);
     QCOMPARE(r.main->console()->Left(), r.main->vbar()->Width());
-    r.main->MenuViewFolder->trigger();
+    r.main->menus().MenuViewFolder->trigger();
     QVERIFY(r.f->isVisible());
-    QVERIFY(r.main->MenuViewFolder->isChecked());
+    QVERIFY(r.main->menus().MenuViewFolder->isChecked());
 }
 
 // A script file holds one byte a character: what it cannot hold never gets

@@ -213,7 +213,7 @@ void TestHelp::aboutMessage()
     ComMain main(prompts);
     main.MDIForm_Load(QString(), QStringLiteral("/opt/vantor"));
     auto *answerer = new DialogAnswerer(main.dialog());
-    main.MenuHelpAbout->trigger();
+    main.menus().MenuHelpAbout->trigger();
     QCOMPARE(answerer->shown, QStringList{"About"});
     QCOMPARE(main.dialog()->messageText(), aboutText(VANTOR_VERSION_MAJOR, VANTOR_VERSION_MINOR, QStringLiteral("\r\n")));
     QCOMPARE(VANTOR_VERSION_MAJOR, 2);
@@ -267,7 +267,7 @@ void TestHelp::aboutClosesByKey()
         if (dialog->isVisible())
             dialog->MsgButton[1]->click();
     });
-    main.MenuHelpAbout->trigger();
+    main.menus().MenuHelpAbout->trigger();
     QCOMPARE(focused, QStringLiteral("OK"));
     QVERIFY(closedByKey);
     QVERIFY(!dialog->isVisible());
@@ -410,7 +410,7 @@ void TestHelp::manualFromMenu()
 
         QElapsedTimer clock;
         clock.start();
-        main->MenuHelpFile[0]->trigger();
+        main->menus().MenuHelpFile[0]->trigger();
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(noticeUp);
         QVERIFY(!dialog->isVisible());

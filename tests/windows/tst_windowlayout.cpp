@@ -120,7 +120,7 @@ void TestWindowLayout::restoreFillsTheClientArea()
     settle(*r.main);
     r.main->resize(r.main->size() + QSize(120, 90));
     settle(*r.main);
-    r.main->MenuViewRestore->trigger();
+    r.main->menus().MenuViewRestore->trigger();
     settle(*r.main);
     QVERIFY2(tilingFault(*r.main).isEmpty(), qPrintable(tilingFault(*r.main)));
 }
@@ -166,7 +166,7 @@ void TestWindowLayout::tallPictureLeavesTheConsoleItsMinimum()
     r.main->resize(size - frame);
     settle(*r.main);
     QAction *item = nullptr;
-    for (QAction *a : r.main->MenuBoardType)
+    for (QAction *a : r.main->menus().MenuBoardType)
         if (ComMain::caption(a) == board)
             item = a;
     QVERIFY(item);
@@ -177,7 +177,7 @@ void TestWindowLayout::tallPictureLeavesTheConsoleItsMinimum()
              qPrintable(QStringLiteral("console %1 px").arg(r.main->console()->height())));
     QVERIFY2(tilingFault(*r.main).isEmpty(), qPrintable(tilingFault(*r.main)));
 
-    r.main->MenuViewRestore->trigger();
+    r.main->menus().MenuViewRestore->trigger();
     settle(*r.main);
     QVERIFY2(r.main->console()->height() >= pixelsOf(r.g().MinConsoleHeight),
              qPrintable(QStringLiteral("console %1 px after Restore Layout").arg(r.main->console()->height())));
@@ -225,7 +225,7 @@ void TestWindowLayout::onlyALeftClickOnTheEmptyBackgroundCounts()
     }
     QTest::mouseClick(widget, button, {}, at);
     // The console's command closes it: its check mark goes.
-    QCOMPARE(r.main->MenuViewConsole->isChecked(), !counts);
+    QCOMPARE(r.main->menus().MenuViewConsole->isChecked(), !counts);
     if (target != QLatin1String("background"))
         QVERIFY(r.main->console()->isVisible());
     QVERIFY(r.main->folder()->isVisible());

@@ -81,15 +81,15 @@ void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFol
 
     m_globals.StartBoard = 0;
     m_globals.CurrentImageIndex = 0;
-    MenuBoardType.at(m_globals.StartBoard)->setChecked(true);
+    m_menus.MenuBoardType.at(m_globals.StartBoard)->setChecked(true);
 
     m_folder->TabTop_Click(5);
 
     m_globals.InsertItemCount = 16;
     buildInsertItems();
 
-    MenuViewTips->setEnabled(false);
-    MenuViewScript->setEnabled(true);
+    m_menus.MenuViewTips->setEnabled(false);
+    m_menus.MenuViewScript->setEnabled(true);
 
     // The window is on screen from here on. Each step below lets events
     // run, and the user may close the program meanwhile: the windows are
@@ -127,7 +127,7 @@ void ComMain::createChildWindows()
 {
     m_dialog = new Dialog(this, m_globals);
     m_helpMenu = std::make_unique<HelpMenu>(*m_dialog, m_prompts, m_globals, std::make_unique<SystemManualViewer>());
-    m_comSettings = std::make_unique<ComSettings>(m_dialog, MenuSettingsCR);
+    m_comSettings = std::make_unique<ComSettings>(m_dialog, m_menus.MenuSettingsCR);
 
     m_folder = new Folder(
         nullptr, m_globals, [this] { return m_boards ? m_boards->Tag : QString(); },
@@ -142,7 +142,7 @@ void ComMain::createChildWindows()
         MenuViewScript_Click();
     });
     connect(m_scriptFiles, &ScriptFiles::loadingChanged, this, [this](bool loading) {
-        for (QMenu *menu : {MenuFile, MenuInsert, MenuBoard, MenuSettings})
+        for (QMenu *menu : {m_menus.MenuFile, m_menus.MenuInsert, m_menus.MenuBoard, m_menus.MenuSettings})
             menu->menuAction()->setEnabled(!loading);
     });
     connect(m_scriptFiles, &ScriptFiles::fileRead, m_dialog, &QWidget::hide);
@@ -161,7 +161,7 @@ void ComMain::createChildWindows()
         child->hide();
     }
     m_windowLayout = new WindowLayout(*this, *m_mdiArea, m_globals, {m_folder, m_console, m_boards, m_hbar, m_vbar},
-                                      {MenuViewBoard, MenuViewConsole, MenuViewFolder, MenuViewTips, MenuViewScript},
+                                      {m_menus.MenuViewBoard, m_menus.MenuViewConsole, m_menus.MenuViewFolder, m_menus.MenuViewTips, m_menus.MenuViewScript},
                                       this);
     WindowLayout *layout = m_windowLayout;
     connect(m_hbar, &Hbar::dragged, layout,

@@ -2,6 +2,7 @@
 
 #include "core/program/globals.h"
 #include "core/layout/layout.h"
+#include "ui/main/mainmenus.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -134,44 +135,8 @@ public:
     // A menu item's caption; "-" for a separator line.
     static QString caption(const QAction *item);
 
-    // The menus, named as the program's menu tree names them. Arrays of
-    // like items are indexed from 0. Separator lines have no names.
-    QMenu *MenuFile = nullptr;
-    QAction *MenuFileBoard = nullptr;
-    QAction *MenuBoardTypeAlt0 = nullptr;
-    QAction *MenuFileNew = nullptr;
-    QAction *MenuFileOpen = nullptr;
-    QList<QAction *> MenuFileSave;
-    QAction *MenuFilePrint = nullptr;
-    QList<QAction *> MenuFileSend;
-    QAction *MenuExit = nullptr;
-
-    QMenu *MenuInsert = nullptr;
-    QList<QAction *> MenuInsertText;
-
-    QMenu *MenuBoard = nullptr;
-    QList<QAction *> MenuBoardType;
-
-    QMenu *MenuSettings = nullptr;
-    QAction *MenuSettings140 = nullptr;
-    QAction *MenuSettingsCom = nullptr;
-    QAction *MenuSettingsXfer = nullptr;
-    QAction *MenuSettingsCR = nullptr;
-    QAction *MenuSettingsAutoBaud = nullptr;
-
-    QMenu *MenuView = nullptr;
-    QAction *MenuViewBoard = nullptr;
-    QAction *MenuViewConsole = nullptr;
-    QAction *MenuViewFolder = nullptr;
-    QAction *MenuViewTips = nullptr;
-    QAction *MenuViewScript = nullptr;
-    QAction *MenuViewRestore = nullptr;
-    QAction *MenuViewClearSend = nullptr;
-    QAction *MenuViewClearReceive = nullptr;
-
-    QMenu *MenuHelp = nullptr;
-    QList<QAction *> MenuHelpFile;
-    QAction *MenuHelpAbout = nullptr;
+    // The menus (see MainMenus).
+    MainMenus &menus() { return m_menus; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -187,6 +152,7 @@ private:
     void connectDialog();
 
     Globals m_globals;
+    MainMenus m_menus;
     QString m_helpText;
     std::unique_ptr<HelpMenu> m_helpMenu;
     Prompts &m_prompts;

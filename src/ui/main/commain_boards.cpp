@@ -29,7 +29,7 @@ void ComMain::connectBoards()
     BoardSelection *b = m_boardSelection.get();
     connect(b, &BoardSelection::boardMarked, this, [this](int row) {
         for (int i = 0; i <= m_globals.LastBoardIndex; ++i)
-            MenuBoardType[i]->setChecked(i == row);
+            m_menus.MenuBoardType[i]->setChecked(i == row);
     });
     connect(b, &BoardSelection::tipsWanted, this, &ComMain::GetHelpText);
     connect(b, &BoardSelection::tipsViewWanted, this, &ComMain::MenuViewTips_Click);
@@ -44,7 +44,7 @@ void ComMain::connectBoards()
         applyLayout(l);
     });
     connect(m_boards, &Boards::tipsWanted, this, &ComMain::GetHelpText);
-    connect(m_boards, &Boards::closing, this, [this] { MenuViewBoard->setChecked(false); });
+    connect(m_boards, &Boards::closing, this, [this] { m_menus.MenuViewBoard->setChecked(false); });
     connect(m_boards, &Boards::closed, this, [this] {
         Layout l = currentLayout();
         closeBoards(l);

@@ -11,7 +11,7 @@
 
 void ComMain::MenuInsertText_Click(int index)
 {
-    if (index <= 0 || index >= MenuInsertText.size())
+    if (index <= 0 || index >= m_menus.MenuInsertText.size())
         return;
     const ComSettings &cs = *m_comSettings;
     SetupValues setup;
@@ -30,7 +30,7 @@ void ComMain::MenuInsertText_Click(int index)
     setup.address = cs.addrText();
 
     const ControlText control =
-        programControlText(index, caption(MenuInsertText[index]), m_globals.CurrentBoardTag, setup);
+        programControlText(index, caption(m_menus.MenuInsertText[index]), m_globals.CurrentBoardTag, setup);
     if (control.text.isEmpty())
         return;
 

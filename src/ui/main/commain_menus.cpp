@@ -68,65 +68,65 @@ void ComMain::buildMenus()
 {
     QMenuBar *bar = menuBar();
 
-    MenuFile = bar->addMenu(QStringLiteral(" &File    "));
-    MenuFileBoard = addItem(MenuFile, QStringLiteral("Open &Board/Chip"));
+    m_menus.MenuFile = bar->addMenu(QStringLiteral(" &File    "));
+    m_menus.MenuFileBoard = addItem(m_menus.MenuFile, QStringLiteral("Open &Board/Chip"));
     {
         auto *sub = new QMenu(this);
-        MenuBoardTypeAlt0 = addItem(sub, QString());
-        MenuFileBoard->setMenu(sub);
+        m_menus.MenuBoardTypeAlt0 = addItem(sub, QString());
+        m_menus.MenuFileBoard->setMenu(sub);
     }
-    MenuFileBoard->setVisible(false);
-    addItem(MenuFile, QStringLiteral("-"))->setVisible(false);
-    MenuFileNew = addItem(MenuFile, QStringLiteral("&New Script"));
-    MenuFileOpen = addItem(MenuFile, QStringLiteral("&Open Script ..."));
-    addItem(MenuFile, QStringLiteral("-"));
-    MenuFileSave = {addItem(MenuFile, QStringLiteral("&Save Script ...")),
-                    addItem(MenuFile, QStringLiteral("Save Script &As..."))};
-    addItem(MenuFile, QStringLiteral("-"));
-    MenuFilePrint = addItem(MenuFile, QStringLiteral("&Print Script"));
-    MenuFilePrint->setVisible(false);
-    addItem(MenuFile, QStringLiteral("-"))->setVisible(false);
-    MenuFileSend = {addItem(MenuFile, QStringLiteral("&Download Script to Com port")),
-                    addItem(MenuFile, QStringLiteral("Down&load Selected to Com port"))};
-    MenuFileSend[0]->setShortcut(QKeySequence(Qt::Key_F4));
-    MenuFileSend[1]->setShortcut(QKeySequence(Qt::Key_F5));
-    addItem(MenuFile, QStringLiteral("-"));
-    MenuExit = addItem(MenuFile, QStringLiteral("E&xit"));
+    m_menus.MenuFileBoard->setVisible(false);
+    addItem(m_menus.MenuFile, QStringLiteral("-"))->setVisible(false);
+    m_menus.MenuFileNew = addItem(m_menus.MenuFile, QStringLiteral("&New Script"));
+    m_menus.MenuFileOpen = addItem(m_menus.MenuFile, QStringLiteral("&Open Script ..."));
+    addItem(m_menus.MenuFile, QStringLiteral("-"));
+    m_menus.MenuFileSave = {addItem(m_menus.MenuFile, QStringLiteral("&Save Script ...")),
+                    addItem(m_menus.MenuFile, QStringLiteral("Save Script &As..."))};
+    addItem(m_menus.MenuFile, QStringLiteral("-"));
+    m_menus.MenuFilePrint = addItem(m_menus.MenuFile, QStringLiteral("&Print Script"));
+    m_menus.MenuFilePrint->setVisible(false);
+    addItem(m_menus.MenuFile, QStringLiteral("-"))->setVisible(false);
+    m_menus.MenuFileSend = {addItem(m_menus.MenuFile, QStringLiteral("&Download Script to Com port")),
+                    addItem(m_menus.MenuFile, QStringLiteral("Down&load Selected to Com port"))};
+    m_menus.MenuFileSend[0]->setShortcut(QKeySequence(Qt::Key_F4));
+    m_menus.MenuFileSend[1]->setShortcut(QKeySequence(Qt::Key_F5));
+    addItem(m_menus.MenuFile, QStringLiteral("-"));
+    m_menus.MenuExit = addItem(m_menus.MenuFile, QStringLiteral("E&xit"));
 
-    MenuInsert = bar->addMenu(QStringLiteral("&Edit    "));
-    MenuInsertText = {addItem(MenuInsert, QString())};
+    m_menus.MenuInsert = bar->addMenu(QStringLiteral("&Edit    "));
+    m_menus.MenuInsertText = {addItem(m_menus.MenuInsert, QString())};
 
-    MenuBoard = bar->addMenu(QStringLiteral("&Board/Chip    "));
-    MenuBoardType = {addItem(MenuBoard, QString())};
-    MenuBoardType[0]->setCheckable(true);
+    m_menus.MenuBoard = bar->addMenu(QStringLiteral("&Board/Chip    "));
+    m_menus.MenuBoardType = {addItem(m_menus.MenuBoard, QString())};
+    m_menus.MenuBoardType[0]->setCheckable(true);
 
-    MenuSettings = bar->addMenu(QStringLiteral("&Settings    "));
-    MenuSettings140 = addItem(MenuSettings, QStringLiteral("&VQ140 Settings ..."));
-    MenuSettingsCom = addItem(MenuSettings, QStringLiteral("Com &Port Settings ..."));
-    MenuSettingsXfer = addItem(MenuSettings, QStringLiteral("B&uffer Settings ..."));
-    addItem(MenuSettings, QStringLiteral("-"));
-    MenuSettingsCR = addCheckedItem(MenuSettings, QStringLiteral("&Auto Carriage Return"));
-    MenuSettingsAutoBaud = addItem(MenuSettings, QStringLiteral("Auto &Baud ..."));
+    m_menus.MenuSettings = bar->addMenu(QStringLiteral("&Settings    "));
+    m_menus.MenuSettings140 = addItem(m_menus.MenuSettings, QStringLiteral("&VQ140 Settings ..."));
+    m_menus.MenuSettingsCom = addItem(m_menus.MenuSettings, QStringLiteral("Com &Port Settings ..."));
+    m_menus.MenuSettingsXfer = addItem(m_menus.MenuSettings, QStringLiteral("B&uffer Settings ..."));
+    addItem(m_menus.MenuSettings, QStringLiteral("-"));
+    m_menus.MenuSettingsCR = addCheckedItem(m_menus.MenuSettings, QStringLiteral("&Auto Carriage Return"));
+    m_menus.MenuSettingsAutoBaud = addItem(m_menus.MenuSettings, QStringLiteral("Auto &Baud ..."));
 
-    MenuView = bar->addMenu(QStringLiteral("&View    "));
-    MenuViewBoard = addCheckedItem(MenuView, QStringLiteral("&Board Image"));
-    MenuViewConsole = addCheckedItem(MenuView, QStringLiteral("&Console"));
-    MenuViewFolder = addCheckedItem(MenuView, QStringLiteral("&Folder"));
-    MenuViewTips = addItem(MenuView, QStringLiteral("...show Board &Tips"));
-    MenuViewScript = addItem(MenuView, QStringLiteral("...show &Script File"));
-    addItem(MenuView, QStringLiteral("-"));
-    MenuViewRestore = addItem(MenuView, QStringLiteral("&Restore Layout"));
-    addItem(MenuView, QStringLiteral("-"));
-    MenuViewClearSend = addItem(MenuView, QStringLiteral("Clear Transmit Window"));
-    MenuViewClearReceive = addItem(MenuView, QStringLiteral("Clear Receive Window"));
+    m_menus.MenuView = bar->addMenu(QStringLiteral("&View    "));
+    m_menus.MenuViewBoard = addCheckedItem(m_menus.MenuView, QStringLiteral("&Board Image"));
+    m_menus.MenuViewConsole = addCheckedItem(m_menus.MenuView, QStringLiteral("&Console"));
+    m_menus.MenuViewFolder = addCheckedItem(m_menus.MenuView, QStringLiteral("&Folder"));
+    m_menus.MenuViewTips = addItem(m_menus.MenuView, QStringLiteral("...show Board &Tips"));
+    m_menus.MenuViewScript = addItem(m_menus.MenuView, QStringLiteral("...show &Script File"));
+    addItem(m_menus.MenuView, QStringLiteral("-"));
+    m_menus.MenuViewRestore = addItem(m_menus.MenuView, QStringLiteral("&Restore Layout"));
+    addItem(m_menus.MenuView, QStringLiteral("-"));
+    m_menus.MenuViewClearSend = addItem(m_menus.MenuView, QStringLiteral("Clear Transmit Window"));
+    m_menus.MenuViewClearReceive = addItem(m_menus.MenuView, QStringLiteral("Clear Receive Window"));
 
-    MenuHelp = bar->addMenu(QStringLiteral("&Help"));
-    MenuHelpFile = {addItem(MenuHelp, QStringLiteral("User Manual (Requires Acrobat Reader)")),
-                    addItem(MenuHelp, QStringLiteral("User Manual (Plain Text)"))};
-    MenuHelpFile[0]->setShortcut(QKeySequence(Qt::Key_F1));
-    MenuHelpFile[1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
-    addItem(MenuHelp, QStringLiteral("-"));
-    MenuHelpAbout = addItem(MenuHelp, QStringLiteral("&About ..."));
+    m_menus.MenuHelp = bar->addMenu(QStringLiteral("&Help"));
+    m_menus.MenuHelpFile = {addItem(m_menus.MenuHelp, QStringLiteral("User Manual (Requires Acrobat Reader)")),
+                    addItem(m_menus.MenuHelp, QStringLiteral("User Manual (Plain Text)"))};
+    m_menus.MenuHelpFile[0]->setShortcut(QKeySequence(Qt::Key_F1));
+    m_menus.MenuHelpFile[1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
+    addItem(m_menus.MenuHelp, QStringLiteral("-"));
+    m_menus.MenuHelpAbout = addItem(m_menus.MenuHelp, QStringLiteral("&About ..."));
 }
 
 void ComMain::MenuFileNew_Click()
@@ -151,33 +151,33 @@ bool ComMain::FileDrop(const QString &name)
 
 void ComMain::connectMenus()
 {
-    connect(MenuFile, &QMenu::aboutToShow, this, &ComMain::MenuFile_Click);
-    connect(MenuInsert, &QMenu::aboutToShow, this, &ComMain::MenuInsert_Click);
-    connect(MenuSettings, &QMenu::aboutToShow, this, &ComMain::MenuSettings_Click);
+    connect(m_menus.MenuFile, &QMenu::aboutToShow, this, &ComMain::MenuFile_Click);
+    connect(m_menus.MenuInsert, &QMenu::aboutToShow, this, &ComMain::MenuInsert_Click);
+    connect(m_menus.MenuSettings, &QMenu::aboutToShow, this, &ComMain::MenuSettings_Click);
 
-    connect(MenuFileNew, &QAction::triggered, this, &ComMain::MenuFileNew_Click);
-    connect(MenuFileOpen, &QAction::triggered, this, &ComMain::MenuFileOpen_Click);
-    connect(MenuFileSave[0], &QAction::triggered, this, [this] { MenuFileSave_Click(0); });
-    connect(MenuFileSave[1], &QAction::triggered, this, [this] { MenuFileSave_Click(1); });
-    connect(MenuFileSend[0], &QAction::triggered, this, [this] { MenuFileSend_Click(0); });
-    connect(MenuFileSend[1], &QAction::triggered, this, [this] { MenuFileSend_Click(1); });
-    connect(MenuExit, &QAction::triggered, this, &ComMain::MenuExit_Click);
+    connect(m_menus.MenuFileNew, &QAction::triggered, this, &ComMain::MenuFileNew_Click);
+    connect(m_menus.MenuFileOpen, &QAction::triggered, this, &ComMain::MenuFileOpen_Click);
+    connect(m_menus.MenuFileSave[0], &QAction::triggered, this, [this] { MenuFileSave_Click(0); });
+    connect(m_menus.MenuFileSave[1], &QAction::triggered, this, [this] { MenuFileSave_Click(1); });
+    connect(m_menus.MenuFileSend[0], &QAction::triggered, this, [this] { MenuFileSend_Click(0); });
+    connect(m_menus.MenuFileSend[1], &QAction::triggered, this, [this] { MenuFileSend_Click(1); });
+    connect(m_menus.MenuExit, &QAction::triggered, this, &ComMain::MenuExit_Click);
 
-    connect(MenuSettings140, &QAction::triggered, this, &ComMain::MenuSettings140_Click);
-    connect(MenuSettingsCom, &QAction::triggered, this, &ComMain::MenuSettingsCom_Click);
-    connect(MenuSettingsXfer, &QAction::triggered, this, &ComMain::MenuSettingsXfer_Click);
+    connect(m_menus.MenuSettings140, &QAction::triggered, this, &ComMain::MenuSettings140_Click);
+    connect(m_menus.MenuSettingsCom, &QAction::triggered, this, &ComMain::MenuSettingsCom_Click);
+    connect(m_menus.MenuSettingsXfer, &QAction::triggered, this, &ComMain::MenuSettingsXfer_Click);
     // The handler sets the check mark itself; undo the toggle Qt has made.
-    connect(MenuSettingsCR, &QAction::triggered, this, [this](bool checked) {
-        MenuSettingsCR->setChecked(!checked);
+    connect(m_menus.MenuSettingsCR, &QAction::triggered, this, [this](bool checked) {
+        m_menus.MenuSettingsCR->setChecked(!checked);
         MenuSettingsCR_Click();
     });
-    connect(MenuSettingsAutoBaud, &QAction::triggered, this, &ComMain::MenuSettingsAutoBaud_Click);
+    connect(m_menus.MenuSettingsAutoBaud, &QAction::triggered, this, &ComMain::MenuSettingsAutoBaud_Click);
 
     // View items carry check marks that their handlers set themselves.
     const std::pair<QAction *, void (ComMain::*)()> viewItems[] = {
-        {MenuViewBoard, &ComMain::MenuViewBoard_Click},
-        {MenuViewConsole, &ComMain::MenuViewConsole_Click},
-        {MenuViewFolder, &ComMain::MenuViewFolder_Click},
+        {m_menus.MenuViewBoard, &ComMain::MenuViewBoard_Click},
+        {m_menus.MenuViewConsole, &ComMain::MenuViewConsole_Click},
+        {m_menus.MenuViewFolder, &ComMain::MenuViewFolder_Click},
     };
     for (const auto &[item, handler] : viewItems) {
         connect(item, &QAction::triggered, this, [this, item, handler](bool checked) {
@@ -185,15 +185,15 @@ void ComMain::connectMenus()
             (this->*handler)();
         });
     }
-    connect(MenuViewTips, &QAction::triggered, this, &ComMain::MenuViewTips_Click);
-    connect(MenuViewScript, &QAction::triggered, this, &ComMain::MenuViewScript_Click);
-    connect(MenuViewRestore, &QAction::triggered, this, &ComMain::MenuViewRestore_Click);
-    connect(MenuViewClearSend, &QAction::triggered, this, &ComMain::MenuViewClearSend_Click);
-    connect(MenuViewClearReceive, &QAction::triggered, this, &ComMain::MenuViewClearReceive_Click);
+    connect(m_menus.MenuViewTips, &QAction::triggered, this, &ComMain::MenuViewTips_Click);
+    connect(m_menus.MenuViewScript, &QAction::triggered, this, &ComMain::MenuViewScript_Click);
+    connect(m_menus.MenuViewRestore, &QAction::triggered, this, &ComMain::MenuViewRestore_Click);
+    connect(m_menus.MenuViewClearSend, &QAction::triggered, this, &ComMain::MenuViewClearSend_Click);
+    connect(m_menus.MenuViewClearReceive, &QAction::triggered, this, &ComMain::MenuViewClearReceive_Click);
 
-    connect(MenuHelpFile[0], &QAction::triggered, this, [this] { MenuHelpFile_Click(0); });
-    connect(MenuHelpFile[1], &QAction::triggered, this, [this] { MenuHelpFile_Click(1); });
-    connect(MenuHelpAbout, &QAction::triggered, this, &ComMain::MenuHelpAbout_Click);
+    connect(m_menus.MenuHelpFile[0], &QAction::triggered, this, [this] { MenuHelpFile_Click(0); });
+    connect(m_menus.MenuHelpFile[1], &QAction::triggered, this, [this] { MenuHelpFile_Click(1); });
+    connect(m_menus.MenuHelpAbout, &QAction::triggered, this, &ComMain::MenuHelpAbout_Click);
 }
 
 void ComMain::MenuFile_Click()
@@ -201,48 +201,48 @@ void ComMain::MenuFile_Click()
     const bool downloading = downloadBusy();
     const QString script = m_folder->scriptText();
     const bool hasScript = !downloading && !script.isEmpty();
-    MenuFileOpen->setEnabled(!downloading);
-    MenuFileNew->setEnabled(!downloading);
-    for (QAction *item : MenuFileSave)
+    m_menus.MenuFileOpen->setEnabled(!downloading);
+    m_menus.MenuFileNew->setEnabled(!downloading);
+    for (QAction *item : m_menus.MenuFileSave)
         item->setEnabled(hasScript);
-    MenuFileSend[0]->setEnabled(hasScript);
-    MenuFileSend[1]->setEnabled(hasScript && m_folder->scriptBox()->textCursor().hasSelection());
+    m_menus.MenuFileSend[0]->setEnabled(hasScript);
+    m_menus.MenuFileSend[1]->setEnabled(hasScript && m_folder->scriptBox()->textCursor().hasSelection());
 }
 
 void ComMain::MenuInsert_Click()
 {
     const bool editing = m_folder->isVisible() && m_folder->scriptBox()->isVisible();
-    for (int i = 1; i <= m_globals.InsertItemCount && i < MenuInsertText.size(); ++i) {
-        if (!MenuInsertText[i]->isSeparator())
-            MenuInsertText[i]->setEnabled(editing);
+    for (int i = 1; i <= m_globals.InsertItemCount && i < m_menus.MenuInsertText.size(); ++i) {
+        if (!m_menus.MenuInsertText[i]->isSeparator())
+            m_menus.MenuInsertText[i]->setEnabled(editing);
     }
 }
 
 void ComMain::MenuSettings_Click()
 {
     const bool writing = m_console->isWriting();
-    MenuSettingsCom->setEnabled(!writing);
-    MenuSettings140->setEnabled(!writing);
-    MenuSettingsAutoBaud->setEnabled(!writing);
+    m_menus.MenuSettingsCom->setEnabled(!writing);
+    m_menus.MenuSettings140->setEnabled(!writing);
+    m_menus.MenuSettingsAutoBaud->setEnabled(!writing);
 }
 
 void ComMain::MenuSettings140_Click()
 {
-    MenuBoard->menuAction()->setEnabled(false);
+    m_menus.MenuBoard->menuAction()->setEnabled(false);
     m_dialog->showSettings(DialogFrame::Address);
     m_console->focusInputBox();
 }
 
 void ComMain::MenuSettingsCom_Click()
 {
-    MenuBoard->menuAction()->setEnabled(false);
+    m_menus.MenuBoard->menuAction()->setEnabled(false);
     m_dialog->showSettings(DialogFrame::ComPort);
     m_console->focusInputBox();
 }
 
 void ComMain::MenuSettingsXfer_Click()
 {
-    MenuBoard->menuAction()->setEnabled(false);
+    m_menus.MenuBoard->menuAction()->setEnabled(false);
     m_dialog->showSettings(DialogFrame::Buffers);
     m_console->focusInputBox();
 }
@@ -251,13 +251,13 @@ void ComMain::MenuSettingsCR_Click()
 {
     const QString &le = m_globals.LineEnd;
     QString message;
-    if (MenuSettingsCR->isChecked()) {
-        MenuSettingsCR->setChecked(false);
+    if (m_menus.MenuSettingsCR->isChecked()) {
+        m_menus.MenuSettingsCR->setChecked(false);
         message = QStringLiteral("AUTO CR = OFF.") + le + QStringLiteral("Enter Key sends the text string out the Com ")
             + QStringLiteral("port. With Auto CR disabled, no CR is sent. ")
             + QStringLiteral("Use Enter to send text and Ctrl-Enter to send CR. ");
     } else {
-        MenuSettingsCR->setChecked(true);
+        m_menus.MenuSettingsCR->setChecked(true);
         message = QStringLiteral(" Auto CR = ON.") + le + QStringLiteral("Enter Key sends the text string out the Com ")
             + QStringLiteral("port. With Auto CR checked, a CR ")
             + QStringLiteral("character will also be sent out the Com port. ");
@@ -291,10 +291,10 @@ void ComMain::LoadBoardIni()
     m_globals.Catalogue = buildBoardCatalogue();
 
     for (int i = 1; i <= m_globals.LastBoardIndex; ++i)
-        MenuBoardType.append(addItem(MenuBoard, QString()));
+        m_menus.MenuBoardType.append(addItem(m_menus.MenuBoard, QString()));
     for (int i = 0; i <= m_globals.LastBoardIndex; ++i) {
         const BoardEntry &row = m_globals.Catalogue[i];
-        QAction *item = MenuBoardType[i];
+        QAction *item = m_menus.MenuBoardType[i];
         setCaption(item, row.Caption);
         item->setData(row.Tag);
         if (!row.isSeparator()) {
@@ -311,10 +311,10 @@ void ComMain::LoadBoardIni()
 void ComMain::buildInsertItems()
 {
     for (int i = 1; i <= m_globals.InsertItemCount; ++i)
-        MenuInsertText.append(addItem(MenuInsert, QString()));
+        m_menus.MenuInsertText.append(addItem(m_menus.MenuInsert, QString()));
     for (int i = 0; i <= m_globals.InsertItemCount; ++i) {
-        setCaption(MenuInsertText[i], QString::fromLatin1(insertCaptions[i]));
-        connect(MenuInsertText[i], &QAction::triggered, this, [this, i] { MenuInsertText_Click(i); });
+        setCaption(m_menus.MenuInsertText[i], QString::fromLatin1(insertCaptions[i]));
+        connect(m_menus.MenuInsertText[i], &QAction::triggered, this, [this, i] { MenuInsertText_Click(i); });
     }
 }
 

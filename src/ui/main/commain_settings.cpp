@@ -26,9 +26,9 @@ void ComMain::connectDialog()
     connect(d, &Dialog::settingsAccepted, this, [this] {
         m_console->CloseCom();
         UpdateComInfo();
-        MenuBoard->menuAction()->setEnabled(true);
+        m_menus.MenuBoard->menuAction()->setEnabled(true);
     });
-    connect(d, &Dialog::settingsCancelled, this, [this] { MenuBoard->menuAction()->setEnabled(true); });
+    connect(d, &Dialog::settingsCancelled, this, [this] { m_menus.MenuBoard->menuAction()->setEnabled(true); });
     connect(d, &Dialog::messageClosed, this, [this] {
         if (!m_folder->isMaximized())
             m_console->focusInputBox();
