@@ -39,6 +39,17 @@ private:
     const Dialog *m_dialog;
 };
 
+// The Help menu with only what it works with: a dialog and a viewer that counts.
+struct HelpRig
+{
+    QWidget main;
+    Globals globals;
+    ScriptedPrompts prompts;
+    Dialog dialog{&main, globals};
+    CountingViewer *counts = new CountingViewer(&dialog);
+    HelpMenu help{dialog, prompts, globals, std::unique_ptr<ManualViewer>(counts)};
+};
+
 } // namespace
 
 class TestHelpMenu : public QObject
@@ -52,34 +63,22 @@ private slots:
 
 void TestHelpMenu::pdfManualShowsNoticeWhileViewerStarts()
 {
-    QWidget main;
-    Globals globals;
-    ScriptedPrompts prompts;
-    Dialog dialog(&main, globals);
-    auto viewer = std::make_unique<CountingViewer>(&dialog);
-    CountingViewer *counts = viewer.get();
-    HelpMenu help(dialog, prompts, globals, std::move(viewer));
-    help.openManual(HelpMenu::ManualFormat::Pdf);
-    QCOMPARE(counts->pdfs, 1);
-    QVERIFY(counts->noticeShown);
-    QVERIFY(!dialog.isVisible());
-    QVERIFY(prompts.asked.isEmpty());
+    HelpRig r;
+    r.help.openManual(HelpMenu::ManualFormat::Pdf);
+    QCOMPARE(r.counts->pdfs, 1);
+    QVERIFY(r.counts->noticeShown);
+    QVERIFY(!r.dialog.isVisible());
+    QVERIFY(r.prompts.asked.isEmpty());
 }
 
 void TestHelpMenu::textManualFailureIsTold()
 {
-    QWidget main;
-    Globals globals;
-    ScriptedPrompts prompts;
-    Dialog dialog(&main, globals);
-    auto viewer = std::make_unique<CountingViewer>(&dialog);
-    CountingViewer *counts = viewer.get();
-    HelpMenu help(dialog, prompts, globals, std::move(viewer));
-    help.openManual(HelpMenu::ManualFormat::Text);
-    QCOMPARE(counts->texts, 1);
-    QCOMPARE(prompts.titles(), QStringList{"Help File Error"});
-    QVERIFY(prompts.asked.first().text.startsWith(QStringLiteral("Can't start fake-editor to show the manual\r\n")));
-    QVERIFY(prompts.asked.first().text.endsWith(QStringLiteral("Vantor.txt")));
+    HelpRig r;
+    r.help.openManual(HelpMenu::ManualFormat::Text);
+    QCOMPARE(r.counts->texts, 1);
+    QCOMPARE(r.prompts.titles(), QStringList{"Help File Error"});
+    QVERIFY(r.prompts.asked.first().text.startsWith(QStringLiteral("Can't start fake-editor to show the manual\r\n")));
+    QVERIFY(r.prompts.asked.first().text.endsWith(QStringLiteral("Vantor.txt")));
 }
 
 // The program closes while the wait notice goes up (a close request waiting
