@@ -57,7 +57,8 @@ WindowLayout::WindowLayout(QMainWindow &window, QMdiArea &area, Globals &globals
     , m_vbar(windows.vbar)
     , m_items(items)
 {
-    m_area.viewport()->installEventFilter(this);
+    m_viewport = m_area.viewport();
+    m_viewport->installEventFilter(this);
 }
 
 bool WindowLayout::windowsGone() const
@@ -294,7 +295,7 @@ void WindowLayout::folderClosed()
 
 bool WindowLayout::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_area.viewport()) {
+    if (m_viewport && watched == m_viewport) {
         if (event->type() == QEvent::Resize) {
             clientResized();
         } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
@@ -303,7 +304,7 @@ bool WindowLayout::eventFilter(QObject *watched, QEvent *event)
             // unhandled come here too, and must not count.
             const auto *mouse = static_cast<QMouseEvent *>(event);
             const QPoint at = mouse->position().toPoint();
-            const bool onBackground = mouse->button() == Qt::LeftButton && !m_area.viewport()->childAt(at);
+            const bool onBackground = mouse->button() == Qt::LeftButton && !m_viewport->childAt(at);
             if (event->type() == QEvent::MouseButtonPress) {
                 m_backgroundPressed = onBackground;
             } else if (std::exchange(m_backgroundPressed, false) && onBackground) {

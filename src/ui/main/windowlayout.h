@@ -94,6 +94,10 @@ private:
 
     QMainWindow &m_window;
     QMdiArea &m_area;
+    // The area's viewport, whose events are watched. Kept apart from the
+    // area: while the area is being destroyed its viewport still sends
+    // events, and the area may then no longer be asked for anything.
+    QPointer<QWidget> m_viewport;
     Globals &m_globals;
     QPointer<Folder> m_folder;
     QPointer<Console> m_console;
