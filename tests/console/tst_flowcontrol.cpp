@@ -150,13 +150,23 @@ void TestFlowControl::escDuringWaitForRoomLeavesNothingBehind()
     PacedChip chip(r.pty->masterFd(), ChipBytesPerSecond);
     chip.setStalled(true);
 
+    // Esc once the program holds bytes back for the stalled chip (however
+    // long a slow build takes to get there), or after a while regardless.
     QElapsedTimer sinceEsc;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     qint64 heldBack = 0;
-    QTimer::singleShot(300, r.console, [&] {
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, r.console, [&] {
         heldBack = r.console->link()->pendingOutput();
+        if (heldBack == 0 && sinceStart.elapsed() < WaitMs)
+            return;
+        watch.stop();
         sinceEsc.start();
         QTest::keyClick(r.console->InputBox, Qt::Key_Escape);
     });
+    watch.start();
     r.main->MenuFileSend_Click(0);
     const qint64 stoppedAfter = sinceEsc.elapsed();
     QVERIFY2(heldBack > 0, "the download was not waiting for the chip");
