@@ -12,6 +12,7 @@
 #include "ui/main/commain.h"
 #include "ui/main/ticktimer.h"
 #include "common/dialoganswerer.h"
+#include "common/menus.h"
 #include "common/pty.h"
 #include "common/scriptedprompts.h"
 #include "ui/console/console.h"
@@ -285,7 +286,7 @@ Download downloadScript(ComMain &main, int lines)
     const double cpu0 = threadCpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    main.MenuFileSend_Click(0);
+    chooseMenuItem(main.menus().MenuFileSend[0]);
     while (reader.bytes() < expected && clock.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double seconds = clock.nsecsElapsed() / 1e9;

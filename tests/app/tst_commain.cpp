@@ -1,4 +1,7 @@
 #include "ui/main/commain.h"
+#include "common/menus.h"
+#include "ui/main/mainmenus.h"
+#include "ui/script/downloadcontroller.h"
 #include "ui/main/ticktimer.h"
 #include "common/pty.h"
 #include "common/scriptedprompts.h"
@@ -40,7 +43,7 @@ QStringList captions(const QList<QAction *> &items)
 {
     QStringList list;
     for (const QAction *a : items)
-        list.append(ComMain::caption(a));
+        list.append(menuCaption(a));
     return list;
 }
 
@@ -129,7 +132,7 @@ void TestComMain::boardMenu()
     for (int i = 0; i < items.size(); ++i) {
         if (items[i]->isSeparator())
             separators.append(i);
-        QCOMPARE(ComMain::caption(items[i]), s.main->globals().Catalogue[i].Caption);
+        QCOMPARE(menuCaption(items[i]), s.main->globals().Catalogue[i].Caption);
         QCOMPARE(items[i]->data().toString(), s.main->globals().Catalogue[i].Tag);
         QCOMPARE(items[i]->isChecked(), i == 0);
     }
@@ -264,7 +267,7 @@ void TestComMain::waitTicksZeroRunsNoEvents()
     s.main->scriptTicker()->setEnabled(true);
     bool ran = false;
     QTimer::singleShot(0, s.main.get(), [&] { ran = true; });
-    s.main->WaitTicks(0);
+    s.main->scriptTicker()->waitUnlessAborted(0, s.main->globals().AbortFlag);
     QVERIFY(!ran);
     QVERIFY(!s.main->scriptTicker()->Waiting);
 }
@@ -280,7 +283,7 @@ void TestComMain::waitTicksWithTimerStoppedRunsOnePass()
     });
     QElapsedTimer clock;
     clock.start();
-    s.main->WaitTicks(50);
+    s.main->scriptTicker()->waitUnlessAborted(50, s.main->globals().AbortFlag);
     QVERIFY(ran);
     QVERIFY(waitingDuringWait);
     QVERIFY(!s.main->scriptTicker()->Waiting);
@@ -300,7 +303,7 @@ void TestComMain::waitTicksNear30000LastsItsCount()
 
     s.main->scriptTicker()->TickCount = 29999;
     s.main->scriptTicker()->setEnabled(true);
-    s.main->WaitTicks(4);
+    s.main->scriptTicker()->waitUnlessAborted(4, s.main->globals().AbortFlag);
     s.main->scriptTicker()->setEnabled(false);
     QVERIFY(!s.main->globals().AbortFlag);
     QCOMPARE(s.main->scriptTicker()->TickCount, 30003);
@@ -313,7 +316,7 @@ void TestComMain::waitTicksEndsOnAbort()
     QTimer::singleShot(150, s.main.get(), [&] { s.main->globals().AbortFlag = true; });
     QElapsedTimer clock;
     clock.start();
-    s.main->WaitTicks(1000);
+    s.main->scriptTicker()->waitUnlessAborted(1000, s.main->globals().AbortFlag);
     s.main->scriptTicker()->setEnabled(false);
     QVERIFY(clock.elapsed() < 5000);
     QVERIFY(s.main->scriptTicker()->TickCount < 100);
@@ -357,7 +360,7 @@ void TestComMain::closeRequest()
     Globals &g = s.main->globals();
     g.ScriptChanged = scriptChanged;
     if (busyBy == QLatin1String("download"))
-        s.main->setDownloadBusy(true);
+        s.main->downloads()->setBusy(true);
     else if (busyBy == QLatin1String("write"))
         s.main->console()->setPortState(Console::PortState::Writing);
     for (int a : answers)
@@ -371,10 +374,10 @@ void TestComMain::closeRequest()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("A\r\n") == 3);
         file.close();
-        QTimer::singleShot(0, s.main.get(), [&] { s.main->MDIForm_QueryUnload(cancelled); });
+        QTimer::singleShot(0, s.main.get(), [&] { cancelled = !s.main->close(); });
         QVERIFY(s.main->FileDrop(path));
     } else {
-        s.main->MDIForm_QueryUnload(cancelled);
+        cancelled = !s.main->close();
     }
     QCOMPARE(cancelled, cancel);
     QCOMPARE(g.AppClosing, !cancel);
@@ -392,8 +395,9 @@ void TestComMain::closeRequest()
         }
         QCOMPARE(a.icon, Prompts::Icon::Warning);
     }
-    s.main->setDownloadBusy(false);
-    s.main->console()->setPortState(Console::PortState::Idle);
+    s.main->downloads()->setBusy(false);
+    if (s.main->console()) // still running
+        s.main->console()->setPortState(Console::PortState::Idle);
 }
 
 void TestComMain::closeSavesChangedScript()
@@ -408,7 +412,7 @@ void TestComMain::closeSavesChangedScript()
     // Yes, then the save dialog is cancelled: the program keeps running.
     s.prompts.answers.enqueue(Prompts::Answer::Yes);
     bool cancelled = false;
-    s.main->MDIForm_QueryUnload(cancelled);
+    cancelled = !s.main->close();
     QVERIFY(cancelled);
     QVERIFY(!g.AppClosing);
     QCOMPARE(s.prompts.asked.last().kind, QStringLiteral("file"));
@@ -418,7 +422,7 @@ void TestComMain::closeSavesChangedScript()
     s.prompts.answers.enqueue(Prompts::Answer::Yes);
     s.prompts.files.enqueue({true, dir.filePath(QStringLiteral("demo")), 0});
     cancelled = false;
-    s.main->MDIForm_QueryUnload(cancelled);
+    cancelled = !s.main->close();
     QVERIFY(!cancelled);
     QVERIFY(g.AppClosing);
     QVERIFY(!g.ScriptChanged);
@@ -440,7 +444,7 @@ void TestComMain::unloadDestroysInOrder()
     watch(s.main->console(), QStringLiteral("Console"));
     watch(s.main->hbar(), QStringLiteral("Hbar"));
     watch(s.main->vbar(), QStringLiteral("Vbar"));
-    s.main->MDIForm_Unload();
+    QVERIFY(s.main->close());
     QCOMPARE(order, QStringList({"Boards", "Folder", "Dialog", "Console", "Hbar", "Vbar"}));
     QVERIFY(!s.main->console());
 }
@@ -449,7 +453,7 @@ void TestComMain::exitClosesProgram()
 {
     Started s;
     QVERIFY(s.main->isVisible());
-    s.main->MenuExit_Click();
+    QVERIFY(chooseMenuItem(s.main->menus().MenuExit));
     QVERIFY(!s.main->isVisible());
     QVERIFY(s.main->globals().AppClosing);
     QVERIFY(!s.main->dialog());

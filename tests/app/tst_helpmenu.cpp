@@ -1,4 +1,5 @@
 #include "common/scriptedprompts.h"
+#include "common/menus.h"
 #include "core/program/globals.h"
 #include "ui/main/commain.h"
 #include "ui/main/helpmenu.h"
@@ -6,6 +7,7 @@
 #include "ui/windows/manualviewer.h"
 
 #include <QCloseEvent>
+#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -92,8 +94,11 @@ void TestHelpMenu::pdfManualAfterProgramClosed()
     auto viewer = std::make_unique<CountingViewer>(nullptr);
     CountingViewer *counts = viewer.get();
     main.setManualViewer(std::move(viewer));
-    QCoreApplication::postEvent(&main, new QCloseEvent);
-    main.MenuHelpFile_Click(0);
+    // The close request is queued as the menu closes on the click, so that
+    // it comes while the manual is being opened.
+    connect(main.menus().MenuHelp, &QMenu::aboutToHide, &main,
+            [&main] { QCoreApplication::postEvent(&main, new QCloseEvent); }, Qt::SingleShotConnection);
+    QVERIFY(chooseMenuItem(main.menus().MenuHelpFile[0]));
     QVERIFY(main.isUnloaded());
     QCOMPARE(counts->pdfs, 0);
     QVERIFY(prompts.asked.isEmpty());

@@ -1,5 +1,7 @@
 #include "ui/main/commain.h"
+#include "ui/script/downloadcontroller.h"
 #include "common/controls.h"
+#include "common/menus.h"
 #include "common/dialoganswerer.h"
 #include "common/programrig.h"
 #include "ui/console/console.h"
@@ -25,6 +27,12 @@
 #include <memory>
 
 namespace {
+
+// The setup tips as the Help tab shows them.
+QString tipsText(const Folder *folder)
+{
+    return control<QPlainTextEdit>(folder, "tipsText")->toPlainText();
+}
 
 struct Rig : ProgramRig
 {
@@ -117,7 +125,7 @@ void TestBoardSelection::applyRow()
     Rig r;
     for (const QString &a : answers)
         r.answerer->answers.enqueue(a);
-    r.main->MenuBoardType_Click(row);
+    chooseMenuItem(r.main->menus().MenuBoardType[row]);
 
     QTEST(r.answerer->shown, "shown");
     QTEST(r.cs().baudText(), "baud");
@@ -161,14 +169,14 @@ void TestBoardSelection::applyRow()
 void TestBoardSelection::customKeepsUserChoicesAndPicture()
 {
     Rig r;
-    r.main->MenuBoardType_Click(2);
+    chooseMenuItem(r.main->menus().MenuBoardType[2]);
     // The user's own port, parity and stop bits survive "Custom".
     r.cs().setComIndex(2);
     r.cs().setParityIndex(1);
     r.cs().setStopIndex(1);
     r.answerer->shown.clear();
     r.main->menus().MenuSettingsCR->setChecked(false);
-    r.main->MenuBoardType_Click(0);
+    chooseMenuItem(r.main->menus().MenuBoardType[0]);
 
     QCOMPARE(r.answerer->shown, QStringList({"VQ140AddrFrame!", "ComFrame!"}));
     QCOMPARE(r.cs().portText(), QStringLiteral("3"));
@@ -200,10 +208,10 @@ void TestBoardSelection::duringDownload()
 {
     QFETCH(int, row);
     Rig r;
-    r.main->setDownloadBusy(true);
+    r.main->downloads()->setBusy(true);
     r.answerer->answers.append({QStringLiteral("OK"), QStringLiteral("Cancel")});
-    r.main->MenuBoardType_Click(row);
-    r.main->setDownloadBusy(false);
+    chooseMenuItem(r.main->menus().MenuBoardType[row]);
+    r.main->downloads()->setBusy(false);
     QTEST(r.answerer->shown, "shown");
     QCOMPARE(r.checkedItem(), row);
 }
@@ -211,15 +219,15 @@ void TestBoardSelection::duringDownload()
 void TestBoardSelection::revertWhilePortOpen()
 {
     Rig r;
-    r.main->MenuBoardType_Click(2);
+    chooseMenuItem(r.main->menus().MenuBoardType[2]);
     r.main->console()->WriteComPort(QString());
     QVERIFY(r.main->console()->isPortOpen());
     const QStringList before = r.settings();
-    const QString tipsBefore = r.main->helpText();
+    const QString tipsBefore = tipsText(r.main->folder());
 
     r.answerer->shown.clear();
     r.answerer->answers.append({QStringLiteral("Cancel")});
-    r.main->MenuBoardType_Click(7);
+    chooseMenuItem(r.main->menus().MenuBoardType[7]);
 
     QCOMPARE(r.answerer->shown, QStringList{"Revert"});
     QCOMPARE(r.d()->messageText(), QStringLiteral("Com Port settings\r\nmay change.\r\n\r\nClose Com\r\nPort and\r\n"
@@ -231,14 +239,14 @@ void TestBoardSelection::revertWhilePortOpen()
     QCOMPARE(r.g().CurrentBoardTag, QStringLiteral("370"));
     QCOMPARE(r.main->boards()->Tag, QStringLiteral("370"));
     QCOMPARE(r.g().CurrentImageIndex, 2);
-    QCOMPARE(r.main->helpText(), tipsBefore);
+    QCOMPARE(tipsText(r.main->folder()), tipsBefore);
     QCOMPARE(r.main->boardSelection()->openedBoardIndex(), 2);
     QVERIFY(r.main->console()->isPortOpen());
 
     // The question for "Custom" names the port in use.
     r.answerer->shown.clear();
     r.answerer->answers.append({QStringLiteral("Cancel")});
-    r.main->MenuBoardType_Click(0);
+    chooseMenuItem(r.main->menus().MenuBoardType[0]);
     QCOMPARE(r.d()->messageText(), QStringLiteral("Com Port may be in use, and Continuing\r\nwill close\r\nCom1.\r\n\r\n"
                                                   "Continue\r\nto Custom\r\nSettings?"));
     QCOMPARE(r.checkedItem(), 2);
@@ -249,7 +257,7 @@ void TestBoardSelection::revertBeforeAnyBoardGoesToCustom()
     Rig r;
     r.main->console()->WriteComPort(QString());
     r.answerer->answers.append({QStringLiteral("Cancel")});
-    r.main->MenuBoardType_Click(7);
+    chooseMenuItem(r.main->menus().MenuBoardType[7]);
     QCOMPARE(r.answerer->shown, QStringList{"Revert"});
     QCOMPARE(r.checkedItem(), 0);
     QVERIFY(r.main->folder()->isBoardMarked(0));
@@ -288,7 +296,7 @@ void TestBoardSelection::cancelKeepsPreviousBoardShown()
     for (int row : applied)
         r.main->menus().MenuBoardType[row]->trigger();
     QCOMPARE(r.checkedItem(), checked);
-    const QString tipsBefore = r.main->helpText();
+    const QString tipsBefore = tipsText(r.main->folder());
     QCOMPARE(r.main->folder()->HelpTitle->text(), title);
     r.main->console()->WriteComPort(QString());
     QVERIFY(r.main->console()->isPortOpen());
@@ -313,7 +321,7 @@ void TestBoardSelection::cancelKeepsPreviousBoardShown()
     QVERIFY(!r.main->boards()->StartLabel->isVisibleTo(r.main->boards()));
     // Its tips, not the script, in the Help tab.
     QCOMPARE(r.main->folder()->HelpTitle->text(), title);
-    QCOMPARE(r.main->helpText(), tipsBefore);
+    QCOMPARE(tipsText(r.main->folder()), tipsBefore);
     QVERIFY(r.main->folder()->HelpText->isVisibleTo(r.main->folder()));
     QVERIFY(!r.main->folder()->ScriptText->isVisibleTo(r.main->folder()));
     QCOMPARE(r.settings(), settingsBefore);
@@ -324,7 +332,7 @@ void TestBoardSelection::okWhilePortOpenAppliesAndCloses()
 {
     Rig r;
     r.main->console()->WriteComPort(QString());
-    r.main->MenuBoardType_Click(3);
+    chooseMenuItem(r.main->menus().MenuBoardType[3]);
     QCOMPARE(r.answerer->shown, QStringList({"Revert", "VQ140AddrFrame!", "ComFrame!"}));
     QCOMPARE(r.cs().addrText(), QStringLiteral("00"));
     QVERIFY(!r.main->console()->isPortOpen());

@@ -1,6 +1,8 @@
 #include "ui/main/commain.h"
 #include "ui/main/ticktimer.h"
 #include "common/controls.h"
+#include "common/dialoganswerer.h"
+#include "common/menus.h"
 #include "common/programrig.h"
 #include "ui/console/console.h"
 #include "ui/console/consolebox.h"
@@ -139,6 +141,13 @@ private slots:
 void TestConsole::statusLine()
 {
     Rig r;
+    // Settings changed, then confirmed in the Com Port frame with OK.
+    auto confirmSettings = [&r] {
+        const qsizetype shown = r.answerer->shown.size();
+        QVERIFY(chooseMenuItem(r.main->menus().MenuSettingsCom));
+        QTRY_COMPARE(r.answerer->shown.size(), shown + 1);
+        QTRY_VERIFY(!r.dialog()->isVisible());
+    };
     QCOMPARE(control<QLabel>(r.console, "statusLine")->text(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
     QCOMPARE(r.console->InputBox->toolTip(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
     QCOMPARE(r.console->portState(), Console::PortState::Closed);
@@ -147,7 +156,7 @@ void TestConsole::statusLine()
     r.main->globals().CurrentBoardTag = QStringLiteral("370/140");
     r.cs().setBaudIndex(3);
     r.cs().setAddrIndex(1);
-    r.main->UpdateComInfo();
+    confirmSettings();
     QCOMPARE(control<QLabel>(r.console, "statusLine")->text(), QStringLiteral(" VQ370/140 - Com1@2400,N,8,1 Addr:00"));
 
     r.main->globals().CurrentBoardTag = QStringLiteral("Custom");
@@ -155,10 +164,10 @@ void TestConsole::statusLine()
     r.cs().setCtsValue(1);
     r.cs().setDtrValue(1);
     r.cs().setAddrIndex(0);
-    r.main->UpdateComInfo();
+    confirmSettings();
     QCOMPARE(r.console->InputBox->toolTip(), QStringLiteral(" Custom - Com1@2400,N,8,1 Adaptive CTS/RTS DTR/DSR "));
     r.cs().setCtsValue(2); // greyed is off
-    r.main->UpdateComInfo();
+    confirmSettings();
     QVERIFY(!control<QLabel>(r.console, "statusLine")->text().contains(QLatin1String("CTS")));
 }
 
@@ -263,7 +272,7 @@ void TestConsole::typingDuringCharacterSendStays()
     QTimer::singleShot(40, r.console, [&] { QTest::keyClicks(r.console->InputBox, QStringLiteral("next")); });
     if (scriptLine) {
         r.main->folder()->setScriptText(line + QStringLiteral("\r\n"));
-        r.main->MenuFileSend_Click(0);
+        chooseMenuItem(r.main->menus().MenuFileSend[0]);
     } else {
         type(r.console->InputBox, line + QStringLiteral("<Enter>"));
     }

@@ -3,7 +3,9 @@
 // every wait can be stopped, and a device that goes away is seen at once.
 
 #include "ui/main/commain.h"
+#include "ui/script/downloadcontroller.h"
 #include "common/pacedchip.h"
+#include "common/menus.h"
 #include "common/programrig.h"
 #include "ui/console/console.h"
 #include "ui/console/consolebox.h"
@@ -122,7 +124,7 @@ void TestFlowControl::slowChipGetsEveryByte()
     r.load(script);
     PacedChip chip(r.pty->masterFd(), ChipBytesPerSecond);
     chip.setFlooding(flooded);
-    const bool heldBack = runAgainstFullDevice(r.console, chip, [&] { r.main->MenuFileSend_Click(0); });
+    const bool heldBack = runAgainstFullDevice(r.console, chip, [&] { chooseMenuItem(r.main->menus().MenuFileSend[0]); });
 
     const QByteArray expected = onWire(script);
     QVERIFY(chip.waitFor(expected.size(), WaitMs));
@@ -167,11 +169,11 @@ void TestFlowControl::escDuringWaitForRoomLeavesNothingBehind()
         QTest::keyClick(r.console->InputBox, Qt::Key_Escape);
     });
     watch.start();
-    r.main->MenuFileSend_Click(0);
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
     const qint64 stoppedAfter = sinceEsc.elapsed();
     QVERIFY2(heldBack > 0, "the download was not waiting for the chip");
     QVERIFY2(stoppedAfter < 1000, qPrintable(QString::number(stoppedAfter)));
-    QVERIFY(!r.main->downloadBusy());
+    QVERIFY(!r.main->downloads()->isBusy());
     QCOMPARE(r.console->InputBox->text(), QString());
 
     chip.setStalled(false);
@@ -231,10 +233,10 @@ void TestFlowControl::everyWaitCanBeStopped()
         else
             QTest::keyClick(r.console->InputBox, Qt::Key_Escape);
     });
-    r.main->MenuFileSend_Click(0);
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
     const qint64 stoppedAfter = sinceStop.elapsed();
     QVERIFY2(sinceStop.isValid() && stoppedAfter < 1000, qPrintable(QString::number(stoppedAfter)));
-    QVERIFY(!r.main->downloadBusy());
+    QVERIFY(!r.main->downloads()->isBusy());
     if (byClose) {
         QCOMPARE(r.prompts.titles(), QStringList{QStringLiteral("Close Error")});
         QVERIFY(!r.g().AppClosing); // the program stays open
@@ -288,7 +290,7 @@ void TestFlowControl::deviceGoneWhileWriting()
         chip.reset();
         r.pty->closeMaster();
     });
-    r.main->MenuFileSend_Click(0);
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
 
     QVERIFY(!r.console->isPortOpen());
     QVERIFY(!r.console->isWriting());

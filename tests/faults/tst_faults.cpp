@@ -2,7 +2,9 @@
 // the middle of work, and a flood of received bytes during a download.
 
 #include "ui/main/commain.h"
+#include "ui/script/downloadcontroller.h"
 #include "common/programrig.h"
+#include "common/menus.h"
 #include "ui/console/console.h"
 #include "ui/console/consolebox.h"
 #include "serial/seriallink.h"
@@ -69,9 +71,9 @@ void TestFaults::deviceVanishesDuringDownload()
         script += QStringLiteral("line %1\r\n").arg(i);
     r.main->folder()->setScriptText(QStringLiteral("--<DELAY>1\r\n") + script);
     QTimer::singleShot(400, r.console, [&] { r.pty->closeMaster(); });
-    r.main->MenuFileSend_Click(0);
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
     // The download ended early, on the open error of the next line.
-    QVERIFY(!r.main->downloadBusy());
+    QVERIFY(!r.main->downloads()->isBusy());
     QCOMPARE(r.prompts.titles().value(0), QStringLiteral("Com Error"));
     QVERIFY(r.prompts.asked.first().text.contains(QLatin1String("Port does Not Exist.")));
     QVERIFY(!r.console->transmitText().contains(QLatin1String("line 199")));
@@ -112,12 +114,12 @@ void TestFaults::floodDuringDownload()
     QTimer::singleShot(1500, r.console, [&] { QTest::keyClick(r.console->InputBox, Qt::Key_Escape); });
     QElapsedTimer clock;
     clock.start();
-    r.main->MenuFileSend_Click(0);
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
     const qint64 took = clock.elapsed();
     stop = true;
     chip.join();
 
-    QVERIFY(!r.main->downloadBusy());
+    QVERIFY(!r.main->downloads()->isBusy());
     QVERIFY2(took < 10000, qPrintable(QString::number(took)));
     const QString sent = r.console->transmitText();
     QVERIFY(sent.contains(QLatin1String("step 1<cr>"))); // the download went on during the flood

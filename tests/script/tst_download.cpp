@@ -5,8 +5,10 @@
 // rewrite the expected files (then read them before committing).
 
 #include "ui/main/commain.h"
+#include "ui/script/downloadcontroller.h"
 #include "ui/main/ticktimer.h"
 #include "common/controls.h"
+#include "common/menus.h"
 #include "common/goldenfiles.h"
 #include "common/programrig.h"
 #include "ui/console/console.h"
@@ -73,7 +75,7 @@ void TestDownload::golden()
     Rig r;
     loadGoldenAnswers(dataDir + QLatin1Char('/') + name + QStringLiteral(".answers"), r.prompts);
     r.load(script);
-    r.main->MenuFileSend_Click(0);
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
     const QByteArray wire = r.pty->drain(150);
     const QString got = r.transcript(wire);
 
@@ -86,7 +88,7 @@ void TestDownload::golden()
     QCOMPARE(got, QString::fromLatin1(readGoldenFile(expectedPath)));
     // The script box is never changed by a download.
     QCOMPARE(r.main->folder()->scriptText(), QString::fromLatin1(script));
-    QVERIFY(!r.main->downloadBusy());
+    QVERIFY(!r.main->downloads()->isBusy());
     QVERIFY(!r.main->globals().AbortFlag);
     QVERIFY(!r.main->scriptTicker()->isEnabled());
 }
@@ -95,9 +97,9 @@ void TestDownload::loopRunsAgainOnSecondDownload()
 {
     Rig r;
     r.load("--<MARKER><Loc>\r\nA\r\n--<LOOP><Loc><3>\r\n");
-    r.main->MenuFileSend_Click(0);
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
     QCOMPARE(r.pty->read(8), QByteArray("A\rA\rA\rA\r"));
-    r.main->MenuFileSend_Click(0);
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
     QCOMPARE(r.pty->read(8), QByteArray("A\rA\rA\rA\r"));
     QCOMPARE(r.pty->drain(100), QByteArray());
 }
@@ -108,7 +110,7 @@ void TestDownload::delayIsCountedInTicks()
     r.load("--<DELAY>5\r\nA\r\nB\r\n");
     // The script ticker counts only while the download runs.
     const int first = r.main->scriptTicker()->TickCount;
-    r.main->MenuFileSend_Click(0);
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
     const int ticks = r.main->scriptTicker()->TickCount - first;
     QCOMPARE(r.pty->read(4), QByteArray("A\rB\r"));
     QVERIFY2(ticks >= 10 && ticks <= 14, qPrintable(QString::number(ticks)));
@@ -119,9 +121,9 @@ void TestDownload::escDuringLineWaitEndsDownload()
     Rig r;
     r.load("A\r\n--<DELAY>30\r\nB\r\n");
     QTimer::singleShot(400, r.main.get(), [&] { QTest::keyClick(r.main->console()->InputBox, Qt::Key_Escape); });
-    r.main->MenuFileSend_Click(0);
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
     QCOMPARE(r.pty->drain(200), QByteArray("A\r"));
-    QVERIFY(!r.main->downloadBusy());
+    QVERIFY(!r.main->downloads()->isBusy());
     QVERIFY(!r.main->globals().AbortFlag);
 }
 
@@ -130,8 +132,8 @@ void TestDownload::escStopsEndlessJumpLoop()
     Rig r;
     r.load("--<MARKER><A>\r\n--<NOTES>round\r\n--<JUMP><A>\r\n");
     QTimer::singleShot(300, r.main.get(), [&] { QTest::keyClick(r.main->console()->InputBox, Qt::Key_Escape); });
-    r.main->MenuFileSend_Click(0);
-    QVERIFY(!r.main->downloadBusy());
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY(!r.main->downloads()->isBusy());
 }
 
 void TestDownload::selectionOnly()
@@ -139,11 +141,11 @@ void TestDownload::selectionOnly()
     Rig r;
     r.load("A\r\nB\r\nC\r\n");
     r.main->folder()->scriptBox()->selectScript(3, 3); // "B\r\n"
-    r.main->MenuFileSend_Click(1);
+    chooseMenuItem(r.main->menus().MenuFileSend[1]);
     QCOMPARE(r.pty->drain(150), QByteArray("B\r"));
     // Nothing selected: nothing is sent.
     r.main->folder()->scriptBox()->selectScript(0, 0);
-    r.main->MenuFileSend_Click(1);
+    chooseMenuItem(r.main->menus().MenuFileSend[1]);
     QCOMPARE(r.pty->drain(100), QByteArray());
 }
 
@@ -155,30 +157,30 @@ void TestDownload::busyMarkerAndTimer()
     bool busy = false, timer = false;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, [&] {
-        busy = busy || r.main->downloadBusy();
+        busy = busy || r.main->downloads()->isBusy();
         timer = timer || r.main->scriptTicker()->isEnabled();
     });
     check.start(1);
-    r.main->MenuFileSend_Click(0);
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
     check.stop();
     QVERIFY(busy);
     QVERIFY(timer);
     QCOMPARE(r.pty->read(2), QByteArray("A\r"));
-    QVERIFY(!r.main->downloadBusy());
+    QVERIFY(!r.main->downloads()->isBusy());
     QVERIFY(!r.main->scriptTicker()->isEnabled());
     QVERIFY(!r.main->globals().AbortFlag);
     // A second start while one runs is ignored.
-    r.main->setDownloadBusy(true);
-    r.main->MenuFileSend_Click(0);
+    r.main->downloads()->setBusy(true);
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
     QCOMPARE(r.pty->drain(100), QByteArray());
-    r.main->setDownloadBusy(false);
+    r.main->downloads()->setBusy(false);
 }
 
 void TestDownload::boardLineChoosesBoard()
 {
     Rig r;
     r.load("--<BOARD>370   \r\n--<BOARD>nothing\r\n--<BOARD>\r\nA\r\n");
-    r.main->MenuFileSend_Click(0);
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
     QCOMPARE(r.main->globals().CurrentBoardTag, QStringLiteral("370"));
     QCOMPARE(r.main->comSettings().ctsValue(), 1);
     QCOMPARE(r.pty->read(2), QByteArray("A\r"));
@@ -191,7 +193,7 @@ void TestDownload::setupFieldsRewriteCustomBoard()
            "--<setup><sbit>2\r\n--<setup><cts>yes\r\n--<setup><dtr>No\r\n--<setup><Rbuf>2048\r\n"
            "--<setup><Tbuf>OFF\r\n--<setup><rcvNull>YES\r\n--<setup><reset>...\r\n--<setup><delay>off\r\n"
            "--<setup><autoCR>No\r\n--<setup><addr>03\r\n--<setup><bogus>1\r\n");
-    r.main->MenuFileSend_Click(0);
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
     const BoardEntry &custom = r.main->globals().Catalogue[0];
     QCOMPARE(custom.ComPort, QStringLiteral("2"));
     QCOMPARE(custom.Baud, QStringLiteral("19200"));
@@ -229,7 +231,7 @@ void TestDownload::capacities()
     }
     script += "--<LOOP><O><1>\r\n";
     r.load(script);
-    r.main->MenuFileSend_Click(0);
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
     QCOMPARE(r.prompts.asked.size(), 1);
     QCOMPARE(r.prompts.asked.first().text, QStringLiteral(" go?"));
     const QByteArray wire = r.pty->drain(300);

@@ -1,5 +1,7 @@
 #include "ui/main/commain.h"
+#include "ui/script/downloadcontroller.h"
 #include "common/programrig.h"
+#include "common/menus.h"
 #include "ui/console/console.h"
 #include "ui/script/scriptbox.h"
 #include "ui/script/scriptfiles.h"
@@ -254,7 +256,7 @@ void TestScriptFiles::everyByteSurvivesOpenAndSave()
     QVERIFY(r.f->scriptBox()->isVisibleTo(r.f));
 
     QVERIFY(writeFile(path, "overwritten"));
-    r.main->MenuFileSave_Click(0); // a current file saves without a dialog
+    QVERIFY(chooseMenuItem(r.main->menus().MenuFileSave[0])); // a current file saves without a dialog
     QVERIFY(r.prompts.asked.isEmpty());
     QCOMPARE(readFile(path), everyByte());
 }
@@ -262,7 +264,7 @@ void TestScriptFiles::everyByteSurvivesOpenAndSave()
 void TestScriptFiles::typedLinesEndInCrLf()
 {
     Rig r;
-    r.main->MenuFileNew_Click();
+    chooseMenuItem(r.main->menus().MenuFileNew);
     QTest::keyClicks(r.f->scriptBox(), QStringLiteral("W00AB"));
     QTest::keyClick(r.f->scriptBox(), Qt::Key_Return);
     QTest::keyClicks(r.f->scriptBox(), QStringLiteral("--<end>"));
@@ -294,7 +296,7 @@ void TestScriptFiles::saveAsExtensions()
     Rig r;
     r.f->setScriptText(QStringLiteral("A\r\n"));
     r.prompts.files.enqueue({true, base + QLatin1Char('/') + typed, filter});
-    r.main->MenuFileSave_Click(1);
+    QVERIFY(chooseMenuItem(r.main->menus().MenuFileSave[1]));
     const QString expected = base + QLatin1Char('/') + (base.contains(QLatin1Char('.')) ? typed : saved);
     QCOMPARE(r.f->scriptFileCaption(), expected);
     QCOMPARE(r.g().ScriptFileName, expected);
@@ -340,7 +342,7 @@ void TestScriptFiles::failedSaveKeepsOldFile()
 
     SaveBreaker broken(path);
     QVERIFY(broken.breakBy(how, rlim_t(sizeLimit)));
-    QVERIFY(!r.main->MenuFileSave_Click(0));
+    QVERIFY(chooseMenuItem(r.main->menus().MenuFileSave[0])); // and the save fails
     broken.mend();
 
     QCOMPARE(r.prompts.titles(), QStringList{"File Error"});
@@ -400,9 +402,9 @@ void TestScriptFiles::failedSaveStopsTheCommand()
     if (command == QLatin1String("close"))
         wentOn = r.main->close();
     else if (command == QLatin1String("new"))
-        r.main->MenuFileNew_Click();
+        chooseMenuItem(r.main->menus().MenuFileNew);
     else
-        wentOn = r.main->MenuFileOpen_Click();
+        QVERIFY(chooseMenuItem(r.main->menus().MenuFileOpen)); // and nothing is opened
     broken.mend();
 
     QVERIFY(!wentOn);
@@ -427,10 +429,10 @@ void TestScriptFiles::failedSaveStopsTheCommand()
         QVERIFY(r.main->close());
         QVERIFY(r.main->isUnloaded());
     } else if (command == QLatin1String("new")) {
-        r.main->MenuFileNew_Click();
+        chooseMenuItem(r.main->menus().MenuFileNew);
         QVERIFY(r.f->scriptText().isEmpty());
     } else {
-        QVERIFY(r.main->MenuFileOpen_Click());
+        QVERIFY(chooseMenuItem(r.main->menus().MenuFileOpen));
         QCOMPARE(r.f->scriptText(), QStringLiteral("OTHER\r\n"));
     }
     QCOMPARE(readFile(path), QByteArray("edited\r\n"));
@@ -467,13 +469,13 @@ void TestScriptFiles::saveAsAsksBeforeReplacingTheSuffixedName()
     if (exists)
         QVERIFY(writeFile(target, "the file already there\r\n"));
     Rig r;
-    r.main->MenuFileNew_Click();
+    chooseMenuItem(r.main->menus().MenuFileNew);
     r.f->setScriptText(QStringLiteral("NEW\r\n"));
     r.prompts.files.enqueue({true, dir.filePath(typed), 0});
     if (answer >= 0)
         r.prompts.answers.enqueue(Prompts::Answer(answer));
 
-    QCOMPARE(r.main->MenuFileSave_Click(1), saved);
+    QVERIFY(chooseMenuItem(r.main->menus().MenuFileSave[1]));
 
     QCOMPARE(r.prompts.asked.size(), asked ? 2 : 1);
     QCOMPARE(r.prompts.asked.first().kind, QStringLiteral("file"));
@@ -542,11 +544,11 @@ void TestScriptFiles::lineEnds()
     QCOMPARE(noteShown(f), converted);
 
     if (!sent.isEmpty()) {
-        r.main->MenuFileSend_Click(0);
+        chooseMenuItem(r.main->menus().MenuFileSend[0]);
         QCOMPARE(r.pty->read(int(sent.size())), sent);
     }
 
-    QVERIFY(r.main->MenuFileSave_Click(0));
+    QVERIFY(chooseMenuItem(r.main->menus().MenuFileSave[0]));
     QCOMPARE(readFile(path), read);
     QVERIFY(!r.g().ScriptChanged);
     QVERIFY(!noteShown(f));
@@ -588,7 +590,7 @@ void TestScriptFiles::openWithChangesCancelled()
     // The cancelled drop does not linger: File > Open asks for a file.
     r.prompts.answers.enqueue(Prompts::Answer::No);
     r.prompts.files.enqueue({false, QString(), 0});
-    QVERIFY(!r.main->MenuFileOpen_Click());
+    QVERIFY(chooseMenuItem(r.main->menus().MenuFileOpen)); // and nothing is opened
     QCOMPARE(r.prompts.asked.last().kind, QStringLiteral("file"));
     QCOMPARE(r.f->scriptText(), QStringLiteral("unsaved\r\n"));
 }
@@ -598,14 +600,14 @@ void TestScriptFiles::newWithChangesAndCancelledSave()
     Rig r;
     r.f->setScriptText(QStringLiteral("unsaved\r\n"));
     r.prompts.answers.enqueue(Prompts::Answer::Yes); // then the save dialog is cancelled
-    r.main->MenuFileNew_Click();
+    chooseMenuItem(r.main->menus().MenuFileNew);
     QCOMPARE(r.f->scriptText(), QStringLiteral("unsaved\r\n"));
     QCOMPARE(r.prompts.asked.first().text, QStringLiteral("Save changes to script file\r\nbefore starting a new Script?"));
 
     QTemporaryDir dir;
     r.prompts.answers.enqueue(Prompts::Answer::Yes);
     r.prompts.files.enqueue({true, dir.filePath(QStringLiteral("kept")), 0});
-    r.main->MenuFileNew_Click();
+    chooseMenuItem(r.main->menus().MenuFileNew);
     QCOMPARE(readFile(dir.filePath(QStringLiteral("kept.scp"))), QByteArray("unsaved\r\n"));
     QVERIFY(r.f->scriptText().isEmpty());
     QCOMPARE(r.f->scriptFileCaption(), QStringLiteral(" Script File"));
@@ -664,7 +666,7 @@ void TestScriptFiles::badFiles()
         r.main->FileDrop(path);
     }
     QVERIFY(!r.g().ScriptChanged);
-    QVERIFY(!r.main->scriptFiles()->isLoading());
+    QVERIFY(r.main->menus().MenuInsert->menuAction()->isEnabled()); // the load is over
     QVERIFY(r.main->menus().MenuFile->menuAction()->isEnabled());
     if (loads) {
         QVERIFY(r.prompts.asked.isEmpty());
@@ -739,13 +741,13 @@ void TestScriptFiles::dragAndDrop()
     QCOMPARE(r.pty->read(4), QByteArray("TWO\r"));
 
     // During a download every file drag is refused.
-    r.main->setDownloadBusy(true);
+    r.main->downloads()->setBusy(true);
     effect = Qt::CopyAction;
     r.f->DragDropFile(run.get(), effect, Folder::DropSource::Over);
     QCOMPARE(effect, Qt::IgnoreAction);
     r.main->console()->InputBox_DragDrop(Folder::ScriptDrag::WholeScript);
     QCOMPARE(r.pty->drain(100), QByteArray());
-    r.main->setDownloadBusy(false);
+    r.main->downloads()->setBusy(false);
 
     // The script dragged onto the input line: whole or selection.
     r.f->setScriptText(QStringLiteral("A\r\nB\r\n"));
@@ -816,7 +818,7 @@ void TestScriptFiles::droppedScriptNotOpenedRunsNothing()
         QCOMPARE(r.prompts.titles(), QStringList({"Script File", "File Error"}));
         QVERIFY(r.f->scriptText().isEmpty());
     }
-    QVERIFY(!r.main->downloadBusy());
+    QVERIFY(!r.main->downloads()->isBusy());
     QVERIFY(r.main->menus().MenuFile->menuAction()->isEnabled());
 }
 
@@ -847,7 +849,7 @@ void TestScriptFiles::commandLineNamingNothingAsksNothing()
 void TestScriptFiles::insertFromEditMenu()
 {
     Rig r;
-    r.main->MenuFileNew_Click();
+    chooseMenuItem(r.main->menus().MenuFileNew);
     r.f->setScriptText(QStringLiteral("AB\r\n"));
     r.f->scriptBox()->selectScript(1, 0);
     r.main->menus().MenuInsertText[7]->trigger();
@@ -859,7 +861,7 @@ void TestScriptFiles::insertFromEditMenu()
     // The setup block: nineteen lines of the settings in force; run, it puts
     // them back after they were changed.
     r.prompts.answers.enqueue(Prompts::Answer::No);
-    r.main->MenuFileNew_Click();
+    chooseMenuItem(r.main->menus().MenuFileNew);
     r.main->comSettings().setBaudIndex(7);
     r.main->comSettings().setAddrIndex(3);
     r.main->menus().MenuInsertText[15]->trigger();
@@ -868,7 +870,7 @@ void TestScriptFiles::insertFromEditMenu()
     QVERIFY(r.f->scriptText().endsWith(QLatin1String("===\r\n\r\n")));
     r.main->comSettings().setBaudIndex(0);
     r.main->comSettings().setAddrIndex(0);
-    r.main->MenuFileSend_Click(0);
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
     QCOMPARE(r.main->comSettings().baudText(), QStringLiteral("19200"));
     QCOMPARE(r.main->comSettings().addrText(), QStringLiteral("02"));
     QCOMPARE(r.g().Catalogue[0].Baud, QStringLiteral("19200"));

@@ -1,5 +1,7 @@
 #include "ui/main/commain.h"
+#include "ui/script/downloadcontroller.h"
 #include "common/programrig.h"
+#include "common/menus.h"
 #include "ui/console/console.h"
 #include "ui/console/consolebox.h"
 #include "serial/seriallink.h"
@@ -313,7 +315,7 @@ void TestDialog::helpNoticeIsReplaced()
         seen = visibleFrame(r.d);
         control<QPushButton>(r.d, "comPortCancelButton")->click();
     });
-    r.main->MenuSettingsCom_Click();
+    chooseMenuItem(r.main->menus().MenuSettingsCom);
     QCOMPARE(seen, QStringLiteral("ComFrame"));
     QVERIFY(!control<QFrame>(r.d, "messageFrame")->isVisible());
 }
@@ -384,7 +386,7 @@ void TestDialog::okClosesPortAndRefreshes()
         r.cs().setBaudIndex(3);
         control<QPushButton>(r.d, "comPortOkButton")->click();
     });
-    r.main->MenuSettingsCom_Click();
+    chooseMenuItem(r.main->menus().MenuSettingsCom);
     QVERIFY(!console->isPortOpen());
     QCOMPARE(console->portState(), Console::PortState::Closed);
     QCOMPARE(control<QLabel>(console, "statusLine")->text(), QStringLiteral("  - Com1@2400,N,8,1 "));
@@ -532,7 +534,7 @@ void TestDialog::bufferBarGestures()
         shown = caption->text();
         QTest::mouseClick(control<QPushButton>(r.d, "bufferOkButton"), Qt::LeftButton);
     });
-    r.main->MenuSettingsXfer_Click();
+    chooseMenuItem(r.main->menus().MenuSettingsXfer);
     QVERIFY(!r.d->isVisible());
     if (QTest::currentTestFailed())
         return;
@@ -617,7 +619,7 @@ void TestDialog::bufferBarThumbTakenWhereDrawn()
         }
         QTest::mouseClick(control<QPushButton>(r.d, "bufferCancelButton"), Qt::LeftButton);
     });
-    r.main->MenuSettingsXfer_Click();
+    chooseMenuItem(r.main->menus().MenuSettingsXfer);
     QVERIFY(!r.d->isVisible());
     QVERIFY2(columns.size() >= 3, "no thumb found in the bar's rendering");
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
@@ -649,7 +651,7 @@ void TestDialog::cancelLeavesConsoleCaptions()
     ClickLabel *recv = control<ClickLabel>(r.main->console(), "receiveCaption");
     auto inFrame = [&](const std::function<void()> &action) {
         whenShown(d, action);
-        r.main->MenuSettingsXfer_Click();
+        chooseMenuItem(r.main->menus().MenuSettingsXfer);
         QVERIFY(!d->isVisible());
     };
     auto click = [](QWidget *w, const QPoint &at = QPoint()) {
@@ -742,7 +744,7 @@ void TestDialog::captionsBroughtInLine()
     r.cs().setBuffIn(buffIn);
     r.cs().setXmtDelay(delay);
     whenShown(r.d, [&] { control<QPushButton>(r.d, "bufferOkButton")->click(); });
-    r.main->MenuSettingsXfer_Click();
+    chooseMenuItem(r.main->menus().MenuSettingsXfer);
     QTEST(r.cs().buffIn(), "buffInAfter");
     QTEST(r.cs().xmtDelay(), "delayAfter");
     QTEST(control<QScrollBar>(r.d, "receiveBufferBar")->value(), "rcvBar");
@@ -757,7 +759,7 @@ void TestDialog::autoBaudSendsTwoCarriageReturns()
     Rig r;
     r.main->globals().AtLineStart = false;
     whenShown(r.d, [&] { control<QPushButton>(r.d, "messageOkButton")->click(); });
-    r.main->MenuSettingsAutoBaud_Click();
+    chooseMenuItem(r.main->menus().MenuSettingsAutoBaud);
     QCOMPARE(r.pty->read(2), QByteArray("\r\r"));
     QCOMPARE(r.main->console()->transmitText(), QStringLiteral("<cr><cr>\r\n"));
     QVERIFY(r.main->globals().AtLineStart);
@@ -765,7 +767,7 @@ void TestDialog::autoBaudSendsTwoCarriageReturns()
 
     // Cancel sends nothing.
     whenShown(r.d, [&] { control<QPushButton>(r.d, "messageCancelButton")->click(); });
-    r.main->MenuSettingsAutoBaud_Click();
+    chooseMenuItem(r.main->menus().MenuSettingsAutoBaud);
     QCOMPARE(r.pty->drain(100), QByteArray());
 }
 
@@ -873,12 +875,12 @@ void TestDialog::menuStates()
         folder->ScriptText->setTextCursor(c);
     }
     if (state == QLatin1String("download"))
-        r.main->setDownloadBusy(true);
+        r.main->downloads()->setBusy(true);
     if (state == QLatin1String("write"))
         r.main->console()->setPortState(Console::PortState::Writing);
 
-    r.main->MenuFile_Click();
-    r.main->MenuSettings_Click();
+    openAndCloseMenu(r.main->menus().MenuFile);
+    openAndCloseMenu(r.main->menus().MenuSettings);
     QString got;
     const std::pair<QChar, QAction *> items[] = {
         {'O', r.main->menus().MenuFileOpen},    {'N', r.main->menus().MenuFileNew},     {'S', r.main->menus().MenuFileSave[0]},
@@ -894,7 +896,7 @@ void TestDialog::menuStates()
     QCOMPARE(r.main->menus().MenuSettingsAutoBaud->isEnabled(), !writing);
     QVERIFY(r.main->menus().MenuSettingsXfer->isEnabled());
     QVERIFY(r.main->menus().MenuSettingsCR->isEnabled());
-    r.main->setDownloadBusy(false);
+    r.main->downloads()->setBusy(false);
     r.main->console()->setPortState(Console::PortState::Idle);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/main/commain.h"
 #include "common/programrig.h"
+#include "common/controls.h"
+#include "common/menus.h"
 #include "ui/console/console.h"
 #include "ui/script/scriptbox.h"
 #include "ui/boards/boardpicture.h"
@@ -26,6 +28,12 @@
 #include <memory>
 
 namespace {
+
+// The setup tips as the Help tab shows them.
+QString tipsText(const Folder *folder)
+{
+    return control<QPlainTextEdit>(folder, "tipsText")->toPlainText();
+}
 
 struct Rig : ProgramRig
 {
@@ -102,7 +110,7 @@ void TestFolder::opensOnHelpWithGeneralTips()
     QCOMPARE(r.f->LastTab, 5);
     QVERIFY(r.showingTips());
     QCOMPARE(r.f->tipsTitle(), QStringLiteral("Vantor Utility"));
-    QVERIFY(r.main->helpText().startsWith(QLatin1String("\r\nNo Board is selected.")));
+    QVERIFY(tipsText(r.main->folder()).startsWith(QLatin1String("\nNo Board is selected.")));
 }
 
 void TestFolder::helpTabToggles()
@@ -176,8 +184,8 @@ void TestFolder::oneClickOneSwitch()
 void TestFolder::customCyclesThroughThreeStates()
 {
     Rig r;
-    r.main->MenuBoardType_Click(2);
-    r.main->MenuBoardType_Click(0);
+    chooseMenuItem(r.main->menus().MenuBoardType[2]);
+    chooseMenuItem(r.main->menus().MenuBoardType[0]);
     QCOMPARE(r.f->tipsTitle(), QStringLiteral("Custom Board"));
     QVERIFY(r.showingTips());
     r.f->ClickHelpTab();
@@ -269,7 +277,7 @@ void TestFolder::scriptBoxRefusesWhatAFileCannotHold()
     QFETCH(QString, how);
     QFETCH(QString, input);
     Rig r;
-    r.main->MenuFileNew_Click();
+    chooseMenuItem(r.main->menus().MenuFileNew);
     ScriptBox *box = r.f->scriptBox();
     if (how == QLatin1String("typed")) {
         for (const QChar ch : input)

@@ -1,5 +1,6 @@
 #include "ui/main/commain.h"
 #include "common/dialoganswerer.h"
+#include "common/menus.h"
 #include "common/scriptedprompts.h"
 #include "ui/settings/dialog.h"
 #include "core/help/helptexts.h"
@@ -299,7 +300,7 @@ void TestHelp::pdfFailures()
     auto *viewer = new FakeViewer(ManualOpenResult(result), code, &dialog);
     main.setManualViewer(std::unique_ptr<ManualViewer>(viewer));
 
-    main.MenuHelpFile_Click(0);
+    chooseMenuItem(main.menus().MenuHelpFile[0]);
     QVERIFY(viewer->noticeShown);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(viewer->opened, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Vantor.pdf")));
@@ -312,7 +313,7 @@ void TestHelp::pdfFailures()
     }
     // Afterwards the settings frames show as usual, not the old notice.
     auto *answerer = new DialogAnswerer(dialog);
-    main.MenuSettingsCom_Click();
+    chooseMenuItem(main.menus().MenuSettingsCom);
     QCOMPARE(answerer->shown, QStringList{"ComFrame"});
 }
 
@@ -323,7 +324,7 @@ void TestHelp::textRouteFailureNamesWhatFailed()
     main.MDIForm_Load(QString(), QStringLiteral("/opt/vantor"));
     Dialog *dialog = main.dialog();
     main.setManualViewer(std::make_unique<FakeViewer>(ManualOpenResult::Missing, 0, &dialog));
-    main.MenuHelpFile_Click(1);
+    chooseMenuItem(main.menus().MenuHelpFile[1]);
     QCOMPARE(prompts.titles(), QStringList{"Help File Error"});
     QVERIFY(prompts.asked.first().text.startsWith(QLatin1String("Can't start fake-editor to show the manual\r\n")));
     QVERIFY(prompts.asked.first().text.endsWith(QLatin1String("Vantor.txt")));

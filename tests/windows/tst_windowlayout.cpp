@@ -5,6 +5,7 @@
 // frame and the final size arrive only after the window is shown.
 
 #include "ui/main/commain.h"
+#include "ui/main/mainmenus.h"
 #include "common/programrig.h"
 #include "ui/console/console.h"
 #include "ui/boards/boards.h"
@@ -34,7 +35,7 @@ QRect outer(const QWidget *w)
 // rounding allowed); otherwise what is wrong.
 QString tilingFault(const ComMain &main)
 {
-    const QSize area = main.mdiArea()->viewport()->size();
+    const QSize area = qobject_cast<QMdiArea *>(main.centralWidget())->viewport()->size();
     const QRect f = outer(main.folder()), v = outer(main.vbar()), c = outer(main.console()),
                 h = outer(main.hbar()), b = outer(main.boards());
     const auto near = [](int a, int b) { return qAbs(a - b) <= 1; };
@@ -75,9 +76,9 @@ void settle(ComMain &main)
     QSize last;
     for (int i = 0; i < 20; ++i) {
         QTest::qWait(50);
-        if (main.mdiArea()->viewport()->size() == last && i > 3)
+        if (qobject_cast<QMdiArea *>(main.centralWidget())->viewport()->size() == last && i > 3)
             break;
-        last = main.mdiArea()->viewport()->size();
+        last = qobject_cast<QMdiArea *>(main.centralWidget())->viewport()->size();
     }
 }
 
@@ -141,11 +142,11 @@ void TestWindowLayout::resizeKeepsTheTiling()
     QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
     QTest::mouseMove(marker, marker->rect().center() + QPoint(30, -40));
     QTest::mouseRelease(marker, Qt::LeftButton, {}, marker->rect().center() + QPoint(30, -40));
-    const double share = double(r.main->folder()->width()) / r.main->mdiArea()->viewport()->width();
+    const double share = double(r.main->folder()->width()) / qobject_cast<QMdiArea *>(r.main->centralWidget())->viewport()->width();
     r.main->resize(r.main->size() + QSize(300, 200));
     settle(*r.main);
     QVERIFY2(tilingFault(*r.main).isEmpty(), qPrintable(tilingFault(*r.main)));
-    QVERIFY(qAbs(double(r.main->folder()->width()) / r.main->mdiArea()->viewport()->width() - share) < 0.01);
+    QVERIFY(qAbs(double(r.main->folder()->width()) / qobject_cast<QMdiArea *>(r.main->centralWidget())->viewport()->width() - share) < 0.01);
 }
 
 void TestWindowLayout::tallPictureLeavesTheConsoleItsMinimum_data()
@@ -167,7 +168,7 @@ void TestWindowLayout::tallPictureLeavesTheConsoleItsMinimum()
     settle(*r.main);
     QAction *item = nullptr;
     for (QAction *a : r.main->menus().MenuBoardType)
-        if (ComMain::caption(a) == board)
+        if (menuCaption(a) == board)
             item = a;
     QVERIFY(item);
     item->trigger();
@@ -214,7 +215,7 @@ void TestWindowLayout::onlyALeftClickOnTheEmptyBackgroundCounts()
         // The console's place laid bare, as while it is being moved.
         at = r.main->console()->geometry().center();
         r.main->console()->hide();
-        widget = r.main->mdiArea()->viewport();
+        widget = qobject_cast<QMdiArea *>(r.main->centralWidget())->viewport();
         QVERIFY(!widget->childAt(at));
     } else {
         widget = target == QLatin1String("console caption") ? static_cast<QWidget *>(r.main->console()->SendLabel)

@@ -94,7 +94,7 @@ void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFol
     // The window is on screen from here on. Each step below lets events
     // run, and the user may close the program meanwhile: the windows are
     // then gone and start-up ends there.
-    MenuViewRestore_Click();
+    m_windowLayout->restore();
     if (isUnloaded())
         return;
 
@@ -134,12 +134,10 @@ void ComMain::createChildWindows()
         [this] { return m_dialog && m_dialog->isVisible(); });
     connect(m_folder, &Folder::boardClicked, this, &ComMain::MenuBoardType_Click);
     connect(m_folder, &Folder::tipsWanted, this, &ComMain::GetHelpText);
-    connect(m_folder, &Folder::tipsViewWanted, this, &ComMain::MenuViewTips_Click);
-    connect(m_folder, &Folder::scriptViewWanted, this, &ComMain::MenuViewScript_Click);
     m_scriptFiles = new ScriptFiles(m_globals, m_prompts, *m_folder, *m_folder->scriptBox(), this);
     connect(m_scriptFiles, &ScriptFiles::showScriptRequested, this, [this] {
         m_folder->TabTop_Click(5);
-        MenuViewScript_Click();
+        m_windowLayout->showScript();
     });
     connect(m_scriptFiles, &ScriptFiles::loadingChanged, this, [this](bool loading) {
         for (QMenu *menu : {m_menus.MenuFile, m_menus.MenuInsert, m_menus.MenuBoard, m_menus.MenuSettings})
@@ -163,15 +161,6 @@ void ComMain::createChildWindows()
     m_windowLayout = new WindowLayout(*this, *m_mdiArea, m_globals, {m_folder, m_console, m_boards, m_hbar, m_vbar},
                                       {m_menus.MenuViewBoard, m_menus.MenuViewConsole, m_menus.MenuViewFolder, m_menus.MenuViewTips, m_menus.MenuViewScript},
                                       this);
-    WindowLayout *layout = m_windowLayout;
-    connect(m_hbar, &Hbar::dragged, layout,
-            [layout](double x0, double y0, double x, double y) { layout->moveBarsTo(x0, y0, x, y, BarSource::Hbar); });
-    connect(m_vbar, &Vbar::dragged, layout, &WindowLayout::moveBarsTo);
-    connect(m_hbar, &Hbar::dropped, layout, &WindowLayout::placeWindowsAtBars);
-    connect(m_vbar, &Vbar::dropped, layout, &WindowLayout::placeWindowsAtBars);
-    connect(layout, &WindowLayout::tipsWanted, this, &ComMain::GetHelpText);
-    connect(m_folder, &Folder::closed, layout, &WindowLayout::folderClosed);
-    connect(m_folder, &Folder::widthChanged, m_vbar, &ChildWindow::setLeft);
     connect(m_folder, &Folder::inputFocusWanted, m_console, &Console::focusInputBox);
     connect(m_folder, &Folder::selectionDragStarting, m_console, [this] { m_console->InputBox->setFocus(); });
     connectDownloads();
@@ -179,6 +168,8 @@ void ComMain::createChildWindows()
     connectConsole();
     connectBoards();
     connectDialog();
+    connectView();
+    connectHelp();
 }
 
 void ComMain::MDIForm_QueryUnload(bool &cancel)
@@ -260,20 +251,9 @@ void ComMain::MenuExit_Click()
     close();
 }
 
-void ComMain::WaitTicks(double n)
-{
-    m_scriptTicker->waitUnlessAborted(n, m_globals.AbortFlag);
-}
-
 bool ComMain::downloadBusy() const
 {
     return m_downloads && m_downloads->isBusy();
-}
-
-void ComMain::setDownloadBusy(bool busy)
-{
-    if (m_downloads)
-        m_downloads->setBusy(busy);
 }
 
 double ComMain::ScaleWidth() const

@@ -6,6 +6,7 @@
 #include "core/boards/boardtips.h"
 #include "ui/boards/boards.h"
 #include "ui/boards/boardselection.h"
+#include "ui/main/windowlayout.h"
 #include "ui/windows/folder.h"
 
 #include <QAction>
@@ -14,7 +15,6 @@ void ComMain::GetHelpText(const QString &tag)
 {
     const BoardTips tips = boardTips(tag, m_boards ? m_boards->Tag : QString(), m_globals.LineEnd);
     m_folder->setTips(tips.title, tips.text);
-    m_helpText = tips.text;
 }
 
 void ComMain::MenuBoardType_Click(int index)
@@ -32,22 +32,11 @@ void ComMain::connectBoards()
             m_menus.MenuBoardType[i]->setChecked(i == row);
     });
     connect(b, &BoardSelection::tipsWanted, this, &ComMain::GetHelpText);
-    connect(b, &BoardSelection::tipsViewWanted, this, &ComMain::MenuViewTips_Click);
+    connect(b, &BoardSelection::tipsViewWanted, m_windowLayout, &WindowLayout::showTips);
     connect(b, &BoardSelection::addressFrameWanted, this, &ComMain::MenuSettings140_Click);
     connect(b, &BoardSelection::comFrameWanted, this, &ComMain::MenuSettingsCom_Click);
     connect(b, &BoardSelection::settingsChanged, this, &ComMain::UpdateComInfo);
-    connect(b, &BoardSelection::windowsToPlace, this, &ComMain::placeWindowsAtBars);
-
-    connect(m_boards, &Boards::fitToPictureWanted, this, [this](double width, double height) {
-        Layout l = currentLayout();
-        fitBoardsToPicture(l, width, height);
-        applyLayout(l);
-    });
+    connect(b, &BoardSelection::windowsToPlace, m_windowLayout, &WindowLayout::placeWindowsAtBars);
     connect(m_boards, &Boards::tipsWanted, this, &ComMain::GetHelpText);
-    connect(m_boards, &Boards::closing, this, [this] { m_menus.MenuViewBoard->setChecked(false); });
-    connect(m_boards, &Boards::closed, this, [this] {
-        Layout l = currentLayout();
-        closeBoards(l);
-        applyLayout(l);
-    });
+
 }

@@ -5,17 +5,19 @@
 #include "ui/main/helpmenu.h"
 #include "ui/windows/manualviewer.h"
 
+#include <QAction>
+
 void ComMain::setManualViewer(std::unique_ptr<ManualViewer> viewer)
 {
     m_helpMenu->setManualViewer(std::move(viewer));
 }
 
-void ComMain::MenuHelpAbout_Click()
+void ComMain::connectHelp()
 {
-    m_helpMenu->showAbout();
-}
-
-void ComMain::MenuHelpFile_Click(int index)
-{
-    m_helpMenu->openManual(index == 0 ? HelpMenu::ManualFormat::Pdf : HelpMenu::ManualFormat::Text);
+    HelpMenu *help = m_helpMenu.get();
+    connect(m_menus.MenuHelpFile[0], &QAction::triggered, this,
+            [help] { help->openManual(HelpMenu::ManualFormat::Pdf); });
+    connect(m_menus.MenuHelpFile[1], &QAction::triggered, this,
+            [help] { help->openManual(HelpMenu::ManualFormat::Text); });
+    connect(m_menus.MenuHelpAbout, &QAction::triggered, this, [help] { help->showAbout(); });
 }

@@ -30,7 +30,7 @@ void ComMain::MenuInsertText_Click(int index)
     setup.address = cs.addrText();
 
     const ControlText control =
-        programControlText(index, caption(m_menus.MenuInsertText[index]), m_globals.CurrentBoardTag, setup);
+        programControlText(index, menuCaption(m_menus.MenuInsertText[index]), m_globals.CurrentBoardTag, setup);
     if (control.text.isEmpty())
         return;
 

@@ -173,27 +173,9 @@ void ComMain::connectMenus()
     });
     connect(m_menus.MenuSettingsAutoBaud, &QAction::triggered, this, &ComMain::MenuSettingsAutoBaud_Click);
 
-    // View items carry check marks that their handlers set themselves.
-    const std::pair<QAction *, void (ComMain::*)()> viewItems[] = {
-        {m_menus.MenuViewBoard, &ComMain::MenuViewBoard_Click},
-        {m_menus.MenuViewConsole, &ComMain::MenuViewConsole_Click},
-        {m_menus.MenuViewFolder, &ComMain::MenuViewFolder_Click},
-    };
-    for (const auto &[item, handler] : viewItems) {
-        connect(item, &QAction::triggered, this, [this, item, handler](bool checked) {
-            item->setChecked(!checked);
-            (this->*handler)();
-        });
-    }
-    connect(m_menus.MenuViewTips, &QAction::triggered, this, &ComMain::MenuViewTips_Click);
-    connect(m_menus.MenuViewScript, &QAction::triggered, this, &ComMain::MenuViewScript_Click);
-    connect(m_menus.MenuViewRestore, &QAction::triggered, this, &ComMain::MenuViewRestore_Click);
     connect(m_menus.MenuViewClearSend, &QAction::triggered, this, &ComMain::MenuViewClearSend_Click);
     connect(m_menus.MenuViewClearReceive, &QAction::triggered, this, &ComMain::MenuViewClearReceive_Click);
 
-    connect(m_menus.MenuHelpFile[0], &QAction::triggered, this, [this] { MenuHelpFile_Click(0); });
-    connect(m_menus.MenuHelpFile[1], &QAction::triggered, this, [this] { MenuHelpFile_Click(1); });
-    connect(m_menus.MenuHelpAbout, &QAction::triggered, this, &ComMain::MenuHelpAbout_Click);
 }
 
 void ComMain::MenuFile_Click()
@@ -318,7 +300,7 @@ void ComMain::buildInsertItems()
     }
 }
 
-QString ComMain::caption(const QAction *item)
+QString menuCaption(const QAction *item)
 {
     return item->isSeparator() ? QStringLiteral("-") : item->text();
 }

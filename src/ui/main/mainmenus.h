@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 class QAction;
 class QMenu;
@@ -47,3 +48,6 @@ struct MainMenus
     QList<QAction *> MenuHelpFile;
     QAction *MenuHelpAbout = nullptr;
 };
+
+// A menu item's caption; "-" for a separator line.
+QString menuCaption(const QAction *item);
