@@ -3,6 +3,8 @@
 
 #include "ui/main/commain.h"
 
+#include "core/program/menustates.h"
+
 #include "ui/console/console.h"
 #include "ui/console/consolebox.h"
 #include "ui/settings/dialog.h"
@@ -180,32 +182,33 @@ void ComMain::connectMenus()
 
 void ComMain::MenuFile_Click()
 {
-    const bool downloading = downloadBusy();
-    const QString script = m_folder->scriptText();
-    const bool hasScript = !downloading && !script.isEmpty();
-    m_menus.MenuFileOpen->setEnabled(!downloading);
-    m_menus.MenuFileNew->setEnabled(!downloading);
+    const FileMenuItems items = fileMenuItems(downloadBusy(), m_folder->scriptText().isEmpty(),
+                                              m_folder->scriptBox()->textCursor().hasSelection());
+    m_menus.MenuFileOpen->setEnabled(items.open);
+    m_menus.MenuFileNew->setEnabled(items.newScript);
     for (QAction *item : m_menus.MenuFileSave)
-        item->setEnabled(hasScript);
-    m_menus.MenuFileSend[0]->setEnabled(hasScript);
-    m_menus.MenuFileSend[1]->setEnabled(hasScript && m_folder->scriptBox()->textCursor().hasSelection());
+        item->setEnabled(items.save);
+    m_menus.MenuFileSend[0]->setEnabled(items.send);
+    m_menus.MenuFileSend[1]->setEnabled(items.sendSelection);
 }
 
 void ComMain::MenuInsert_Click()
 {
-    const bool editing = m_folder->isVisible() && m_folder->scriptBox()->isVisible();
+    // Program controls go into the script box: only while it is on show.
+    const bool enabled = m_folder->isVisible() && m_folder->scriptBox()->isVisible();
     for (int i = 1; i <= m_globals.InsertItemCount && i < m_menus.MenuInsertText.size(); ++i) {
         if (!m_menus.MenuInsertText[i]->isSeparator())
-            m_menus.MenuInsertText[i]->setEnabled(editing);
+            m_menus.MenuInsertText[i]->setEnabled(enabled);
     }
 }
 
 void ComMain::MenuSettings_Click()
 {
-    const bool writing = m_console->isWriting();
-    m_menus.MenuSettingsCom->setEnabled(!writing);
-    m_menus.MenuSettings140->setEnabled(!writing);
-    m_menus.MenuSettingsAutoBaud->setEnabled(!writing);
+    // The items that change the port wait while a write is under way.
+    const bool enabled = !m_console->isWriting();
+    m_menus.MenuSettingsCom->setEnabled(enabled);
+    m_menus.MenuSettings140->setEnabled(enabled);
+    m_menus.MenuSettingsAutoBaud->setEnabled(enabled);
 }
 
 void ComMain::MenuSettings140_Click()
