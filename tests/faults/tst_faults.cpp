@@ -2,6 +2,7 @@
 // the middle of work, and a flood of received bytes during a download.
 
 #include "ui/main/commain.h"
+#include "common/controls.h"
 #include "common/programrig.h"
 #include "ui/console/console.h"
 #include "ui/console/consolebox.h"
@@ -109,7 +110,7 @@ void TestFaults::floodDuringDownload()
         }
     });
     // The window answers Esc during the flood: the download stops.
-    QTimer::singleShot(1500, r.console, [&] { QTest::keyClick(r.console->InputBox, Qt::Key_Escape); });
+    QTimer::singleShot(1500, r.console, [&] { QTest::keyClick(control<QLineEdit>(r.console, "inputLine"), Qt::Key_Escape); });
     QElapsedTimer clock;
     clock.start();
     r.main->MenuFileSend_Click(0);

@@ -173,7 +173,7 @@ void ComMain::createChildWindows()
     connect(m_folder, &Folder::closed, layout, &WindowLayout::folderClosed);
     connect(m_folder, &Folder::widthChanged, m_vbar, &ChildWindow::setLeft);
     connect(m_folder, &Folder::inputFocusWanted, m_console, &Console::focusInputBox);
-    connect(m_folder, &Folder::selectionDragStarting, m_console, [this] { m_console->InputBox->setFocus(); });
+    connect(m_folder, &Folder::selectionDragStarting, m_console, &Console::awaitSelectionDrop);
     connectDownloads();
     connect(m_downloads, &DownloadController::busyChanged, m_folder, &Folder::setDownloadRunning);
     connectConsole();
