@@ -11,6 +11,7 @@
 
 #include "ui/main/commain.h"
 #include "ui/main/ticktimer.h"
+#include "common/controls.h"
 #include "common/dialoganswerer.h"
 #include "common/menus.h"
 #include "common/pty.h"
@@ -306,12 +307,13 @@ std::vector<double> typingLatency(ComMain &main, int count)
     console->CloseCom();
     console->WriteComPort(QString());
     WireReader reader(pty.masterFd());
+    QLineEdit *input = control<QLineEdit>(console, "inputLine");
     std::vector<double> ms;
     for (int i = 0; i < count; ++i) {
-        QTest::keyClicks(console->InputBox, QStringLiteral("x"));
+        QTest::keyClicks(input, QStringLiteral("x"));
         const qint64 before = reader.bytes();
         const auto pressed = Clock::now();
-        QTest::keyClick(console->InputBox, Qt::Key_Return);
+        QTest::keyClick(input, Qt::Key_Return);
         QElapsedTimer wait;
         wait.start();
         while (reader.bytes() <= before && wait.elapsed() < 2000)

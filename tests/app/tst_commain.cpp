@@ -186,7 +186,7 @@ void TestComMain::startUpState()
     QCOMPARE(g.StartBoard, 0);
     QCOMPARE(g.CurrentImageIndex, 0);
     QVERIFY(g.CurrentBoardTag.isEmpty());
-    QCOMPARE(s.main->folder()->LastTab, 5);
+    QVERIFY(s.main->folder()->isHelpTabUp());
     QVERIFY(!s.main->menus().MenuViewTips->isEnabled());
     QVERIFY(s.main->menus().MenuViewScript->isEnabled());
     QVERIFY(!s.main->scriptTicker()->isEnabled());

@@ -159,9 +159,9 @@ void TestBoardSelection::applyRow()
     QCOMPARE(r.g().CurrentImageIndex, row);
     QCOMPARE(r.main->boardSelection()->openedBoardIndex(), row);
     QVERIFY(!r.main->console()->isPortOpen());
-    QCOMPARE(r.main->folder()->LastTab, 5);
-    QVERIFY(r.main->folder()->HelpText->isVisibleTo(r.main->folder()));
-    QVERIFY(r.main->console()->InputBox->toolTip().startsWith(QStringLiteral(" VQ") + tag + QStringLiteral(" - Com1@")));
+    QVERIFY(r.main->folder()->isHelpTabUp());
+    QVERIFY(control<QPlainTextEdit>(r.main->folder(), "tipsText")->isVisibleTo(r.main->folder()));
+    QVERIFY(control<QLineEdit>(r.main->console(), "inputLine")->toolTip().startsWith(QStringLiteral(" VQ") + tag + QStringLiteral(" - Com1@")));
     QVERIFY(r.main->menus().MenuSettingsCR->isChecked());
     QVERIFY(r.g().AtLineStart);
 }
@@ -191,8 +191,8 @@ void TestBoardSelection::customKeepsUserChoicesAndPicture()
     QCOMPARE(r.g().CurrentBoardTag, QStringLiteral("Custom"));
     QCOMPARE(r.main->boards()->Tag, QStringLiteral("370"));
     QCOMPARE(r.g().CurrentImageIndex, 2);
-    QCOMPARE(r.main->console()->InputBox->toolTip(), QStringLiteral(" Custom - Com3@9600,E,8,2 "));
-    QCOMPARE(r.main->folder()->HelpTitle->text(), QStringLiteral("Custom Board"));
+    QCOMPARE(control<QLineEdit>(r.main->console(), "inputLine")->toolTip(), QStringLiteral(" Custom - Com3@9600,E,8,2 "));
+    QCOMPARE(r.main->folder()->tipsTitle(), QStringLiteral("Custom Board"));
 }
 
 void TestBoardSelection::duringDownload_data()
@@ -297,7 +297,7 @@ void TestBoardSelection::cancelKeepsPreviousBoardShown()
         r.main->menus().MenuBoardType[row]->trigger();
     QCOMPARE(r.checkedItem(), checked);
     const QString tipsBefore = tipsText(r.main->folder());
-    QCOMPARE(r.main->folder()->HelpTitle->text(), title);
+    QCOMPARE(r.main->folder()->tipsTitle(), title);
     r.main->console()->WriteComPort(QString());
     QVERIFY(r.main->console()->isPortOpen());
     const QStringList settingsBefore = r.settings();
@@ -320,10 +320,10 @@ void TestBoardSelection::cancelKeepsPreviousBoardShown()
     QVERIFY(r.main->boards()->BdPix[2]->isVisibleTo(r.main->boards()));
     QVERIFY(!r.main->boards()->StartLabel->isVisibleTo(r.main->boards()));
     // Its tips, not the script, in the Help tab.
-    QCOMPARE(r.main->folder()->HelpTitle->text(), title);
+    QCOMPARE(r.main->folder()->tipsTitle(), title);
     QCOMPARE(tipsText(r.main->folder()), tipsBefore);
-    QVERIFY(r.main->folder()->HelpText->isVisibleTo(r.main->folder()));
-    QVERIFY(!r.main->folder()->ScriptText->isVisibleTo(r.main->folder()));
+    QVERIFY(control<QPlainTextEdit>(r.main->folder(), "tipsText")->isVisibleTo(r.main->folder()));
+    QVERIFY(!r.main->folder()->scriptBox()->isVisibleTo(r.main->folder()));
     QCOMPARE(r.settings(), settingsBefore);
     QVERIFY(r.main->console()->isPortOpen());
 }
@@ -343,12 +343,14 @@ void TestBoardSelection::okWhilePortOpenAppliesAndCloses()
 void TestBoardSelection::folderThumbnailChoosesBoard()
 {
     Rig r;
-    r.main->folder()->BdImage[13]->clicked();
+    // The board sits on the Stp2 tab: the user brings that up, then clicks it.
+    QTest::mouseClick(control<ClickLabel>(r.main->folder(), "tabCaption1"), Qt::LeftButton);
+    QTest::mouseClick(control<BoardPicture>(r.main->folder(), "boardThumbnail13"), Qt::LeftButton);
     QCOMPARE(r.checkedItem(), 13);
     QCOMPARE(r.g().CurrentBoardTag, QStringLiteral("630/140"));
     QVERIFY(r.main->folder()->isBoardMarked(13));
-    QCOMPARE(r.main->folder()->BdLabel[13]->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    QCOMPARE(r.main->folder()->BdLabel[12]->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    QCOMPARE(control<QLabel>(r.main->folder(), "boardName13")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(control<QLabel>(r.main->folder(), "boardName12")->palette().color(QPalette::WindowText), QColor(0, 0, 0));
 }
 
 void TestBoardSelection::startInstructionsWrap_data()

@@ -32,6 +32,7 @@ namespace {
 struct Rig : ProgramRig
 {
     Console *console = ProgramRig::console();
+    QLineEdit *input = control<QLineEdit>(console, "inputLine");
     QString sent() const { return console->transmitText(); }
     QString shown() const { return console->receiveText(); }
 };
@@ -149,7 +150,7 @@ void TestConsole::statusLine()
         QTRY_VERIFY(!r.dialog()->isVisible());
     };
     QCOMPARE(control<QLabel>(r.console, "statusLine")->text(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
-    QCOMPARE(r.console->InputBox->toolTip(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
+    QCOMPARE(r.input->toolTip(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
     QCOMPARE(r.console->portState(), Console::PortState::Closed);
     QCOMPARE(r.console->sendLightColor(), StatusLight::Closed);
 
@@ -165,7 +166,7 @@ void TestConsole::statusLine()
     r.cs().setDtrValue(1);
     r.cs().setAddrIndex(0);
     confirmSettings();
-    QCOMPARE(r.console->InputBox->toolTip(), QStringLiteral(" Custom - Com1@2400,N,8,1 Adaptive CTS/RTS DTR/DSR "));
+    QCOMPARE(r.input->toolTip(), QStringLiteral(" Custom - Com1@2400,N,8,1 Adaptive CTS/RTS DTR/DSR "));
     r.cs().setCtsValue(2); // greyed is off
     confirmSettings();
     QVERIFY(!control<QLabel>(r.console, "statusLine")->text().contains(QLatin1String("CTS")));
@@ -235,10 +236,10 @@ void TestConsole::typedKeys()
     Rig r;
     QVERIFY(r.main->comSettings().selectAddress(address));
     r.cs().setAutoCR(autoCr);
-    type(r.console->InputBox, keys);
+    type(r.input, keys);
     QCOMPARE(r.pty->read(int(wire.size())), wire);
     QTEST(r.sent(), "echo");
-    QVERIFY(r.console->InputBox->text().isEmpty());
+    QVERIFY(r.input->text().isEmpty());
     QCOMPARE(r.console->sendLightColor(), StatusLight::Green);
     QCOMPARE(r.console->portState(), Console::PortState::Idle);
 }
@@ -248,9 +249,9 @@ void TestConsole::escSetsAbortAndKeysClearIt()
     Rig r;
     QTest::keyClick(control<ConsoleBox>(r.console, "receiveWindow"), Qt::Key_Escape);
     QVERIFY(r.main->globals().AbortFlag);
-    QTest::keyClick(r.console->InputBox, Qt::Key_Escape);
+    QTest::keyClick(r.input, Qt::Key_Escape);
     QVERIFY(r.main->globals().AbortFlag);
-    QTest::keyClicks(r.console->InputBox, QStringLiteral("a"));
+    QTest::keyClicks(r.input, QStringLiteral("a"));
     QVERIFY(!r.main->globals().AbortFlag);
 }
 
@@ -269,16 +270,16 @@ void TestConsole::typingDuringCharacterSendStays()
     Rig r;
     r.cs().setXmtDelay(QStringLiteral(" 5"));
     const QString line = QStringLiteral("0123456789abcdefghij");
-    QTimer::singleShot(40, r.console, [&] { QTest::keyClicks(r.console->InputBox, QStringLiteral("next")); });
+    QTimer::singleShot(40, r.console, [&] { QTest::keyClicks(r.input, QStringLiteral("next")); });
     if (scriptLine) {
         r.main->folder()->setScriptText(line + QStringLiteral("\r\n"));
         chooseMenuItem(r.main->menus().MenuFileSend[0]);
     } else {
-        type(r.console->InputBox, line + QStringLiteral("<Enter>"));
+        type(r.input, line + QStringLiteral("<Enter>"));
     }
     QCOMPARE(r.pty->read(21), line.toLatin1() + '\r');
-    QCOMPARE(r.console->InputBox->text(), QStringLiteral("next"));
-    type(r.console->InputBox, QStringLiteral("<Enter>"));
+    QCOMPARE(r.input->text(), QStringLiteral("next"));
+    type(r.input, QStringLiteral("<Enter>"));
     QCOMPARE(r.pty->read(5), QByteArray("next\r"));
 }
 
@@ -465,7 +466,7 @@ void TestConsole::transmitOff()
 {
     Rig r;
     r.cs().setBuffOut(QStringLiteral("OFF"));
-    type(r.console->InputBox, QStringLiteral("AB<Enter>"));
+    type(r.input, QStringLiteral("AB<Enter>"));
     QVERIFY(!r.console->isPortOpen());
     QCOMPARE(r.console->sendLightColor(), StatusLight::Closed);
     QCOMPARE(r.pty->drain(100), QByteArray());
@@ -500,7 +501,7 @@ void TestConsole::busyPortIsReported()
     other.setPortName(r.pty->slavePath());
     QVERIFY(other.open(QIODevice::ReadWrite));
 
-    type(r.console->InputBox, QStringLiteral("AB<Enter>"));
+    type(r.input, QStringLiteral("AB<Enter>"));
     QCOMPARE(r.prompts.asked.size(), 1);
     const ScriptedPrompts::Asked &asked = r.prompts.asked.first();
     QCOMPARE(asked.title, QStringLiteral("Com Error"));
@@ -520,7 +521,7 @@ void TestConsole::missingPortIsReported()
 {
     Rig r;
     qputenv("VANTOR_COM1", "/dev/vantor-no-such-device");
-    type(r.console->InputBox, QStringLiteral("AB<Enter>"));
+    type(r.input, QStringLiteral("AB<Enter>"));
     QCOMPARE(r.prompts.titles(), QStringList{"Com Error"});
     QCOMPARE(r.prompts.asked.first().text,
              QStringLiteral("Can Not Open COM1.\r\nPort does Not Exist.\r\nDevice: /dev/vantor-no-such-device"));

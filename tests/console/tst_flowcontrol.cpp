@@ -6,6 +6,7 @@
 #include "ui/script/downloadcontroller.h"
 #include "common/pacedchip.h"
 #include "common/menus.h"
+#include "common/controls.h"
 #include "common/programrig.h"
 #include "ui/console/console.h"
 #include "ui/console/consolebox.h"
@@ -31,6 +32,7 @@ constexpr int WaitMs = 20000;
 struct Rig : ProgramRig
 {
     Console *console = ProgramRig::console();
+    QLineEdit *input = control<QLineEdit>(console, "inputLine");
 
     void load(const QByteArray &script)
     {
@@ -166,7 +168,7 @@ void TestFlowControl::escDuringWaitForRoomLeavesNothingBehind()
             return;
         watch.stop();
         sinceEsc.start();
-        QTest::keyClick(r.console->InputBox, Qt::Key_Escape);
+        QTest::keyClick(r.input, Qt::Key_Escape);
     });
     watch.start();
     chooseMenuItem(r.main->menus().MenuFileSend[0]);
@@ -174,11 +176,11 @@ void TestFlowControl::escDuringWaitForRoomLeavesNothingBehind()
     QVERIFY2(heldBack > 0, "the download was not waiting for the chip");
     QVERIFY2(stoppedAfter < 1000, qPrintable(QString::number(stoppedAfter)));
     QVERIFY(!r.main->downloads()->isBusy());
-    QCOMPARE(r.console->InputBox->text(), QString());
+    QCOMPARE(r.input->text(), QString());
 
     chip.setStalled(false);
-    QTest::keyClicks(r.console->InputBox, QStringLiteral("next"));
-    QTest::keyClick(r.console->InputBox, Qt::Key_Return);
+    QTest::keyClicks(r.input, QStringLiteral("next"));
+    QTest::keyClick(r.input, Qt::Key_Return);
     QElapsedTimer clock;
     clock.start();
     while (!chip.received().endsWith("next\r") && clock.elapsed() < WaitMs)
@@ -231,7 +233,7 @@ void TestFlowControl::everyWaitCanBeStopped()
         if (byClose)
             r.main->close();
         else
-            QTest::keyClick(r.console->InputBox, Qt::Key_Escape);
+            QTest::keyClick(r.input, Qt::Key_Escape);
     });
     chooseMenuItem(r.main->menus().MenuFileSend[0]);
     const qint64 stoppedAfter = sinceStop.elapsed();
@@ -270,8 +272,8 @@ void TestFlowControl::deviceGoneWhileIdle()
 
     // Plugged in again: the next line opens it.
     r.replaceDevice();
-    QTest::keyClicks(r.console->InputBox, QStringLiteral("back"));
-    QTest::keyClick(r.console->InputBox, Qt::Key_Return);
+    QTest::keyClicks(r.input, QStringLiteral("back"));
+    QTest::keyClick(r.input, Qt::Key_Return);
     QVERIFY(r.console->isPortOpen());
     QCOMPARE(r.pty->read(5), QByteArray("back\r"));
 }
@@ -309,7 +311,7 @@ void TestFlowControl::deviceGoneWhileWriting()
     QVERIFY(!sent.contains(QLatin1String("after")));
     QVERIFY(r.shown().contains(QLatin1String("--<Device gone: port closed>--")));
     QCOMPARE(r.prompts.titles(), QStringList{QStringLiteral("Com Error")});
-    QVERIFY(r.console->InputBox->text().isEmpty());
+    QVERIFY(r.input->text().isEmpty());
 }
 
 QTEST_MAIN(TestFlowControl)

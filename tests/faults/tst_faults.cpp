@@ -3,6 +3,7 @@
 
 #include "ui/main/commain.h"
 #include "ui/script/downloadcontroller.h"
+#include "common/controls.h"
 #include "common/programrig.h"
 #include "common/menus.h"
 #include "ui/console/console.h"
@@ -111,7 +112,7 @@ void TestFaults::floodDuringDownload()
         }
     });
     // The window answers Esc during the flood: the download stops.
-    QTimer::singleShot(1500, r.console, [&] { QTest::keyClick(r.console->InputBox, Qt::Key_Escape); });
+    QTimer::singleShot(1500, r.console, [&] { QTest::keyClick(control<QLineEdit>(r.console, "inputLine"), Qt::Key_Escape); });
     QElapsedTimer clock;
     clock.start();
     chooseMenuItem(r.main->menus().MenuFileSend[0]);

@@ -120,7 +120,7 @@ void TestDownload::escDuringLineWaitEndsDownload()
 {
     Rig r;
     r.load("A\r\n--<DELAY>30\r\nB\r\n");
-    QTimer::singleShot(400, r.main.get(), [&] { QTest::keyClick(r.main->console()->InputBox, Qt::Key_Escape); });
+    QTimer::singleShot(400, r.main.get(), [&] { QTest::keyClick(control<QLineEdit>(r.main->console(), "inputLine"), Qt::Key_Escape); });
     chooseMenuItem(r.main->menus().MenuFileSend[0]);
     QCOMPARE(r.pty->drain(200), QByteArray("A\r"));
     QVERIFY(!r.main->downloads()->isBusy());
@@ -131,7 +131,7 @@ void TestDownload::escStopsEndlessJumpLoop()
 {
     Rig r;
     r.load("--<MARKER><A>\r\n--<NOTES>round\r\n--<JUMP><A>\r\n");
-    QTimer::singleShot(300, r.main.get(), [&] { QTest::keyClick(r.main->console()->InputBox, Qt::Key_Escape); });
+    QTimer::singleShot(300, r.main.get(), [&] { QTest::keyClick(control<QLineEdit>(r.main->console(), "inputLine"), Qt::Key_Escape); });
     chooseMenuItem(r.main->menus().MenuFileSend[0]);
     QVERIFY(!r.main->downloads()->isBusy());
 }

@@ -1,5 +1,6 @@
 #include "ui/main/commain.h"
 #include "ui/script/downloadcontroller.h"
+#include "common/controls.h"
 #include "common/programrig.h"
 #include "common/menus.h"
 #include "ui/console/console.h"
@@ -792,10 +793,10 @@ void TestScriptFiles::droppedScriptNotOpenedRunsNothing()
     if (droppedOn == QLatin1String("input line")) {
         // As a drag from a file manager arrives: it enters, then drops.
         QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(r.console()->InputBox, &enter);
+        QCoreApplication::sendEvent(control<QLineEdit>(r.console(), "inputLine"), &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(4, 4), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(r.console()->InputBox, &drop);
+        QCoreApplication::sendEvent(control<QLineEdit>(r.console(), "inputLine"), &drop);
         QVERIFY(drop.isAccepted());
     } else {
         Qt::DropAction effect = Qt::CopyAction;

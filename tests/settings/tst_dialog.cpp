@@ -869,10 +869,10 @@ void TestDialog::menuStates()
     if (state != QLatin1String("empty"))
         folder->setScriptText(QStringLiteral("W00AB\r\nW00CD\r\n"));
     if (state == QLatin1String("selection") || state == QLatin1String("download") || state == QLatin1String("write")) {
-        QTextCursor c = folder->ScriptText->textCursor();
+        QTextCursor c = folder->scriptBox()->textCursor();
         c.setPosition(0);
         c.setPosition(1, QTextCursor::KeepAnchor);
-        folder->ScriptText->setTextCursor(c);
+        folder->scriptBox()->setTextCursor(c);
     }
     if (state == QLatin1String("download"))
         r.main->downloads()->setBusy(true);

@@ -1,4 +1,5 @@
 #include "ui/main/commain.h"
+#include "common/controls.h"
 #include "common/programrig.h"
 #include "common/controls.h"
 #include "common/menus.h"
@@ -50,8 +51,18 @@ struct Rig : ProgramRig
     ClickLabel *tab(int i) const { return control<ClickLabel>(QStringLiteral("tabCaption%1").arg(i)); }
     QWidget *tabPage(int i) const { return control(QStringLiteral("tabPage%1").arg(i)); }
     QWidget *scriptCaption() const { return control(QStringLiteral("scriptFileCaption")); }
-    bool showingScript() const { return f->scriptBox()->isVisibleTo(f) && !f->HelpText->isVisibleTo(f); }
-    bool showingTips() const { return f->HelpText->isVisibleTo(f) && !f->scriptBox()->isVisibleTo(f); }
+    QPlainTextEdit *tipsText() const { return control<QPlainTextEdit>(QStringLiteral("tipsText")); }
+    // A board's thumbnail and name, by catalogue row.
+    BoardPicture *thumbnail(int row) const { return control<BoardPicture>(QStringLiteral("boardThumbnail%1").arg(row)); }
+    QLabel *boardName(int row) const { return control<QLabel>(QStringLiteral("boardName%1").arg(row)); }
+    bool showingScript() const { return f->scriptBox()->isVisibleTo(f) && !tipsText()->isVisibleTo(f); }
+    bool showingTips() const { return tipsText()->isVisibleTo(f) && !f->scriptBox()->isVisibleTo(f); }
+    // A click on the Help tab's content: on the tips title, or on the script's
+    // caption when the script shows.
+    void clickHelpContent() const
+    {
+        QTest::mouseClick(showingScript() ? scriptCaption() : control(QStringLiteral("tipsTitle")), Qt::LeftButton);
+    }
 };
 
 } // namespace
@@ -70,6 +81,8 @@ private slots:
     void minimumHeight();
     void escSetsAbort();
     void tipsNeverKeepFocus();
+    void selectionDragFocusesInputLine_data();
+    void selectionDragFocusesInputLine();
     void closingOnlyHides();
     void scriptBoxRefusesWhatAFileCannotHold_data();
     void scriptBoxRefusesWhatAFileCannotHold();
@@ -88,26 +101,27 @@ void TestFolder::tabs()
     for (int i = 0; i < 6; ++i) {
         QCOMPARE(r.control(QStringLiteral("tabShape%1").arg(i))->palette().color(QPalette::Window), colours[i]);
         QTest::mouseClick(r.tab(i), Qt::LeftButton);
-        QCOMPARE(r.f->LastTab, i);
+        QCOMPARE(r.f->isHelpTabUp(), i == 5);
         QCOMPARE(r.control(QStringLiteral("tabUnderline"))->palette().color(QPalette::Window), colours[i]);
         for (int j = 0; j < 6; ++j)
             QCOMPARE(r.tabPage(j)->isVisibleTo(r.f), i == j);
     }
     // Each board sits on the tab of its family.
-    QCOMPARE(r.f->BdImage[16]->parentWidget(), r.tabPage(0));
-    QCOMPARE(r.f->BdImage[12]->parentWidget(), r.tabPage(1));
-    QCOMPARE(r.f->BdImage[2]->parentWidget(), r.tabPage(2));
-    QCOMPARE(r.f->BdImage[7]->parentWidget(), r.tabPage(3));
-    QCOMPARE(r.f->BdImage[0]->parentWidget(), r.tabPage(4));
-    QCOMPARE(r.f->BdImage[10]->parentWidget(), r.tabPage(4));
-    QVERIFY(!r.f->BdImage[1]); // separators have no thumbnail
-    QCOMPARE(r.f->BdLabel[10]->text(), QStringLiteral("VQB140 with VQ140"));
+    QCOMPARE(r.thumbnail(16)->parentWidget(), r.tabPage(0));
+    QCOMPARE(r.thumbnail(12)->parentWidget(), r.tabPage(1));
+    QCOMPARE(r.thumbnail(2)->parentWidget(), r.tabPage(2));
+    QCOMPARE(r.thumbnail(7)->parentWidget(), r.tabPage(3));
+    QCOMPARE(r.thumbnail(0)->parentWidget(), r.tabPage(4));
+    QCOMPARE(r.thumbnail(10)->parentWidget(), r.tabPage(4));
+    // separators have no thumbnail
+    QVERIFY(!r.f->findChild<BoardPicture *>(QStringLiteral("boardThumbnail1")));
+    QCOMPARE(r.boardName(10)->text(), QStringLiteral("VQB140 with VQ140"));
 }
 
 void TestFolder::opensOnHelpWithGeneralTips()
 {
     Rig r;
-    QCOMPARE(r.f->LastTab, 5);
+    QVERIFY(r.f->isHelpTabUp());
     QVERIFY(r.showingTips());
     QCOMPARE(r.f->tipsTitle(), QStringLiteral("Vantor Utility"));
     QVERIFY(tipsText(r.main->folder()).startsWith(QLatin1String("\nNo Board is selected.")));
@@ -127,13 +141,13 @@ void TestFolder::helpTabToggles()
     QVERIFY(r.showingTips());
 
     // A click in the tips area does the same.
-    QTest::mouseClick(r.f->HelpText->viewport(), Qt::LeftButton);
+    QTest::mouseClick(r.tipsText()->viewport(), Qt::LeftButton);
     QVERIFY(r.showingScript());
     QTest::mouseClick(r.scriptCaption(), Qt::LeftButton);
     QVERIFY(r.showingTips());
     // A double click counts as click and double click: two switches. The
     // events come as the window system sends them.
-    QWidget *area = r.f->HelpText->viewport();
+    QWidget *area = r.tipsText()->viewport();
     const QPointF at = QPointF(area->rect().center());
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
                                     QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
@@ -173,7 +187,7 @@ void TestFolder::oneClickOneSwitch()
         r.main->menus().MenuViewScript->trigger();
     QCOMPARE(r.showingScript(), fromScript);
     QWidget *widget = target == QLatin1String("tips title") ? r.control(QStringLiteral("tipsTitle"))
-        : target == QLatin1String("tips text")              ? r.f->HelpText->viewport()
+        : target == QLatin1String("tips text")              ? r.tipsText()->viewport()
                                                             : r.scriptCaption();
     QVERIFY(widget->isVisible());
     QTest::mouseClick(widget, button, {}, widget->rect().center());
@@ -188,12 +202,12 @@ void TestFolder::customCyclesThroughThreeStates()
     chooseMenuItem(r.main->menus().MenuBoardType[0]);
     QCOMPARE(r.f->tipsTitle(), QStringLiteral("Custom Board"));
     QVERIFY(r.showingTips());
-    r.f->ClickHelpTab();
+    r.clickHelpContent();
     QCOMPARE(r.f->tipsTitle(), QStringLiteral("VQB021 with VQ370"));
     QVERIFY(r.showingTips());
-    r.f->ClickHelpTab();
+    r.clickHelpContent();
     QVERIFY(r.showingScript());
-    r.f->ClickHelpTab();
+    r.clickHelpContent();
     QVERIFY(r.showingTips());
     QCOMPARE(r.f->tipsTitle(), QStringLiteral("Custom Board"));
 }
@@ -206,17 +220,17 @@ void TestFolder::thumbnailsSpreadAndScale()
     QVERIFY(W > 0);
     // The widest picture fills 85 % of the width; the others keep their share.
     QCOMPARE(r.main->globals().MaxImageWidth, 495);
-    QCOMPARE(qRound(twWidth(r.f->BdImage[7]) / 15), qRound(0.85 * W / 15));
-    QCOMPARE(qRound(twWidth(r.f->BdImage[2]) / 15), qRound(477.0 / 495 * 0.85 * W / 15));
-    QCOMPARE(qRound(twHeight(r.f->BdImage[2]) / 15), qRound(477.0 / 495 * 0.85 * W * 171 / 477 / 15));
+    QCOMPARE(qRound(twWidth(r.thumbnail(7)) / 15), qRound(0.85 * W / 15));
+    QCOMPARE(qRound(twWidth(r.thumbnail(2)) / 15), qRound(477.0 / 495 * 0.85 * W / 15));
+    QCOMPARE(qRound(twHeight(r.thumbnail(2)) / 15), qRound(477.0 / 495 * 0.85 * W * 171 / 477 / 15));
     // The four boards of the Step tab are spread evenly from top to bottom.
     const int rows[] = {16, 17, 18, 19};
     QList<double> gaps;
     double y = 0;
     for (int row : rows) {
-        gaps.append(twTop(r.f->BdLabel[row]) - y);
-        QCOMPARE(qRound(twTop(r.f->BdImage[row])), qRound(twTop(r.f->BdLabel[row]) + twHeight(r.f->BdLabel[row]) + 30));
-        y = twTop(r.f->BdImage[row]) + twHeight(r.f->BdImage[row]);
+        gaps.append(twTop(r.boardName(row)) - y);
+        QCOMPARE(qRound(twTop(r.thumbnail(row))), qRound(twTop(r.boardName(row)) + twHeight(r.boardName(row)) + 30));
+        y = twTop(r.thumbnail(row)) + twHeight(r.thumbnail(row));
     }
     for (double gap : gaps)
         QVERIFY2(qAbs(gap - gaps.first()) <= 30, qPrintable(QString::number(gap)));
@@ -240,8 +254,56 @@ void TestFolder::tipsNeverKeepFocus()
 {
     Rig r;
     r.main->activateWindow();
-    r.f->HelpText->setFocus();
-    QTRY_VERIFY(r.main->console()->InputBox->hasFocus());
+    r.tipsText()->setFocus();
+    QTRY_VERIFY(control<QLineEdit>(r.main->console(), "inputLine")->hasFocus());
+}
+
+// Ctrl with the right button drags the script's selection to the console's
+// input line, which takes the keyboard focus for the drop. Ctrl with the left
+// button drags the whole script and moves no focus; with nothing selected,
+// the right button starts no drag.
+void TestFolder::selectionDragFocusesInputLine_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("inputFocused");
+    QTest::newRow("selection, right button") << Qt::RightButton << true << true;
+    QTest::newRow("nothing selected, right button") << Qt::RightButton << false << false;
+    QTest::newRow("whole script, left button") << Qt::LeftButton << true << false;
+}
+
+void TestFolder::selectionDragFocusesInputLine()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, selected);
+    QFETCH(bool, inputFocused);
+    Rig r;
+    QVERIFY(QTest::qWaitForWindowExposed(r.main.get()));
+    r.main->activateWindow();
+    r.f->setScriptText(QStringLiteral("W00AB\r\nW00CD\r\n"));
+    r.main->menus().MenuViewScript->trigger();
+    QVERIFY(r.showingScript());
+    ScriptBox *box = r.f->scriptBox();
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+    if (selected) {
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+    }
+    QCOMPARE(box->textCursor().hasSelection(), selected);
+
+    QWidget *area = box->viewport();
+    QTest::mousePress(area, button, Qt::ControlModifier, area->rect().center());
+    QTest::mouseRelease(area, button, Qt::ControlModifier, area->rect().center());
+    auto *input = control<QLineEdit>(r.main->console(), "inputLine");
+    if (inputFocused) {
+        QTRY_VERIFY(input->hasFocus());
+    } else {
+        QTest::qWait(50);
+        QVERIFY(!input->hasFocus());
+        QVERIFY(box->hasFocus());
+    }
 }
 
 void TestFolder::closingOnlyHides()
@@ -307,25 +369,26 @@ void TestFolder::speaksThroughSignalsWithoutAMainWindow()
 
     QSignalSpy board(&folder, &Folder::boardClicked);
     folder.TabTop_Click(3);
-    QTest::mouseClick(folder.BdImage[7], Qt::LeftButton);
+    QTest::mouseClick(control<BoardPicture>(&folder, "boardThumbnail7"), Qt::LeftButton);
     QCOMPARE(board.count(), 1);
     QCOMPARE(board.first().first().toInt(), 7);
 
     // The Help tab switches only when told to.
     QSignalSpy scriptView(&folder, &Folder::scriptViewWanted);
     QSignalSpy tipsView(&folder, &Folder::tipsViewWanted);
+    auto *tipsText = control<QPlainTextEdit>(&folder, "tipsText");
     folder.TabTop_Click(5);
-    folder.ClickHelpTab();
+    QTest::mouseClick(control<ClickLabel>(&folder, "tipsTitle"), Qt::LeftButton);
     QCOMPARE(scriptView.count(), 1);
     QCOMPARE(tipsView.count(), 0);
-    QVERIFY(folder.HelpText->isVisibleTo(&folder));
+    QVERIFY(tipsText->isVisibleTo(&folder));
     folder.showScript();
-    QVERIFY(folder.scriptBox()->isVisibleTo(&folder) && !folder.HelpText->isVisibleTo(&folder));
-    folder.ClickHelpTab();
+    QVERIFY(folder.scriptBox()->isVisibleTo(&folder) && !tipsText->isVisibleTo(&folder));
+    QTest::mouseClick(control<ClickLabel>(&folder, "scriptFileCaption"), Qt::LeftButton);
     QCOMPARE(tipsView.count(), 1);
     folder.setTips(QStringLiteral("Title"), QStringLiteral("one\r\ntwo"));
     QCOMPARE(folder.tipsTitle(), QStringLiteral("Title"));
-    QCOMPARE(folder.HelpText->toPlainText(), QStringLiteral("one\ntwo"));
+    QCOMPARE(tipsText->toPlainText(), QStringLiteral("one\ntwo"));
 
     // A Custom board with a picture on show asks for that board's tips.
     QSignalSpy tips(&folder, &Folder::tipsWanted);
@@ -333,7 +396,7 @@ void TestFolder::speaksThroughSignalsWithoutAMainWindow()
     pictured = QStringLiteral("VQB021");
     folder.showTips();
     folder.setTips(QStringLiteral("Custom Board"), QString());
-    folder.ClickHelpTab();
+    QTest::mouseClick(control<ClickLabel>(&folder, "tipsTitle"), Qt::LeftButton);
     QCOMPARE(tips.count(), 1);
     QCOMPARE(tips.first().first().toString(), pictured);
 

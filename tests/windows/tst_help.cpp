@@ -1,4 +1,5 @@
 #include "ui/main/commain.h"
+#include "common/controls.h"
 #include "common/dialoganswerer.h"
 #include "common/menus.h"
 #include "common/scriptedprompts.h"
@@ -220,9 +221,9 @@ void TestHelp::aboutMessage()
     QCOMPARE(VANTOR_VERSION_MAJOR, 2);
     QCOMPARE(VANTOR_VERSION_MINOR, 0);
     // The maker is named once, by the frame's heading.
-    QCOMPARE(main.dialog()->MsgFrameTitle->text(), QStringLiteral("Quellith"));
+    QCOMPARE(control<QLabel>(main.dialog(), "messageTitle")->text(), QStringLiteral("Quellith"));
     int named = 0;
-    for (const QLabel *label : main.dialog()->MsgFrame->findChildren<QLabel *>())
+    for (const QLabel *label : control<QFrame>(main.dialog(), "messageFrame")->findChildren<QLabel *>())
         named += label->text().count(QStringLiteral("Quellith"));
     QCOMPARE(named, 1);
 }
@@ -266,7 +267,7 @@ void TestHelp::aboutClosesByKey()
     // Should the key not close it, the test still ends.
     QTimer::singleShot(5000, &main, [dialog] {
         if (dialog->isVisible())
-            dialog->MsgButton[1]->click();
+            control<QPushButton>(dialog, "messageOkButton")->click();
     });
     main.menus().MenuHelpAbout->trigger();
     QCOMPARE(focused, QStringLiteral("OK"));
@@ -415,7 +416,7 @@ void TestHelp::manualFromMenu()
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(noticeUp);
         QVERIFY(!dialog->isVisible());
-        QVERIFY(!dialog->MsgFrame->isVisible());
+        QVERIFY(!control<QFrame>(dialog, "messageFrame")->isVisible());
         if (message.isEmpty()) {
             QVERIFY(prompts.asked.isEmpty());
         } else {

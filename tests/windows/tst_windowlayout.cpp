@@ -6,6 +6,7 @@
 
 #include "ui/main/commain.h"
 #include "ui/main/mainmenus.h"
+#include "common/controls.h"
 #include "common/programrig.h"
 #include "ui/console/console.h"
 #include "ui/boards/boards.h"
@@ -218,7 +219,7 @@ void TestWindowLayout::onlyALeftClickOnTheEmptyBackgroundCounts()
         widget = qobject_cast<QMdiArea *>(r.main->centralWidget())->viewport();
         QVERIFY(!widget->childAt(at));
     } else {
-        widget = target == QLatin1String("console caption") ? static_cast<QWidget *>(r.main->console()->SendLabel)
+        widget = target == QLatin1String("console caption") ? control<QWidget>(r.main->console(), "transmitCaption")
             : target == QLatin1String("folder tab")          ? r.main->folder()->findChild<QWidget *>(QStringLiteral("tabCaption1"))
                                                              : static_cast<QWidget *>(r.main->boards()->StartLabel);
         QVERIFY(widget->isVisible());

@@ -69,7 +69,7 @@ void BoardSelection::mark(int &bd, const QString &previousPicture, bool &reverte
     // board again after a revert) bringing it up counts as a click on it,
     // which switches it to other tips or to the script. The tips of the board
     // being marked are what must show.
-    const bool helpTabUp = m_folder->LastTab == 5;
+    const bool helpTabUp = m_folder->isHelpTabUp();
     m_folder->TabTop_Click(5);
     if (helpTabUp)
         emit tipsWanted(m_globals.CurrentBoardTag);

@@ -159,6 +159,11 @@ void Console::focusInputBox()
         InputBox->setFocus();
 }
 
+void Console::awaitSelectionDrop()
+{
+    InputBox->setFocus();
+}
+
 QString Console::transmitText() const
 {
     return SendBox->text();

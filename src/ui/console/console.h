@@ -86,6 +86,9 @@ public:
 
     // Gives the input line the keyboard focus if it is visible.
     void focusInputBox();
+    // A drag of the folder's script selection starts: the input line, where
+    // it is dropped, takes the keyboard focus (shown or not).
+    void awaitSelectionDrop();
 
     // The transmit and receive windows' text, as shown; the Clear commands.
     QString transmitText() const;
@@ -101,11 +104,6 @@ public:
     // The status lights' colours (StatusLight::Closed, Green, Red, Grey).
     QColor sendLightColor() const;
     QColor receiveLightColor() const;
-
-    // The transmit caption and the input line, also reached by the board
-    // folder and the window layout's tests.
-    ClickLabel *SendLabel = nullptr;
-    QLineEdit *InputBox = nullptr;
 
 signals:
     // The script (or its selection) was dropped on the input line.
@@ -154,6 +152,8 @@ private:
     QString addressPrefix() const;
 
     // Controls; tests find them by their object names.
+    ClickLabel *SendLabel = nullptr;
+    QLineEdit *InputBox = nullptr;
     ClickLabel *RecvLabel = nullptr;
     ConsoleBox *SendBox = nullptr;
     ConsoleBox *ReadBox = nullptr;

@@ -162,7 +162,7 @@ void ComMain::createChildWindows()
                                       {m_menus.MenuViewBoard, m_menus.MenuViewConsole, m_menus.MenuViewFolder, m_menus.MenuViewTips, m_menus.MenuViewScript},
                                       this);
     connect(m_folder, &Folder::inputFocusWanted, m_console, &Console::focusInputBox);
-    connect(m_folder, &Folder::selectionDragStarting, m_console, [this] { m_console->InputBox->setFocus(); });
+    connect(m_folder, &Folder::selectionDragStarting, m_console, &Console::awaitSelectionDrop);
     connectDownloads();
     connect(m_downloads, &DownloadController::busyChanged, m_folder, &Folder::setDownloadRunning);
     connectConsole();

@@ -71,12 +71,6 @@ public:
 
     MessageTag messageTag() const { return m_messageTag; }
 
-    // The message frame, its heading and its buttons (1 OK, 2 Cancel; index 0
-    // unused), also reached by the Help menu's tests.
-    QFrame *MsgFrame = nullptr;
-    QLabel *MsgFrameTitle = nullptr;
-    QPushButton *MsgButton[3] = {};
-
 signals:
     // A command for the chip: write text to the port and, when it went
     // out, show echo in the transmit window.
@@ -142,7 +136,10 @@ private:
     // The controls below are read and written by ComSettings and by the
     // dialog itself; tests find them by their object names.
 
-    // --- Message frame
+    // --- Message frame; its buttons: 1 OK, 2 Cancel (index 0 unused)
+    QFrame *MsgFrame = nullptr;
+    QLabel *MsgFrameTitle = nullptr;
+    QPushButton *MsgButton[3] = {};
     QLabel *MsgFrameLabel = nullptr;
     QLabel *MsgImgLogo = nullptr;
     QLabel *MsgImgQuery = nullptr;

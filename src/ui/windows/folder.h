@@ -71,27 +71,13 @@ public:
     // Shows the tab of this index (0..5); the Help tab clicked again
     // switches between the tips and the script.
     void TabTop_Click(int index);
-    // A click on the Help tab's content.
-    void ClickHelpTab();
-
-    // The index of the tab clicked last; -1 until one is.
-    int LastTab = -1;
+    // Whether the Help tab was the one clicked last, so that bringing it up
+    // again counts as a click on it.
+    bool isHelpTabUp() const { return LastTab == 5; }
 
     // Tab captions by index, and the fill colour of each tab.
     static const QStringList TabCaptions;
     static QColor tabColor(int index);
-
-    // Controls. Board thumbnails and names are indexed by catalogue row
-    // (separator rows have none).
-    QFrame *HelpFrame = nullptr;
-    QList<BoardPicture *> BdImage;
-    QList<QLabel *> BdLabel;
-    ClickLabel *HelpTitle = nullptr;
-    QPlainTextEdit *HelpText = nullptr;
-    ScriptBox *ScriptText = nullptr;
-
-    // Sets the tips title's height to what its caption needs at its width.
-    void fitTitleHeight();
 
     // Marks (or unmarks) a board's thumbnail and name as the chosen one.
     void markBoard(int row, bool chosen);
@@ -127,18 +113,34 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A click on the Help tab's content.
+    void ClickHelpTab();
+    // Sets the tips title's height to what its caption needs at its width.
+    void fitTitleHeight();
+
     void buildControls();
     void BdImage_Click(int index);
     bool fileDragEvent(QEvent *event);
     void ScriptText_MouseDown(QMouseEvent *event, bool &handled);
     QFrame *frameOfTab(const QString &caption) const;
 
+    // Controls; tests find them by their object names. Board thumbnails and
+    // names are indexed by catalogue row (separator rows have none).
+    QFrame *HelpFrame = nullptr;
+    QList<BoardPicture *> BdImage;
+    QList<QLabel *> BdLabel;
+    ClickLabel *HelpTitle = nullptr;
+    QPlainTextEdit *HelpText = nullptr;
+    ScriptBox *ScriptText = nullptr;
     QFrame *TabFrame = nullptr;
     QList<QFrame *> TabShape;
     QList<ClickLabel *> TabTop;
     QFrame *TabLine = nullptr;
     QList<QFrame *> TabFrames; // StepFrame, Stp2Frame, LCDframe, LEDframe, MiscFrame, HelpFrame
     ClickLabel *FileEntry = nullptr;
+
+    // The index of the tab clicked last; -1 until one is.
+    int LastTab = -1;
 
     std::function<QString()> m_picturedBoard;
     std::function<bool()> m_dialogShown;
