@@ -276,7 +276,9 @@ Download downloadScript(ComMain &main, int lines)
     Pty pty;
     qputenv("VANTOR_COM1", pty.slavePath().toLocal8Bit());
     main.console()->CloseCom();
-    main.comSettings().setXmtDelay(QStringLiteral("OFF"));
+    ComSettingsValues settings = main.comSettings().values();
+    settings.xmtDelay = QStringLiteral("OFF");
+    main.comSettings().setValues(settings);
     QString script;
     for (int i = 0; i < lines; ++i)
         script += QStringLiteral("W00ABCDEFGHIJKLMNOP %1\r\n").arg(i);
@@ -348,7 +350,9 @@ int main(int argc, char *argv[])
     main.MDIForm_Load(QString(), QCoreApplication::applicationDirPath());
     new DialogAnswerer(main.dialog());
     // The largest receive buffer the settings offer.
-    main.comSettings().setBuffIn(QStringLiteral("8192"));
+    ComSettingsValues settings = main.comSettings().values();
+    settings.buffIn = QStringLiteral("8192");
+    main.comSettings().setValues(settings);
 
     std::printf("Vantor benchmarks: median of %d runs, %d MiB per flood\n\n", runs, mib);
     std::printf("%-34s %12s   %s\n", "measure", "value", "target");

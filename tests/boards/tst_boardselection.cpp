@@ -4,6 +4,7 @@
 #include "common/menus.h"
 #include "common/dialoganswerer.h"
 #include "common/programrig.h"
+#include "common/settingsedit.h"
 #include "ui/console/console.h"
 #include "ui/console/consolebox.h"
 #include "ui/script/scriptbox.h"
@@ -41,10 +42,11 @@ struct Rig : ProgramRig
     // Everything the settings hold, for "nothing changed" checks.
     QStringList settings()
     {
-        return {QString::number(cs().comIndex()),   QString::number(cs().baudIndex()),
-                QString::number(cs().ctsValue()),   QString::number(cs().dtrValue()),
-                QString::number(cs().parityIndex()), QString::number(cs().dataIndex()),
-                QString::number(cs().stopIndex()),  QString::number(cs().addrIndex()),
+        const ComSettingsValues v = cs().values();
+        return {QString::number(v.comIndex),    QString::number(v.baudIndex),
+                QString::number(v.ctsValue),    QString::number(v.dtrValue),
+                QString::number(v.parityIndex), QString::number(v.dataIndex),
+                QString::number(v.stopIndex),   QString::number(v.addrIndex),
                 QString::number(control<QListWidget>(d(), "baudList")->isEnabled()),
                 QString::number(control<QListWidget>(d(), "addressList")->isEnabled())};
     }
@@ -128,12 +130,12 @@ void TestBoardSelection::applyRow()
     chooseMenuItem(r.main->menus().MenuBoardType[row]);
 
     QTEST(r.answerer->shown, "shown");
-    QTEST(r.cs().baudText(), "baud");
-    QTEST(r.cs().addrText(), "address");
-    QCOMPARE(r.cs().portText(), QStringLiteral("1"));
-    QCOMPARE(r.cs().parityText(), QStringLiteral("None"));
-    QCOMPARE(r.cs().dataText(), QStringLiteral("8"));
-    QCOMPARE(r.cs().stopText(), QStringLiteral("1"));
+    QTEST(r.cs().values().baudText(), "baud");
+    QTEST(r.cs().values().addrText(), "address");
+    QCOMPARE(r.cs().values().portText(), QStringLiteral("1"));
+    QCOMPARE(r.cs().values().parityText(), QStringLiteral("None"));
+    QCOMPARE(r.cs().values().dataText(), QStringLiteral("8"));
+    QCOMPARE(r.cs().values().stopText(), QStringLiteral("1"));
 
     const Dialog *d = r.d();
     const char *lists[] = {"baudList", "parityList", "dataBitsList", "stopBitsList", "addressList"};
@@ -143,8 +145,8 @@ void TestBoardSelection::applyRow()
                                                                    : QChar(QLatin1String("bpdsa")[i]);
     QCOMPARE(gotLocks, locks);
     const QString gotBoxes =
-        QString::number(r.cs().ctsValue()) + (control<QCheckBox>(d, "ctsBox")->isEnabled() ? "e" : "d")
-        + QString::number(r.cs().dtrValue()) + (control<QCheckBox>(d, "dtrBox")->isEnabled() ? "e" : "d");
+        QString::number(r.cs().values().ctsValue) + (control<QCheckBox>(d, "ctsBox")->isEnabled() ? "e" : "d")
+        + QString::number(r.cs().values().dtrValue) + (control<QCheckBox>(d, "dtrBox")->isEnabled() ? "e" : "d");
     QCOMPARE(gotBoxes, boxes);
     QCOMPARE(QString::number(r.g().SavedCtsValue) + QString::number(r.g().SavedDtrValue), saved);
     QTEST(r.g().AdaptiveBaud, "adaptive");
@@ -171,19 +173,21 @@ void TestBoardSelection::customKeepsUserChoicesAndPicture()
     Rig r;
     chooseMenuItem(r.main->menus().MenuBoardType[2]);
     // The user's own port, parity and stop bits survive "Custom".
-    r.cs().setComIndex(2);
-    r.cs().setParityIndex(1);
-    r.cs().setStopIndex(1);
+    changeSettings(r.cs(), [](ComSettingsValues &v) {
+        v.comIndex = 2;
+        v.parityIndex = 1;
+        v.stopIndex = 1;
+    });
     r.answerer->shown.clear();
     r.main->menus().MenuSettingsCR->setChecked(false);
     chooseMenuItem(r.main->menus().MenuBoardType[0]);
 
     QCOMPARE(r.answerer->shown, QStringList({"VQ140AddrFrame!", "ComFrame!"}));
-    QCOMPARE(r.cs().portText(), QStringLiteral("3"));
-    QCOMPARE(r.cs().parityText(), QStringLiteral("Even"));
-    QCOMPARE(r.cs().stopText(), QStringLiteral("2"));
-    QCOMPARE(r.cs().baudText(), QStringLiteral("9600"));
-    QCOMPARE(r.cs().ctsValue(), 0);
+    QCOMPARE(r.cs().values().portText(), QStringLiteral("3"));
+    QCOMPARE(r.cs().values().parityText(), QStringLiteral("Even"));
+    QCOMPARE(r.cs().values().stopText(), QStringLiteral("2"));
+    QCOMPARE(r.cs().values().baudText(), QStringLiteral("9600"));
+    QCOMPARE(r.cs().values().ctsValue, 0);
     for (const char *name :
          {"baudList", "parityList", "dataBitsList", "stopBitsList", "addressList", "ctsBox", "dtrBox"})
         QVERIFY(control<QWidget>(r.d(), name)->isEnabled());
@@ -334,7 +338,7 @@ void TestBoardSelection::okWhilePortOpenAppliesAndCloses()
     r.main->console()->WriteComPort(QString());
     chooseMenuItem(r.main->menus().MenuBoardType[3]);
     QCOMPARE(r.answerer->shown, QStringList({"Revert", "VQ140AddrFrame!", "ComFrame!"}));
-    QCOMPARE(r.cs().addrText(), QStringLiteral("00"));
+    QCOMPARE(r.cs().values().addrText(), QStringLiteral("00"));
     QVERIFY(!r.main->console()->isPortOpen());
     QCOMPARE(r.checkedItem(), 3);
     QCOMPARE(r.main->boards()->windowTitle(), QStringLiteral("VQB021 with VQ370 and VQ140"));

@@ -4,6 +4,7 @@
 #include "common/dialoganswerer.h"
 #include "common/menus.h"
 #include "common/programrig.h"
+#include "common/settingsedit.h"
 #include "ui/console/console.h"
 #include "ui/console/consolebox.h"
 #include "serial/seriallink.h"
@@ -155,19 +156,23 @@ void TestConsole::statusLine()
     QCOMPARE(r.console->sendLightColor(), StatusLight::Closed);
 
     r.main->globals().CurrentBoardTag = QStringLiteral("370/140");
-    r.cs().setBaudIndex(3);
-    r.cs().setAddrIndex(1);
+    changeSettings(r.cs(), [](ComSettingsValues &v) {
+        v.baudIndex = 3;
+        v.addrIndex = 1;
+    });
     confirmSettings();
     QCOMPARE(control<QLabel>(r.console, "statusLine")->text(), QStringLiteral(" VQ370/140 - Com1@2400,N,8,1 Addr:00"));
 
     r.main->globals().CurrentBoardTag = QStringLiteral("Custom");
     r.main->globals().AdaptiveBaud = true;
-    r.cs().setCtsValue(1);
-    r.cs().setDtrValue(1);
-    r.cs().setAddrIndex(0);
+    changeSettings(r.cs(), [](ComSettingsValues &v) {
+        v.ctsValue = 1;
+        v.dtrValue = 1;
+        v.addrIndex = 0;
+    });
     confirmSettings();
     QCOMPARE(r.input->toolTip(), QStringLiteral(" Custom - Com1@2400,N,8,1 Adaptive CTS/RTS DTR/DSR "));
-    r.cs().setCtsValue(2); // greyed is off
+    changeSettings(r.cs(), [](ComSettingsValues &v) { v.ctsValue = 2; }); // greyed is off
     confirmSettings();
     QVERIFY(!control<QLabel>(r.console, "statusLine")->text().contains(QLatin1String("CTS")));
 }
@@ -235,7 +240,7 @@ void TestConsole::typedKeys()
     QFETCH(QByteArray, wire);
     Rig r;
     QVERIFY(r.main->comSettings().selectAddress(address));
-    r.cs().setAutoCR(autoCr);
+    changeSettings(r.cs(), [&](ComSettingsValues &v) { v.autoCR = autoCr; });
     type(r.input, keys);
     QCOMPARE(r.pty->read(int(wire.size())), wire);
     QTEST(r.sent(), "echo");
@@ -268,7 +273,7 @@ void TestConsole::typingDuringCharacterSendStays()
 {
     QFETCH(bool, scriptLine);
     Rig r;
-    r.cs().setXmtDelay(QStringLiteral(" 5"));
+    changeSettings(r.cs(), [](ComSettingsValues &v) { v.xmtDelay = QStringLiteral(" 5"); });
     const QString line = QStringLiteral("0123456789abcdefghij");
     QTimer::singleShot(40, r.console, [&] { QTest::keyClicks(r.input, QStringLiteral("next")); });
     if (scriptLine) {
@@ -302,7 +307,7 @@ void TestConsole::receivedBytes()
     QFETCH(int, rcvNull);
     QFETCH(QString, shown);
     Rig r;
-    r.cs().setRcvNull(rcvNull);
+    changeSettings(r.cs(), [&](ComSettingsValues &v) { v.rcvNull = rcvNull; });
     r.console->WriteComPort(QString()); // opens the port
     QVERIFY(r.console->isPortOpen());
     QVERIFY(r.pty->write(in));
@@ -326,7 +331,7 @@ void TestConsole::receiverClosedAndReopened()
     QTRY_COMPARE(r.shown(), QStringLiteral("--<Closed Receiver>--\r\n--<Opened Receiver>--\r\nkept"));
 
     // With the receive buffer OFF, clicks and bytes change nothing.
-    r.cs().setBuffIn(QStringLiteral("OFF"));
+    changeSettings(r.cs(), [](ComSettingsValues &v) { v.buffIn = QStringLiteral("OFF"); });
     r.console->RecvLabel_Click();
     QVERIFY(!r.main->globals().ReceiverClosed);
     QVERIFY(r.pty->write("more"));
@@ -339,7 +344,7 @@ void TestConsole::overflowClosesReceiver()
     Rig r;
     // A small receive buffer loses nothing: the port reads no more than it
     // holds and the rest waits with the system.
-    r.cs().setBuffIn(QStringLiteral("512"));
+    changeSettings(r.cs(), [](ComSettingsValues &v) { v.buffIn = QStringLiteral("512"); });
     r.console->WriteComPort(QString());
     QVERIFY(r.pty->write(QByteArray(6000, 'x')));
     QTRY_COMPARE(r.shown(), QString(6000, QLatin1Char('x')));
@@ -366,7 +371,7 @@ void TestConsole::overflowClosesReceiver()
 void TestConsole::floodIsTakenInFewPasses()
 {
     Rig r;
-    QCOMPARE(r.cs().buffIn(), QStringLiteral("1024"));
+    QCOMPARE(r.cs().values().buffIn, QStringLiteral("1024"));
     r.console->WriteComPort(QString());
     QSignalSpy passes(r.console->link(), &SerialLink::received);
     QByteArray flood;
@@ -431,7 +436,7 @@ void TestConsole::blocks()
     QFETCH(int, length);
     QFETCH(QString, buffOut);
     Rig r;
-    r.cs().setBuffOut(buffOut);
+    changeSettings(r.cs(), [&](ComSettingsValues &v) { v.buffOut = buffOut; });
     QByteArray text;
     for (int i = 0; i < length; ++i)
         text.append(char('a' + i % 26));
@@ -465,7 +470,7 @@ void TestConsole::emptyTextOpensPortAndSendsNothing()
 void TestConsole::transmitOff()
 {
     Rig r;
-    r.cs().setBuffOut(QStringLiteral("OFF"));
+    changeSettings(r.cs(), [](ComSettingsValues &v) { v.buffOut = QStringLiteral("OFF"); });
     type(r.input, QStringLiteral("AB<Enter>"));
     QVERIFY(!r.console->isPortOpen());
     QCOMPARE(r.console->sendLightColor(), StatusLight::Closed);
@@ -477,7 +482,7 @@ void TestConsole::transmitOff()
 void TestConsole::characterDelayCountsTicks()
 {
     Rig r;
-    r.cs().setXmtDelay(QStringLiteral(" 5"));
+    changeSettings(r.cs(), [](ComSettingsValues &v) { v.xmtDelay = QStringLiteral(" 5"); });
     r.console->WriteComPort(QString());
     const int before = r.console->charDelayTicker()->TickCount;
     r.console->SendInputString(QStringLiteral("abc"));
@@ -487,7 +492,7 @@ void TestConsole::characterDelayCountsTicks()
     QCOMPARE(r.sent(), QStringLiteral("abc<cr>\r\n"));
 
     // " 0" sends one character per write without waiting.
-    r.cs().setXmtDelay(QStringLiteral(" 0"));
+    changeSettings(r.cs(), [](ComSettingsValues &v) { v.xmtDelay = QStringLiteral(" 0"); });
     QSignalSpy spy(r.console->link(), &SerialLink::blockWritten);
     r.console->SendInputString(QStringLiteral("xy"));
     QCOMPARE(spy.count(), 3);
@@ -531,7 +536,7 @@ void TestConsole::missingPortIsReported()
 void TestConsole::vanishingDeviceDuringCharacterWrite()
 {
     Rig r;
-    r.cs().setXmtDelay(QStringLiteral(" 10"));
+    changeSettings(r.cs(), [](ComSettingsValues &v) { v.xmtDelay = QStringLiteral(" 10"); });
     r.console->WriteComPort(QString());
     QVERIFY(r.console->isPortOpen());
     QTimer::singleShot(35, r.console, [&] { r.pty->closeMaster(); });
@@ -545,7 +550,7 @@ void TestConsole::vanishingDeviceDuringCharacterWrite()
     // The device is back (a new terminal): the next write opens it again.
     r.replaceDevice();
     r.main->globals().AbortFlag = false;
-    r.cs().setXmtDelay(QStringLiteral("OFF"));
+    changeSettings(r.cs(), [](ComSettingsValues &v) { v.xmtDelay = QStringLiteral("OFF"); });
     r.console->SendInputString(QStringLiteral("again"));
     QVERIFY(r.console->isPortOpen());
     QCOMPARE(r.pty->read(6), QByteArray("again\r"));

@@ -8,6 +8,7 @@
 #include "common/menus.h"
 #include "common/controls.h"
 #include "common/programrig.h"
+#include "common/settingsedit.h"
 #include "ui/console/console.h"
 #include "ui/console/consolebox.h"
 #include "serial/seriallink.h"
@@ -122,7 +123,7 @@ void TestFlowControl::slowChipGetsEveryByte()
     QFETCH(bool, flooded);
 
     Rig r;
-    r.cs().setXmtDelay(xmtDelay);
+    changeSettings(r.cs(), [&](ComSettingsValues &v) { v.xmtDelay = xmtDelay; });
     r.load(script);
     PacedChip chip(r.pty->masterFd(), ChipBytesPerSecond);
     chip.setFlooding(flooded);
@@ -245,7 +246,7 @@ void TestFlowControl::everyWaitCanBeStopped()
     }
     // A delay beyond the buffer frame's range is held to it.
     if (script.startsWith("--<SETUP>"))
-        QCOMPARE(r.cs().xmtDelay(), QStringLiteral(" 25"));
+        QCOMPARE(r.cs().values().xmtDelay, QStringLiteral(" 25"));
     chip.setStalled(false);
     QTest::qWait(100);
     QVERIFY(!chip.received().contains("after"));

@@ -6,6 +6,7 @@
 #include "common/controls.h"
 #include "common/programrig.h"
 #include "common/menus.h"
+#include "common/settingsedit.h"
 #include "ui/console/console.h"
 #include "ui/console/consolebox.h"
 #include "serial/seriallink.h"
@@ -54,7 +55,7 @@ void TestFaults::deviceVanishesDuringBlockWrite()
     Rig r;
     // Nobody reads the chip's side: the terminal fills and the write waits
     // for room, block by block, until the device goes.
-    r.cs().setBuffOut(QStringLiteral("512"));
+    changeSettings(r.cs(), [](ComSettingsValues &v) { v.buffOut = QStringLiteral("512"); });
     QTimer::singleShot(300, r.console, [&] { r.pty->closeMaster(); });
     r.console->WriteComPort(QString(200000, QLatin1Char('z')));
     QVERIFY(!r.console->isPortOpen());

@@ -182,7 +182,7 @@ void TestDownload::boardLineChoosesBoard()
     r.load("--<BOARD>370   \r\n--<BOARD>nothing\r\n--<BOARD>\r\nA\r\n");
     chooseMenuItem(r.main->menus().MenuFileSend[0]);
     QCOMPARE(r.main->globals().CurrentBoardTag, QStringLiteral("370"));
-    QCOMPARE(r.main->comSettings().ctsValue(), 1);
+    QCOMPARE(r.main->comSettings().values().ctsValue, 1);
     QCOMPARE(r.pty->read(2), QByteArray("A\r"));
 }
 
@@ -200,15 +200,15 @@ void TestDownload::setupFieldsRewriteCustomBoard()
     QCOMPARE(custom.CtsMode, -1);
     QCOMPARE(custom.DtrMode, 0);
     QCOMPARE(custom.Address, QStringLiteral("03"));
-    ComSettings &cs = r.main->comSettings();
+    const ComSettingsValues cs = r.main->comSettings().values();
     QCOMPARE(cs.portSettings(), QStringLiteral("19200,E,7,2"));
     QCOMPARE(cs.portText(), QStringLiteral("2"));
-    QCOMPARE(cs.ctsValue(), 1);
-    QCOMPARE(cs.buffIn(), QStringLiteral("2048"));
-    QCOMPARE(cs.buffOut(), QStringLiteral("OFF"));
-    QCOMPARE(cs.rcvNull(), 1);
-    QCOMPARE(cs.xmtDelay(), QStringLiteral("OFF"));
-    QVERIFY(!cs.autoCR());
+    QCOMPARE(cs.ctsValue, 1);
+    QCOMPARE(cs.buffIn, QStringLiteral("2048"));
+    QCOMPARE(cs.buffOut, QStringLiteral("OFF"));
+    QCOMPARE(cs.rcvNull, 1);
+    QCOMPARE(cs.xmtDelay, QStringLiteral("OFF"));
+    QVERIFY(!cs.autoCR);
     QCOMPARE(cs.addrText(), QStringLiteral("03"));
     QCOMPARE(r.main->globals().CurrentBoardTag, QStringLiteral("Custom"));
     QCOMPARE(control<QLabel>(r.main->console(), "statusLine")->text(),

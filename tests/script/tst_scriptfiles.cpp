@@ -3,6 +3,7 @@
 #include "common/controls.h"
 #include "common/programrig.h"
 #include "common/menus.h"
+#include "common/settingsedit.h"
 #include "ui/console/console.h"
 #include "ui/script/scriptbox.h"
 #include "ui/script/scriptfiles.h"
@@ -863,17 +864,21 @@ void TestScriptFiles::insertFromEditMenu()
     // them back after they were changed.
     r.prompts.answers.enqueue(Prompts::Answer::No);
     chooseMenuItem(r.main->menus().MenuFileNew);
-    r.main->comSettings().setBaudIndex(7);
-    r.main->comSettings().setAddrIndex(3);
+    changeSettings(r.main->comSettings(), [](ComSettingsValues &v) {
+        v.baudIndex = 7;
+        v.addrIndex = 3;
+    });
     r.main->menus().MenuInsertText[15]->trigger();
     // Nineteen lines, and the line end added at the very end of a script.
     QCOMPARE(r.f->scriptText().count(QStringLiteral("\r\n")), 20);
     QVERIFY(r.f->scriptText().endsWith(QLatin1String("===\r\n\r\n")));
-    r.main->comSettings().setBaudIndex(0);
-    r.main->comSettings().setAddrIndex(0);
+    changeSettings(r.main->comSettings(), [](ComSettingsValues &v) {
+        v.baudIndex = 0;
+        v.addrIndex = 0;
+    });
     chooseMenuItem(r.main->menus().MenuFileSend[0]);
-    QCOMPARE(r.main->comSettings().baudText(), QStringLiteral("19200"));
-    QCOMPARE(r.main->comSettings().addrText(), QStringLiteral("02"));
+    QCOMPARE(r.main->comSettings().values().baudText(), QStringLiteral("19200"));
+    QCOMPARE(r.main->comSettings().values().addrText(), QStringLiteral("02"));
     QCOMPARE(r.g().Catalogue[0].Baud, QStringLiteral("19200"));
 }
 

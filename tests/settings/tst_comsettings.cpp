@@ -1,15 +1,20 @@
 #include "ui/main/commain.h"
 #include "common/controls.h"
 #include "common/scriptedprompts.h"
+#include "common/settingsedit.h"
 #include "ui/settings/comsettings.h"
 #include "ui/settings/dialog.h"
 #include "core/boards/boardentry.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -19,6 +24,16 @@ QStringList items(const QListWidget *list)
     for (int i = 0; i < list->count(); ++i)
         texts.append(list->item(i)->text());
     return texts;
+}
+
+// Every field as text, so that a comparison names the one that differs.
+QStringList fields(const ComSettingsValues &v)
+{
+    return {QString::number(v.comIndex),    QString::number(v.baudIndex), QString::number(v.ctsValue),
+            QString::number(v.dtrValue),    QString::number(v.parityIndex), QString::number(v.dataIndex),
+            QString::number(v.stopIndex),   QString::number(v.addrIndex), v.buffIn,
+            v.buffOut,                      v.xmtDelay,                   QString::number(v.rcvNull),
+            QString::number(int(v.autoCR))};
 }
 
 } // namespace
@@ -31,14 +46,18 @@ private slots:
     void cleanup();
     void startUpValues();
     void valueLists();
+    void textsMatchTheLists_data();
+    void textsMatchTheLists();
     void savedDefaults();
     void captionNumbers_data();
     void captionNumbers();
-    void selectTextLastMatchWins();
+    void selectAddressLastMatchWins();
     void noSelection();
     void boxStates_data();
     void boxStates();
     void snapshotHoldsEveryField();
+    void setValuesTouchesOnlyChangedFields_data();
+    void setValuesTouchesOnlyChangedFields();
     void applyBoardReturnsDefaultsBeforeResolving();
     void applyBoardKeepsSelectionsWithoutMatch();
 
@@ -46,6 +65,9 @@ private:
     ScriptedPrompts m_prompts;
     std::unique_ptr<ComMain> m_main;
     ComSettings *cs() { return &m_main->comSettings(); }
+    ComSettingsValues v() { return m_main->comSettings().values(); }
+    template <typename Change>
+    void change(Change c) { changeSettings(m_main->comSettings(), c); }
 };
 
 void TestComSettings::init()
@@ -61,17 +83,18 @@ void TestComSettings::cleanup()
 
 void TestComSettings::startUpValues()
 {
-    QCOMPARE(cs()->portText(), QStringLiteral("1"));
-    QCOMPARE(cs()->portSettings(), QStringLiteral("9600,N,8,1"));
-    QCOMPARE(cs()->ctsValue(), 0);
-    QCOMPARE(cs()->dtrValue(), 0);
-    QVERIFY(!cs()->rtsCts());
-    QCOMPARE(cs()->addrText(), QStringLiteral("None"));
-    QCOMPARE(cs()->buffIn(), QStringLiteral("1024"));
-    QCOMPARE(cs()->buffOut(), QStringLiteral("512"));
-    QCOMPARE(cs()->xmtDelay(), QStringLiteral("OFF"));
-    QCOMPARE(cs()->rcvNull(), 0);
-    QVERIFY(cs()->autoCR());
+    const ComSettingsValues v = cs()->values();
+    QCOMPARE(v.portText(), QStringLiteral("1"));
+    QCOMPARE(v.portSettings(), QStringLiteral("9600,N,8,1"));
+    QCOMPARE(v.ctsValue, 0);
+    QCOMPARE(v.dtrValue, 0);
+    QVERIFY(!v.rtsCts());
+    QCOMPARE(v.addrText(), QStringLiteral("None"));
+    QCOMPARE(v.buffIn, QStringLiteral("1024"));
+    QCOMPARE(v.buffOut, QStringLiteral("512"));
+    QCOMPARE(v.xmtDelay, QStringLiteral("OFF"));
+    QCOMPARE(v.rcvNull, 0);
+    QVERIFY(v.autoCR);
 }
 
 void TestComSettings::valueLists()
@@ -88,6 +111,59 @@ void TestComSettings::valueLists()
     QCOMPARE(items(control<QListWidget>(d, "stopBitsList")), QStringList({"1", "2"}));
 }
 
+// The snapshot names a list's item by position and reads its text from the
+// core's tables: for every position, and for positions that select nothing,
+// that text is what the list itself shows.
+void TestComSettings::textsMatchTheLists_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::newRow("port") << "comPortList";
+    QTest::newRow("baud") << "baudList";
+    QTest::newRow("parity") << "parityList";
+    QTest::newRow("data bits") << "dataBitsList";
+    QTest::newRow("stop bits") << "stopBitsList";
+    QTest::newRow("address") << "addressList";
+}
+
+void TestComSettings::textsMatchTheLists()
+{
+    QFETCH(QString, list);
+    const QListWidget *widget = control<QListWidget>(m_main->dialog(), list.toLatin1().constData());
+    const auto setIndex = [&list](ComSettingsValues &v, int index) {
+        if (list == QLatin1String("comPortList"))
+            v.comIndex = index;
+        else if (list == QLatin1String("baudList"))
+            v.baudIndex = index;
+        else if (list == QLatin1String("parityList"))
+            v.parityIndex = index;
+        else if (list == QLatin1String("dataBitsList"))
+            v.dataIndex = index;
+        else if (list == QLatin1String("stopBitsList"))
+            v.stopIndex = index;
+        else
+            v.addrIndex = index;
+    };
+    const auto text = [&list](const ComSettingsValues &v) {
+        if (list == QLatin1String("comPortList"))
+            return v.portText();
+        if (list == QLatin1String("baudList"))
+            return v.baudText();
+        if (list == QLatin1String("parityList"))
+            return v.parityText();
+        if (list == QLatin1String("dataBitsList"))
+            return v.dataText();
+        if (list == QLatin1String("stopBitsList"))
+            return v.stopText();
+        return v.addrText();
+    };
+    for (int index = -1; index <= widget->count(); ++index) {
+        change([&](ComSettingsValues &v) { setIndex(v, index); });
+        const QListWidgetItem *item = widget->currentItem();
+        QCOMPARE(text(v()), item ? item->text() : QString());
+        QCOMPARE(text(v()).isEmpty(), index < 0 || index >= widget->count());
+    }
+}
+
 void TestComSettings::savedDefaults()
 {
     const Globals &g = m_main->globals();
@@ -100,12 +176,13 @@ void TestComSettings::savedDefaults()
     QCOMPARE(g.SavedStopIndex, 0);
     QCOMPARE(g.SavedAddrIndex, 0);
     // The saved positions are the start-up selections.
-    QCOMPARE(cs()->comIndex(), g.SavedComIndex);
-    QCOMPARE(cs()->baudIndex(), g.SavedBaudIndex);
-    QCOMPARE(cs()->parityIndex(), g.SavedParityIndex);
-    QCOMPARE(cs()->dataIndex(), g.SavedDataIndex);
-    QCOMPARE(cs()->stopIndex(), g.SavedStopIndex);
-    QCOMPARE(cs()->addrIndex(), g.SavedAddrIndex);
+    const ComSettingsValues v = cs()->values();
+    QCOMPARE(v.comIndex, g.SavedComIndex);
+    QCOMPARE(v.baudIndex, g.SavedBaudIndex);
+    QCOMPARE(v.parityIndex, g.SavedParityIndex);
+    QCOMPARE(v.dataIndex, g.SavedDataIndex);
+    QCOMPARE(v.stopIndex, g.SavedStopIndex);
+    QCOMPARE(v.addrIndex, g.SavedAddrIndex);
 }
 
 void TestComSettings::captionNumbers_data()
@@ -126,41 +203,44 @@ void TestComSettings::captionNumbers()
 {
     QFETCH(QString, caption);
     QFETCH(int, value);
-    cs()->setBuffIn(caption);
-    cs()->setBuffOut(caption);
-    cs()->setXmtDelay(caption);
-    QCOMPARE(cs()->buffIn(), caption);
-    QCOMPARE(cs()->buffInSize(), value);
-    QCOMPARE(cs()->buffOutSize(), value);
-    QCOMPARE(cs()->xmtDelayMs(), value);
+    change([&caption](ComSettingsValues &v) {
+        v.buffIn = caption;
+        v.buffOut = caption;
+        v.xmtDelay = caption;
+    });
+    const ComSettingsValues v = cs()->values();
+    QCOMPARE(v.buffIn, caption);
+    QCOMPARE(v.buffInSize(), value);
+    QCOMPARE(v.buffOutSize(), value);
+    QCOMPARE(v.xmtDelayMs(), value);
 }
 
-void TestComSettings::selectTextLastMatchWins()
+void TestComSettings::selectAddressLastMatchWins()
 {
-    QListWidget list;
-    list.addItems({"A", "B", "A", "C"});
-    list.setCurrentRow(3);
-    QVERIFY(ComSettings::selectText(&list, QStringLiteral("A")));
-    QCOMPARE(list.currentRow(), 2);
-    QVERIFY(!ComSettings::selectText(&list, QStringLiteral("Z")));
-    QCOMPARE(list.currentRow(), 2);
-    QVERIFY(!ComSettings::selectText(&list, QString()));
-    QCOMPARE(list.currentRow(), 2);
-
-    // The catalogue's "Custom" row has an empty port: the port stays as chosen.
-    cs()->setComIndex(2);
-    QVERIFY(!ComSettings::selectText(control<QListWidget>(m_main->dialog(), "comPortList"), QString()));
-    QCOMPARE(cs()->portText(), QStringLiteral("3"));
+    // The address list shows each address once; two more items, as a list
+    // with repeated texts would have, show which one is chosen.
+    QListWidget *list = control<QListWidget>(m_main->dialog(), "addressList");
+    list->addItems({QStringLiteral("03"), QStringLiteral("Z")});
+    list->setCurrentRow(list->count() - 1);
+    QVERIFY(cs()->selectAddress(QStringLiteral("03")));
+    QCOMPARE(list->currentRow(), list->count() - 2);
+    QVERIFY(!cs()->selectAddress(QStringLiteral("Q")));
+    QCOMPARE(list->currentRow(), list->count() - 2);
+    QVERIFY(!cs()->selectAddress(QString()));
+    QCOMPARE(list->currentRow(), list->count() - 2);
+    QVERIFY(cs()->selectAddress(QStringLiteral("None")));
+    QCOMPARE(list->currentRow(), 0);
 }
 
 void TestComSettings::noSelection()
 {
-    cs()->setComIndex(-1);
-    QCOMPARE(cs()->comIndex(), -1);
-    QCOMPARE(cs()->portText(), QString());
-    cs()->setBaudIndex(99);
-    QCOMPARE(cs()->baudIndex(), -1);
-    QCOMPARE(cs()->portSettings(), QStringLiteral(",N,8,1"));
+    change([](ComSettingsValues &v) { v.comIndex = -1; });
+    QCOMPARE(v().comIndex, -1);
+    QCOMPARE(v().portText(), QString());
+    change([](ComSettingsValues &v) { v.baudIndex = 99; });
+    QCOMPARE(v().baudIndex, -1);
+    QCOMPARE(control<QListWidget>(m_main->dialog(), "baudList")->currentRow(), -1);
+    QCOMPARE(v().portSettings(), QStringLiteral(",N,8,1"));
 }
 
 void TestComSettings::boxStates_data()
@@ -175,30 +255,34 @@ void TestComSettings::boxStates_data()
 void TestComSettings::boxStates()
 {
     QFETCH(int, value);
-    cs()->setCtsValue(value);
-    cs()->setDtrValue(value);
-    QCOMPARE(cs()->ctsValue(), value);
-    QCOMPARE(cs()->dtrValue(), value);
-    QTEST(cs()->rtsCts(), "rtsCts");
+    change([value](ComSettingsValues &v) {
+        v.ctsValue = value;
+        v.dtrValue = value;
+    });
+    QCOMPARE(v().ctsValue, value);
+    QCOMPARE(v().dtrValue, value);
+    QTEST(v().rtsCts(), "rtsCts");
 }
 
 void TestComSettings::snapshotHoldsEveryField()
 {
     // Values that differ from each other and from the start-up ones, so
-    // that a field read from the wrong control shows.
-    cs()->setComIndex(2);
-    cs()->setBaudIndex(7);
-    cs()->setCtsValue(1);
-    cs()->setDtrValue(2);
-    cs()->setParityIndex(1);
-    cs()->setDataIndex(0);
-    cs()->setStopIndex(1);
-    cs()->setAddrIndex(4);
-    cs()->setBuffIn(QStringLiteral("2048"));
-    cs()->setBuffOut(QStringLiteral("OFF"));
-    cs()->setXmtDelay(QStringLiteral(" 7"));
-    cs()->setRcvNull(1);
-    cs()->setAutoCR(false);
+    // that a field read from or written to the wrong control shows.
+    ComSettingsValues w = cs()->values();
+    w.comIndex = 2;
+    w.baudIndex = 7;
+    w.ctsValue = 1;
+    w.dtrValue = 2;
+    w.parityIndex = 1;
+    w.dataIndex = 0;
+    w.stopIndex = 1;
+    w.addrIndex = 4;
+    w.buffIn = QStringLiteral("2048");
+    w.buffOut = QStringLiteral("OFF");
+    w.xmtDelay = QStringLiteral(" 7");
+    w.rcvNull = 1;
+    w.autoCR = false;
+    cs()->setValues(w);
 
     const ComSettingsValues v = cs()->values();
     QCOMPARE(v.comIndex, 2);
@@ -214,6 +298,102 @@ void TestComSettings::snapshotHoldsEveryField()
     QCOMPARE(v.xmtDelay, QStringLiteral(" 7"));
     QCOMPARE(v.rcvNull, 1);
     QCOMPARE(v.autoCR, false);
+
+    // The controls themselves hold what was written.
+    const Dialog *d = m_main->dialog();
+    QCOMPARE(control<QListWidget>(d, "comPortList")->currentRow(), 2);
+    QCOMPARE(control<QListWidget>(d, "baudList")->currentRow(), 7);
+    QCOMPARE(control<QCheckBox>(d, "ctsBox")->checkState(), Qt::Checked);
+    QCOMPARE(control<QCheckBox>(d, "dtrBox")->checkState(), Qt::PartiallyChecked);
+    QCOMPARE(control<QListWidget>(d, "parityList")->currentRow(), 1);
+    QCOMPARE(control<QListWidget>(d, "dataBitsList")->currentRow(), 0);
+    QCOMPARE(control<QListWidget>(d, "stopBitsList")->currentRow(), 1);
+    QCOMPARE(control<QListWidget>(d, "addressList")->currentRow(), 4);
+    QCOMPARE(control<QLabel>(d, "receiveBufferCaption")->text(), QStringLiteral("2048"));
+    QCOMPARE(control<QLabel>(d, "transmitBufferCaption")->text(), QStringLiteral("OFF"));
+    QCOMPARE(control<QLabel>(d, "delayCaption")->text(), QStringLiteral(" 7"));
+    QCOMPARE(control<QCheckBox>(d, "receiveNullBox")->checkState(), Qt::Checked);
+}
+
+// A caller reads the settings, changes one field and writes them back: only
+// that field's control hears of it. The lists and boxes report every change
+// of selection or state; none reports one for a field left as it was.
+void TestComSettings::setValuesTouchesOnlyChangedFields_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("changed"); // the control that reports a change
+    QTest::newRow("nothing") << "" << "";
+    QTest::newRow("port") << "comIndex" << "comPortList";
+    QTest::newRow("baud") << "baudIndex" << "baudList";
+    QTest::newRow("cts") << "ctsValue" << "ctsBox";
+    QTest::newRow("dtr") << "dtrValue" << "dtrBox";
+    QTest::newRow("parity") << "parityIndex" << "parityList";
+    QTest::newRow("data bits") << "dataIndex" << "dataBitsList";
+    QTest::newRow("stop bits") << "stopIndex" << "stopBitsList";
+    QTest::newRow("address") << "addrIndex" << "addressList";
+    QTest::newRow("receive buffer") << "buffIn" << "";
+    QTest::newRow("receive nulls") << "rcvNull" << "receiveNullBox";
+    QTest::newRow("auto CR") << "autoCR" << "autoCR";
+}
+
+void TestComSettings::setValuesTouchesOnlyChangedFields()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, changed);
+    const Dialog *d = m_main->dialog();
+    struct Watched
+    {
+        QString name;
+        std::unique_ptr<QSignalSpy> spy;
+    };
+    std::vector<Watched> watched;
+    for (const char *name :
+         {"comPortList", "baudList", "parityList", "dataBitsList", "stopBitsList", "addressList"}) {
+        QListWidget *list = control<QListWidget>(d, name);
+        // The current item drawn unselected (as after a Ctrl+click): choosing
+        // the same row again would select it and be heard.
+        list->currentItem()->setSelected(false);
+        const QString listName = QString::fromLatin1(name);
+        watched.push_back({listName, std::make_unique<QSignalSpy>(list, &QListWidget::currentRowChanged)});
+        watched.push_back({listName, std::make_unique<QSignalSpy>(list, &QListWidget::itemSelectionChanged)});
+    }
+    for (const char *name : {"ctsBox", "dtrBox", "receiveNullBox"})
+        watched.push_back({QString::fromLatin1(name),
+                           std::make_unique<QSignalSpy>(control<QCheckBox>(d, name), &QCheckBox::stateChanged)});
+    QAction *autoCr = m_main->menus().MenuSettingsCR;
+    watched.push_back({QStringLiteral("autoCR"), std::make_unique<QSignalSpy>(autoCr, &QAction::toggled)});
+    const auto edit = [&field](ComSettingsValues &v) {
+        if (field == QLatin1String("comIndex"))
+            v.comIndex = 3;
+        else if (field == QLatin1String("baudIndex"))
+            v.baudIndex = 0;
+        else if (field == QLatin1String("ctsValue"))
+            v.ctsValue = 1;
+        else if (field == QLatin1String("dtrValue"))
+            v.dtrValue = 2;
+        else if (field == QLatin1String("parityIndex"))
+            v.parityIndex = 0;
+        else if (field == QLatin1String("dataIndex"))
+            v.dataIndex = 0;
+        else if (field == QLatin1String("stopIndex"))
+            v.stopIndex = 1;
+        else if (field == QLatin1String("addrIndex"))
+            v.addrIndex = 8;
+        else if (field == QLatin1String("buffIn"))
+            v.buffIn = QStringLiteral("OFF");
+        else if (field == QLatin1String("rcvNull"))
+            v.rcvNull = 1;
+        else if (field == QLatin1String("autoCR"))
+            v.autoCR = false;
+    };
+    ComSettingsValues expected = cs()->values();
+    edit(expected);
+
+    change(edit);
+
+    for (const Watched &w : watched)
+        QVERIFY2(w.spy->isEmpty() == (w.name != changed), qPrintable(w.name));
+    QCOMPARE(fields(cs()->values()), fields(expected));
 }
 
 void TestComSettings::applyBoardReturnsDefaultsBeforeResolving()
@@ -241,8 +421,8 @@ void TestComSettings::applyBoardReturnsDefaultsBeforeResolving()
     QCOMPARE(defaults.addrIndex, 0);
 
     // The greyed box ends clear and free; the fixed one stays as set.
-    QCOMPARE(cs()->ctsValue(), 0);
-    QCOMPARE(cs()->dtrValue(), 1);
+    QCOMPARE(v().ctsValue, 0);
+    QCOMPARE(v().dtrValue, 1);
     const Dialog *d = m_main->dialog();
     QVERIFY(control<QCheckBox>(d, "ctsBox")->isEnabled());
     QVERIFY(!control<QCheckBox>(d, "dtrBox")->isEnabled());
@@ -253,9 +433,12 @@ void TestComSettings::applyBoardReturnsDefaultsBeforeResolving()
 
 void TestComSettings::applyBoardKeepsSelectionsWithoutMatch()
 {
-    cs()->setComIndex(3);
-    cs()->setParityIndex(2);
-    cs()->setStopIndex(1);
+    change([](ComSettingsValues &v) {
+        v.comIndex = 3;
+        v.parityIndex = 2;
+        v.stopIndex = 1;
+    });
+    // The catalogue's "Custom" row has an empty port: the port stays as chosen.
     BoardEntry custom;
     custom.Caption = QStringLiteral("Custom");
     custom.Tag = QStringLiteral("Custom");
@@ -264,10 +447,11 @@ void TestComSettings::applyBoardKeepsSelectionsWithoutMatch()
     custom.Address = QStringLiteral("None");
 
     cs()->applyBoard(custom);
-    QCOMPARE(cs()->portText(), QStringLiteral("4"));
-    QCOMPARE(cs()->parityText(), QStringLiteral("Odd"));
-    QCOMPARE(cs()->stopText(), QStringLiteral("2"));
-    QCOMPARE(cs()->baudText(), QStringLiteral("9600"));
+    const ComSettingsValues v = cs()->values();
+    QCOMPARE(v.portText(), QStringLiteral("4"));
+    QCOMPARE(v.parityText(), QStringLiteral("Odd"));
+    QCOMPARE(v.stopText(), QStringLiteral("2"));
+    QCOMPARE(v.baudText(), QStringLiteral("9600"));
     const Dialog *d = m_main->dialog();
     for (const char *name :
          {"baudList", "parityList", "dataBitsList", "stopBitsList", "addressList", "ctsBox", "dtrBox"})

@@ -13,6 +13,7 @@
 #include "ui/windows/pixels.h"
 #include "common/controls.h"
 #include "common/dialoganswerer.h"
+#include "common/settingsedit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -290,12 +291,12 @@ void TestDialog::dismissShowsNothingAndCancelsFrame()
 
     // Dismissing while the com frame is open cancels it: its values go back.
     whenShown(r.d, [&] {
-        r.cs().setBaudIndex(0);
+        changeSettings(r.cs(), [](ComSettingsValues &v) { v.baudIndex = 0; });
         r.d->dismiss();
     });
     r.d->showSettings(DialogFrame::ComPort);
     QVERIFY(!r.d->isVisible());
-    QCOMPARE(r.cs().baudIndex(), 5);
+    QCOMPARE(r.cs().values().baudIndex, 5);
     QVERIFY(r.main->menus().MenuBoard->menuAction()->isEnabled());
 }
 
@@ -334,38 +335,42 @@ void TestDialog::frameCancelPutsBackOpeningValues()
     Rig r;
     ComSettings &cs = r.cs();
     // Opening values that differ from every default, one list without a selection.
-    cs.setComIndex(2);
-    cs.setBaudIndex(-1);
-    cs.setCtsValue(2);
-    cs.setDtrValue(1);
-    cs.setParityIndex(1);
-    cs.setDataIndex(-1);
-    cs.setStopIndex(1);
-    cs.setAddrIndex(5);
-    cs.setBuffIn(QStringLiteral("2048"));
-    cs.setBuffOut(QStringLiteral("OFF"));
-    cs.setXmtDelay(QStringLiteral(" 7"));
-    cs.setRcvNull(1);
+    changeSettings(cs, [](ComSettingsValues &v) {
+        v.comIndex = 2;
+        v.baudIndex = -1;
+        v.ctsValue = 2;
+        v.dtrValue = 1;
+        v.parityIndex = 1;
+        v.dataIndex = -1;
+        v.stopIndex = 1;
+        v.addrIndex = 5;
+        v.buffIn = QStringLiteral("2048");
+        v.buffOut = QStringLiteral("OFF");
+        v.xmtDelay = QStringLiteral(" 7");
+        v.rcvNull = 1;
+    });
     auto snapshot = [&] {
-        return QStringList{QString::number(cs.comIndex()), QString::number(cs.baudIndex()),
-                           QString::number(cs.ctsValue()), QString::number(cs.dtrValue()),
-                           QString::number(cs.parityIndex()), QString::number(cs.dataIndex()),
-                           QString::number(cs.stopIndex()), QString::number(cs.addrIndex()), cs.buffIn(),
-                           cs.buffOut(), cs.xmtDelay().trimmed(), QString::number(cs.rcvNull())};
+        const ComSettingsValues v = cs.values();
+        return QStringList{QString::number(v.comIndex),    QString::number(v.baudIndex),
+                           QString::number(v.ctsValue),    QString::number(v.dtrValue),
+                           QString::number(v.parityIndex), QString::number(v.dataIndex),
+                           QString::number(v.stopIndex),   QString::number(v.addrIndex),
+                           v.buffIn,                       v.buffOut,
+                           v.xmtDelay.trimmed(),           QString::number(v.rcvNull)};
     };
     const QStringList before = snapshot();
     whenShown(r.d, [&] {
         if (kind == QLatin1String("ComFrame")) {
             control<QPushButton>(r.d, "comPortDefaultsButton")->click();
-            QCOMPARE(cs.baudIndex(), 5);
+            QCOMPARE(cs.values().baudIndex, 5);
             control<QPushButton>(r.d, "comPortCancelButton")->click();
         } else if (kind == QLatin1String("VQ140AddrFrame")) {
             control<QPushButton>(r.d, "addressDefaultsButton")->click();
-            QCOMPARE(cs.addrIndex(), 0);
+            QCOMPARE(cs.values().addrIndex, 0);
             control<QPushButton>(r.d, "addressCancelButton")->click();
         } else {
             control<QPushButton>(r.d, "bufferDefaultsButton")->click();
-            QCOMPARE(cs.buffIn(), QStringLiteral("1024"));
+            QCOMPARE(cs.values().buffIn, QStringLiteral("1024"));
             control<QPushButton>(r.d, "bufferCancelButton")->click();
         }
     });
@@ -383,7 +388,7 @@ void TestDialog::okClosesPortAndRefreshes()
     QVERIFY(console->isPortOpen());
     whenShown(r.d, [&] {
         QVERIFY(!r.main->menus().MenuBoard->menuAction()->isEnabled());
-        r.cs().setBaudIndex(3);
+        changeSettings(r.cs(), [](ComSettingsValues &v) { v.baudIndex = 3; });
         control<QPushButton>(r.d, "comPortOkButton")->click();
     });
     chooseMenuItem(r.main->menus().MenuSettingsCom);
@@ -550,7 +555,7 @@ void TestDialog::bufferBarGestures()
     }
     QCOMPARE(shown, value == 0 ? QStringLiteral("OFF") : QString::number(value));
     // OK keeps what the gesture chose.
-    QCOMPARE(bar == "rcv" ? r.cs().buffIn() : r.cs().buffOut(), shown);
+    QCOMPARE(bar == "rcv" ? r.cs().values().buffIn : r.cs().values().buffOut, shown);
 }
 
 void TestDialog::bufferBarThumbTakenWhereDrawn_data()
@@ -668,9 +673,9 @@ void TestDialog::cancelLeavesConsoleCaptions()
             click(transmitBar, leftArrow(transmitBar)); // 512 to OFF
             click(control<QPushButton>(d, "bufferOkButton"));
         });
-        QCOMPARE(r.cs().buffOut(), QStringLiteral("OFF"));
+        QCOMPARE(r.cs().values().buffOut, QStringLiteral("OFF"));
     } else if (before == "xmt script off") {
-        r.cs().setBuffOut(QStringLiteral("OFF"));
+        changeSettings(r.cs(), [](ComSettingsValues &v) { v.buffOut = QStringLiteral("OFF"); });
     } else if (before == "rcv script on") {
         inFrame([&] {
             for (int i = 0; i < 2; ++i)
@@ -678,11 +683,11 @@ void TestDialog::cancelLeavesConsoleCaptions()
             click(control<QPushButton>(d, "bufferOkButton"));
         });
         QCOMPARE(recv->palette().color(QPalette::WindowText), QColor(128, 128, 128));
-        r.cs().setBuffIn(QStringLiteral("2048"));
+        changeSettings(r.cs(), [](ComSettingsValues &v) { v.buffIn = QStringLiteral("2048"); });
     }
     const QColor sendOpening = send->palette().color(QPalette::WindowText);
     const QColor recvOpening = recv->palette().color(QPalette::WindowText);
-    const QString buffIn = r.cs().buffIn(), buffOut = r.cs().buffOut();
+    const QString buffIn = r.cs().values().buffIn, buffOut = r.cs().values().buffOut;
 
     inFrame([&] {
         if (during == "defaults") {
@@ -693,8 +698,8 @@ void TestDialog::cancelLeavesConsoleCaptions()
         }
         click(control<QPushButton>(d, "bufferCancelButton"));
     });
-    QCOMPARE(r.cs().buffIn(), buffIn);
-    QCOMPARE(r.cs().buffOut(), buffOut);
+    QCOMPARE(r.cs().values().buffIn, buffIn);
+    QCOMPARE(r.cs().values().buffOut, buffOut);
     auto expected = [](const QString &kind, const QColor &opening) {
         return kind == "grey" ? QColor(128, 128, 128) : kind == "navy" ? QColor(0, 0, 128) : opening;
     };
@@ -717,7 +722,7 @@ void TestDialog::delayBarTips()
              QStringLiteral(" Set (mSec) interval between transmitted characters. Character mode is set."));
     QCOMPARE(control<QLabel>(r.d, "delayHeading")->toolTip(), control<QLabel>(r.d, "delayCaption")->toolTip());
     // " 0" still sends a line in one block.
-    QCOMPARE(r.cs().xmtDelayMs(), 0);
+    QCOMPARE(r.cs().values().xmtDelayMs(), 0);
 }
 
 void TestDialog::captionsBroughtInLine_data()
@@ -741,15 +746,17 @@ void TestDialog::captionsBroughtInLine()
     QFETCH(QString, delay);
     Rig r;
     // As a script would write them while the frame is closed.
-    r.cs().setBuffIn(buffIn);
-    r.cs().setXmtDelay(delay);
+    changeSettings(r.cs(), [&](ComSettingsValues &v) {
+        v.buffIn = buffIn;
+        v.xmtDelay = delay;
+    });
     whenShown(r.d, [&] { control<QPushButton>(r.d, "bufferOkButton")->click(); });
     chooseMenuItem(r.main->menus().MenuSettingsXfer);
-    QTEST(r.cs().buffIn(), "buffInAfter");
-    QTEST(r.cs().xmtDelay(), "delayAfter");
+    QTEST(r.cs().values().buffIn, "buffInAfter");
+    QTEST(r.cs().values().xmtDelay, "delayAfter");
     QTEST(control<QScrollBar>(r.d, "receiveBufferBar")->value(), "rcvBar");
     const QColor label = r.main->console()->captionPalette(Console::Caption::Receive).color(QPalette::WindowText);
-    QCOMPARE(label, r.cs().buffIn() == QLatin1String("OFF") ? QColor(128, 128, 128) : QColor(0, 0, 128));
+    QCOMPARE(label, r.cs().values().buffIn == QLatin1String("OFF") ? QColor(128, 128, 128) : QColor(0, 0, 128));
     QCOMPARE(r.main->console()->captionPalette(Console::Caption::Transmit).color(QPalette::WindowText),
              QColor(0, 0, 128));
 }
@@ -775,7 +782,7 @@ void TestDialog::ctsQuestionReopensWithHandshake()
 {
     Rig r;
     r.main->globals().CurrentBoardTag = QStringLiteral("870");
-    r.cs().setCtsValue(2);
+    changeSettings(r.cs(), [](ComSettingsValues &v) { v.ctsValue = 2; });
     QStringList tags;
     // OK on the adaptive-baud message, then OK on the CTS question.
     std::function<void()> answer = [&] {
@@ -789,7 +796,7 @@ void TestDialog::ctsQuestionReopensWithHandshake()
     QCOMPARE(tags, QStringList({"AutoBaud", "AutoCTS"}));
     QCOMPARE(r.pty->read(9), QByteArray("\r\rO 0A0h\r"));
     QCOMPARE(r.main->console()->transmitText(), QStringLiteral("<cr><cr>\r\nO 0A0h<cr>\r\n"));
-    QCOMPARE(r.cs().ctsValue(), 1);
+    QCOMPARE(r.cs().values().ctsValue, 1);
     Console *console = r.main->console();
     QVERIFY(!console->isPortOpen());
     QVERIFY(control<QLabel>(console, "statusLine")->text().contains(QLatin1String("CTS/RTS ")));
@@ -809,7 +816,7 @@ void TestDialog::dtrQuestionCancelClearsBox()
 {
     Rig r;
     r.main->globals().CurrentBoardTag = QStringLiteral("890");
-    r.cs().setDtrValue(2);
+    changeSettings(r.cs(), [](ComSettingsValues &v) { v.dtrValue = 2; });
     QStringList messages;
     std::function<void()> answer = [&] {
         messages.append(r.d->messageText());
@@ -822,7 +829,7 @@ void TestDialog::dtrQuestionCancelClearsBox()
     QCOMPARE(messages.size(), 2);
     QCOMPARE(messages[1], QStringLiteral("The VQ890 can use DTR only if the Com cable is wired for it. \r\n\r\n"
                                          "Send \"O 082h\" to VQ890 and reset Com port for DTR now?"));
-    QCOMPARE(r.cs().dtrValue(), 0);
+    QCOMPARE(r.cs().values().dtrValue, 0);
     QCOMPARE(r.pty->drain(100), QByteArray());
 }
 

@@ -101,7 +101,7 @@ bool BoardSelection::askToRevert(int bd)
                  QStringLiteral("Loading"), QStringLiteral("Board?")};
     else
         lines = {QStringLiteral("Com Port may be in use, and Continuing"), QStringLiteral("will close"),
-                 QStringLiteral("Com") + m_comSettings.portText() + QLatin1Char('.'), QString(),
+                 QStringLiteral("Com") + m_comSettings.values().portText() + QLatin1Char('.'), QString(),
                  QStringLiteral("Continue"), QStringLiteral("to Custom"), QStringLiteral("Settings?")};
     m_dialog->showMessage(DialogMessage::Revert, lines.join(m_globals.LineEnd));
     return m_dialog->messageTag() == MessageTag::Revert;
@@ -114,8 +114,11 @@ void BoardSelection::apply(int bd)
 
     m_globals.AdaptiveBaud = false;
     m_globals.AtLineStart = true;
-    if (tag != QLatin1String("Custom"))
-        m_comSettings.setAutoCR(true);
+    if (tag != QLatin1String("Custom")) {
+        ComSettingsValues v = m_comSettings.values();
+        v.autoCR = true;
+        m_comSettings.setValues(v);
+    }
 
     const BoardPresets presets = boardPresets(row);
     const ComSettingsValues defaults = m_comSettings.applyBoard(row);

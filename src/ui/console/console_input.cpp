@@ -21,7 +21,7 @@
 
 QString Console::addressPrefix() const
 {
-    return ::addressPrefix(m_settings.addrText(), m_globals.AtLineStart);
+    return ::addressPrefix(m_settings.values().addrText(), m_globals.AtLineStart);
 }
 
 // The input line sends one byte a character (Latin-1): a character beyond
@@ -193,7 +193,7 @@ bool Console::SendInputString(const QString &line)
     }
     if (m_globals.AbortFlag)
         return false;
-    const LineSend ending = lineEnding(m_settings.autoCR());
+    const LineSend ending = lineEnding(m_settings.values().autoCR);
     if (!ending.wire.isEmpty()) {
         if (!WriteComPort(ending.wire))
             return writeFailed();

@@ -36,17 +36,17 @@ bool isOff(const QString &caption)
 
 bool Console::receiving() const
 {
-    return !isOff(m_settings.buffIn());
+    return !isOff(m_settings.values().buffIn);
 }
 
 bool Console::transmitting() const
 {
-    return !isOff(m_settings.buffOut());
+    return !isOff(m_settings.values().buffOut);
 }
 
 bool Console::characterDelayOn() const
 {
-    return !isOff(m_settings.xmtDelay());
+    return !isOff(m_settings.values().xmtDelay);
 }
 
 bool Console::isPortOpen() const
@@ -62,11 +62,11 @@ void Console::OpenComPort()
     }
     m_globals.ReceiverClosed = false;
 
-    const ComSettings &cs = m_settings;
+    const ComSettingsValues cs = m_settings.values();
     SerialLink::Settings settings;
     settings.inBufferSize = cs.buffInSize();
     settings.outBufferSize = cs.buffOutSize();
-    settings.keepNulls = cs.rcvNull() == 1;
+    settings.keepNulls = cs.rcvNull == 1;
     settings.portNumber = captionInt(cs.portText());
     settings.settings = cs.portSettings();
     settings.rtsCts = cs.rtsCts();
@@ -157,7 +157,7 @@ Console::BlockResult Console::writeBlock(QStringView block)
 
     m_charDelayTicker->setEnabled(true);
     if (m_link->isOpen()) {
-        const int delay = m_settings.xmtDelayMs();
+        const int delay = m_settings.values().xmtDelayMs();
         if (delay > 0)
             WaitCharDelay(delay);
         if (m_link->isOpen() && !m_globals.AbortFlag) {

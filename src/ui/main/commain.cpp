@@ -268,7 +268,7 @@ double ComMain::ScaleHeight() const
 
 void ComMain::UpdateComInfo()
 {
-    const ComSettings &cs = *m_comSettings;
+    const ComSettingsValues cs = m_comSettings->values();
     StatusLineFields f;
     f.boardTag = m_globals.CurrentBoardTag;
     f.port = cs.portText();
@@ -277,9 +277,9 @@ void ComMain::UpdateComInfo()
     f.dataBits = cs.dataText();
     f.stopBits = cs.stopText();
     f.adaptiveBaud = m_globals.AdaptiveBaud;
-    f.cts = cs.ctsValue();
-    f.dtr = cs.dtrValue();
-    f.addrIndex = cs.addrIndex();
+    f.cts = cs.ctsValue;
+    f.dtr = cs.dtrValue;
+    f.addrIndex = cs.addrIndex;
     f.addrText = cs.addrText();
     m_console->setStatusLine(statusLineText(f));
 }

@@ -13,20 +13,20 @@ void ComMain::MenuInsertText_Click(int index)
 {
     if (index <= 0 || index >= m_menus.MenuInsertText.size())
         return;
-    const ComSettings &cs = *m_comSettings;
+    const ComSettingsValues cs = m_comSettings->values();
     SetupValues setup;
     setup.port = cs.portText();
     setup.baud = cs.baudText();
     setup.parity = cs.parityText();
     setup.dataBits = cs.dataText();
     setup.stopBits = cs.stopText();
-    setup.cts = cs.ctsValue();
-    setup.dtr = cs.dtrValue();
-    setup.rcvBuffer = cs.buffIn();
-    setup.xmtBuffer = cs.buffOut();
-    setup.rcvNull = cs.rcvNull();
-    setup.delay = cs.xmtDelay();
-    setup.autoCR = cs.autoCR();
+    setup.cts = cs.ctsValue;
+    setup.dtr = cs.dtrValue;
+    setup.rcvBuffer = cs.buffIn;
+    setup.xmtBuffer = cs.buffOut;
+    setup.rcvNull = cs.rcvNull;
+    setup.delay = cs.xmtDelay;
+    setup.autoCR = cs.autoCR;
     setup.address = cs.addrText();
 
     const ControlText control =

@@ -50,27 +50,37 @@ void ConsoleScriptHost::selectAddress(const QString &text)
 
 void ConsoleScriptHost::setAutoCR(bool on)
 {
-    m_settings.setAutoCR(on);
+    ComSettingsValues v = m_settings.values();
+    v.autoCR = on;
+    m_settings.setValues(v);
 }
 
 void ConsoleScriptHost::setCharacterDelay(const QString &caption)
 {
-    m_settings.setXmtDelay(caption);
+    ComSettingsValues v = m_settings.values();
+    v.xmtDelay = caption;
+    m_settings.setValues(v);
 }
 
 void ConsoleScriptHost::setReceiveBuffer(const QString &caption)
 {
-    m_settings.setBuffIn(caption);
+    ComSettingsValues v = m_settings.values();
+    v.buffIn = caption;
+    m_settings.setValues(v);
 }
 
 void ConsoleScriptHost::setTransmitBuffer(const QString &caption)
 {
-    m_settings.setBuffOut(caption);
+    ComSettingsValues v = m_settings.values();
+    v.buffOut = caption;
+    m_settings.setValues(v);
 }
 
 void ConsoleScriptHost::setReceiveNulls(bool on)
 {
-    m_settings.setRcvNull(on ? 1 : 0);
+    ComSettingsValues v = m_settings.values();
+    v.rcvNull = on ? 1 : 0;
+    m_settings.setValues(v);
 }
 
 void ConsoleScriptHost::closeCom()

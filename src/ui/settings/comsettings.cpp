@@ -2,7 +2,6 @@
 
 #include "ui/settings/dialog.h"
 #include "core/boards/boardpresets.h"
-#include "core/settings/numbertext.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -10,12 +9,6 @@
 #include <QListWidget>
 
 namespace {
-
-QString currentText(const QListWidget *list)
-{
-    const QListWidgetItem *item = list->currentItem();
-    return item ? item->text() : QString();
-}
 
 void selectRow(QListWidget *list, int index)
 {
@@ -25,115 +18,9 @@ void selectRow(QListWidget *list, int index)
         list->setCurrentRow(index);
 }
 
-} // namespace
-
-ComSettings::ComSettings(Dialog *dialog, QAction *autoCr)
-    : m_dialog(dialog)
-    , m_autoCr(autoCr)
-{
-}
-
-int ComSettings::comIndex() const { return m_dialog->ComList->currentRow(); }
-void ComSettings::setComIndex(int index) { selectRow(m_dialog->ComList, index); }
-QString ComSettings::portText() const { return currentText(m_dialog->ComList); }
-
-int ComSettings::baudIndex() const { return m_dialog->BaudList->currentRow(); }
-void ComSettings::setBaudIndex(int index) { selectRow(m_dialog->BaudList, index); }
-QString ComSettings::baudText() const { return currentText(m_dialog->BaudList); }
-
-int ComSettings::parityIndex() const { return m_dialog->ParityList->currentRow(); }
-void ComSettings::setParityIndex(int index) { selectRow(m_dialog->ParityList, index); }
-QString ComSettings::parityText() const { return currentText(m_dialog->ParityList); }
-
-int ComSettings::dataIndex() const { return m_dialog->DataLen->currentRow(); }
-void ComSettings::setDataIndex(int index) { selectRow(m_dialog->DataLen, index); }
-QString ComSettings::dataText() const { return currentText(m_dialog->DataLen); }
-
-int ComSettings::stopIndex() const { return m_dialog->StopBits->currentRow(); }
-void ComSettings::setStopIndex(int index) { selectRow(m_dialog->StopBits, index); }
-QString ComSettings::stopText() const { return currentText(m_dialog->StopBits); }
-
-int ComSettings::addrIndex() const { return m_dialog->VQ140Addr->currentRow(); }
-void ComSettings::setAddrIndex(int index) { selectRow(m_dialog->VQ140Addr, index); }
-QString ComSettings::addrText() const { return currentText(m_dialog->VQ140Addr); }
-
-int ComSettings::ctsValue() const { return boxValue(m_dialog->CTSbox); }
-void ComSettings::setCtsValue(int value) { setBoxValue(m_dialog->CTSbox, value); }
-int ComSettings::dtrValue() const { return boxValue(m_dialog->DTRbox); }
-void ComSettings::setDtrValue(int value) { setBoxValue(m_dialog->DTRbox, value); }
-
-QString ComSettings::buffIn() const { return m_dialog->BuffIn->text(); }
-void ComSettings::setBuffIn(const QString &caption) { m_dialog->BuffIn->setText(caption); }
-QString ComSettings::buffOut() const { return m_dialog->BuffOut->text(); }
-void ComSettings::setBuffOut(const QString &caption) { m_dialog->BuffOut->setText(caption); }
-QString ComSettings::xmtDelay() const { return m_dialog->XMTdelay->text(); }
-void ComSettings::setXmtDelay(const QString &caption) { m_dialog->XMTdelay->setText(caption); }
-
-int ComSettings::rcvNull() const { return boxValue(m_dialog->RcvNull); }
-void ComSettings::setRcvNull(int value) { setBoxValue(m_dialog->RcvNull, value); }
-
-bool ComSettings::autoCR() const { return m_autoCr->isChecked(); }
-void ComSettings::setAutoCR(bool on) { m_autoCr->setChecked(on); }
-
-ComSettingsValues ComSettings::values() const
-{
-    ComSettingsValues v;
-    v.comIndex = comIndex();
-    v.baudIndex = baudIndex();
-    v.ctsValue = ctsValue();
-    v.dtrValue = dtrValue();
-    v.parityIndex = parityIndex();
-    v.dataIndex = dataIndex();
-    v.stopIndex = stopIndex();
-    v.addrIndex = addrIndex();
-    v.buffIn = buffIn();
-    v.buffOut = buffOut();
-    v.xmtDelay = xmtDelay();
-    v.rcvNull = rcvNull();
-    v.autoCR = autoCR();
-    return v;
-}
-
-ComSettingsValues ComSettings::applyBoard(const BoardEntry &row)
-{
-    const BoardPresets p = boardPresets(row);
-    selectText(m_dialog->ComList, p.comPort);
-    selectText(m_dialog->BaudList, p.baud);
-    setCtsValue(p.ctsValue);
-    setDtrValue(p.dtrValue);
-    selectText(m_dialog->ParityList, p.parity);
-    selectText(m_dialog->DataLen, p.dataBits);
-    selectText(m_dialog->StopBits, p.stopBits);
-    selectText(m_dialog->VQ140Addr, p.address);
-
-    const ComSettingsValues defaults = values();
-    setCtsValue(p.ctsFinal);
-    setDtrValue(p.dtrFinal);
-    m_dialog->lockBoardFields(p);
-    return defaults;
-}
-
-int ComSettings::buffInSize() const { return captionInt(buffIn()); }
-int ComSettings::buffOutSize() const { return captionInt(buffOut()); }
-int ComSettings::xmtDelayMs() const { return captionInt(xmtDelay()); }
-
-QString ComSettings::portSettings() const
-{
-    return baudText() + QLatin1Char(',') + parityText().left(1) + QLatin1Char(',') + dataText() + QLatin1Char(',')
-        + stopText();
-}
-
-bool ComSettings::rtsCts() const
-{
-    return ctsValue() == 1;
-}
-
-bool ComSettings::selectAddress(const QString &text)
-{
-    return selectText(m_dialog->VQ140Addr, text);
-}
-
-bool ComSettings::selectText(QListWidget *list, const QString &text)
+// Selects the last item of the list whose text equals text; when none
+// matches, the selection stays as it was. Returns whether one matched.
+bool selectText(QListWidget *list, const QString &text)
 {
     int match = -1;
     for (int i = 0; i < list->count(); ++i) {
@@ -145,7 +32,8 @@ bool ComSettings::selectText(QListWidget *list, const QString &text)
     return match >= 0;
 }
 
-int ComSettings::boxValue(const QCheckBox *box)
+// Check boxes: 0 clear, 1 ticked, 2 greyed.
+int boxValue(const QCheckBox *box)
 {
     switch (box->checkState()) {
     case Qt::Checked: return 1;
@@ -154,7 +42,97 @@ int ComSettings::boxValue(const QCheckBox *box)
     }
 }
 
-void ComSettings::setBoxValue(QCheckBox *box, int value)
+void setBoxValue(QCheckBox *box, int value)
 {
     box->setCheckState(value == 1 ? Qt::Checked : (value == 2 ? Qt::PartiallyChecked : Qt::Unchecked));
+}
+
+void changeRow(QListWidget *list, int index)
+{
+    if (index != list->currentRow())
+        selectRow(list, index);
+}
+
+void changeBox(QCheckBox *box, int value)
+{
+    if (value != boxValue(box))
+        setBoxValue(box, value);
+}
+
+void changeCaption(QLabel *label, const QString &caption)
+{
+    if (caption != label->text())
+        label->setText(caption);
+}
+
+} // namespace
+
+ComSettings::ComSettings(Dialog *dialog, QAction *autoCr)
+    : m_dialog(dialog)
+    , m_autoCr(autoCr)
+{
+}
+
+ComSettingsValues ComSettings::values() const
+{
+    const Dialog *d = m_dialog;
+    ComSettingsValues v;
+    v.comIndex = d->ComList->currentRow();
+    v.baudIndex = d->BaudList->currentRow();
+    v.ctsValue = boxValue(d->CTSbox);
+    v.dtrValue = boxValue(d->DTRbox);
+    v.parityIndex = d->ParityList->currentRow();
+    v.dataIndex = d->DataLen->currentRow();
+    v.stopIndex = d->StopBits->currentRow();
+    v.addrIndex = d->VQ140Addr->currentRow();
+    v.buffIn = d->BuffIn->text();
+    v.buffOut = d->BuffOut->text();
+    v.xmtDelay = d->XMTdelay->text();
+    v.rcvNull = boxValue(d->RcvNull);
+    v.autoCR = m_autoCr && m_autoCr->isChecked();
+    return v;
+}
+
+void ComSettings::setValues(const ComSettingsValues &v)
+{
+    Dialog *d = m_dialog;
+    changeRow(d->ComList, v.comIndex);
+    changeRow(d->BaudList, v.baudIndex);
+    changeBox(d->CTSbox, v.ctsValue);
+    changeBox(d->DTRbox, v.dtrValue);
+    changeRow(d->ParityList, v.parityIndex);
+    changeRow(d->DataLen, v.dataIndex);
+    changeRow(d->StopBits, v.stopIndex);
+    changeRow(d->VQ140Addr, v.addrIndex);
+    changeCaption(d->BuffIn, v.buffIn);
+    changeCaption(d->BuffOut, v.buffOut);
+    changeCaption(d->XMTdelay, v.xmtDelay);
+    changeBox(d->RcvNull, v.rcvNull);
+    if (m_autoCr && v.autoCR != m_autoCr->isChecked())
+        m_autoCr->setChecked(v.autoCR);
+}
+
+ComSettingsValues ComSettings::applyBoard(const BoardEntry &row)
+{
+    const BoardPresets p = boardPresets(row);
+    Dialog *d = m_dialog;
+    selectText(d->ComList, p.comPort);
+    selectText(d->BaudList, p.baud);
+    setBoxValue(d->CTSbox, p.ctsValue);
+    setBoxValue(d->DTRbox, p.dtrValue);
+    selectText(d->ParityList, p.parity);
+    selectText(d->DataLen, p.dataBits);
+    selectText(d->StopBits, p.stopBits);
+    selectText(d->VQ140Addr, p.address);
+
+    const ComSettingsValues defaults = values();
+    setBoxValue(d->CTSbox, p.ctsFinal);
+    setBoxValue(d->DTRbox, p.dtrFinal);
+    d->lockBoardFields(p);
+    return defaults;
+}
+
+bool ComSettings::selectAddress(const QString &text)
+{
+    return selectText(m_dialog->VQ140Addr, text);
 }

@@ -111,15 +111,12 @@ void Dialog::connectFrameButtons(const FrameButtons &buttons, void (Dialog::*cli
 void Dialog::Form_Load()
 {
     ComList->clear();
-    for (int port = 1; port <= 4; ++port)
-        ComList->addItem(QString::number(port));
+    ComList->addItems(ComSettingsLists::ports());
     m_globals.SavedComIndex = 0;
     ComList->setCurrentRow(0);
 
     BaudList->clear();
-    for (const char *rate : {"300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400",
-                             "56000", "57600"})
-        BaudList->addItem(QString::fromLatin1(rate));
+    BaudList->addItems(ComSettingsLists::baudRates());
     m_globals.SavedBaudIndex = 5;
     BaudList->setCurrentRow(5);
 
@@ -127,24 +124,21 @@ void Dialog::Form_Load()
     m_globals.SavedDtrValue = 0;
 
     VQ140Addr->clear();
-    VQ140Addr->addItem(QStringLiteral("None"));
-    for (int address = 0; address <= 7; ++address)
-        VQ140Addr->addItem((QStringLiteral("00") + QString::number(address)).right(2));
+    VQ140Addr->addItems(ComSettingsLists::addresses());
     VQ140Addr->setCurrentRow(0);
 
     ParityList->clear();
-    for (const char *parity : {"Mark", "Even", "Odd", "Space", "None"})
-        ParityList->addItem(QString::fromLatin1(parity));
+    ParityList->addItems(ComSettingsLists::parities());
     m_globals.SavedParityIndex = 4;
     ParityList->setCurrentRow(4);
 
     DataLen->clear();
-    DataLen->addItems({QStringLiteral("7"), QStringLiteral("8")});
+    DataLen->addItems(ComSettingsLists::dataBits());
     m_globals.SavedDataIndex = 1;
     DataLen->setCurrentRow(1);
 
     StopBits->clear();
-    StopBits->addItems({QStringLiteral("1"), QStringLiteral("2")});
+    StopBits->addItems(ComSettingsLists::stopBits());
     m_globals.SavedStopIndex = 0;
     StopBits->setCurrentRow(0);
 
@@ -264,13 +258,13 @@ void Dialog::hideNotice()
 void Dialog::showSettings(DialogFrame frame)
 {
     prepare();
-    const ComSettings &cs = *m_settings;
+    const ComSettingsValues cs = m_settings->values();
     switch (frame) {
     case DialogFrame::ComPort:
-        m_comListTag = signedDecimal(cs.comIndex());
-        m_baudListTag = signedDecimal(cs.baudIndex());
-        m_ctsTag = signedDecimal(cs.ctsValue());
-        m_dtrTag = signedDecimal(cs.dtrValue());
+        m_comListTag = signedDecimal(cs.comIndex);
+        m_baudListTag = signedDecimal(cs.baudIndex);
+        m_ctsTag = signedDecimal(cs.ctsValue);
+        m_dtrTag = signedDecimal(cs.dtrValue);
         for (int i = 0; i < ComList->count(); ++i) {
             const QString device = SerialLink::resolveDevice(i + 1);
             ComList->item(i)->setToolTip(device.isEmpty() ? QStringLiteral(" No device ") : QLatin1Char(' ') + device + QLatin1Char(' '));
@@ -278,17 +272,17 @@ void Dialog::showSettings(DialogFrame frame)
         display(ComFrame, true);
         break;
     case DialogFrame::Address:
-        m_parityTag = signedDecimal(cs.parityIndex());
-        m_dataTag = signedDecimal(cs.dataIndex());
-        m_stopTag = signedDecimal(cs.stopIndex());
-        m_addrTag = signedDecimal(cs.addrIndex());
+        m_parityTag = signedDecimal(cs.parityIndex);
+        m_dataTag = signedDecimal(cs.dataIndex);
+        m_stopTag = signedDecimal(cs.stopIndex);
+        m_addrTag = signedDecimal(cs.addrIndex);
         display(VQ140AddrFrame, true);
         break;
     case DialogFrame::Buffers:
         m_buffInTag = withoutLeadingBlanks(BuffIn->text());
         m_buffOutTag = withoutLeadingBlanks(BuffOut->text());
         m_delayTag = withoutLeadingBlanks(XMTdelay->text());
-        m_rcvNullTag = QString::number(cs.rcvNull());
+        m_rcvNullTag = QString::number(cs.rcvNull);
         m_sendLabelPalette = m_console->captionPalette(Console::Caption::Transmit);
         m_recvLabelPalette = m_console->captionPalette(Console::Caption::Receive);
         display(XferFrame, true);
@@ -381,15 +375,15 @@ void Dialog::display(QFrame *frame, bool modal)
 
 void Dialog::askAdaptiveFollowUp()
 {
-    const ComSettings &cs = *m_settings;
+    const ComSettingsValues cs = m_settings->values();
     const QString &le = m_globals.LineEnd;
     const QString quote = QStringLiteral("\"");
-    if (m_globals.CurrentBoardTag == QLatin1String("870") && cs.ctsValue() != 1)
+    if (m_globals.CurrentBoardTag == QLatin1String("870") && cs.ctsValue != 1)
         askFollowUp(MessageTag::AutoCTS, QStringLiteral("The VQ870 can use CTS after Adaptive Baud rate is set. ")
                                                    + le + le + QStringLiteral("Send ") + quote
                                                    + QStringLiteral("O 0A0h") + quote
                                                    + QStringLiteral(" to VQ870 and reset Com port for CTS now?"));
-    if (m_globals.CurrentBoardTag == QLatin1String("890") && cs.dtrValue() != 1)
+    if (m_globals.CurrentBoardTag == QLatin1String("890") && cs.dtrValue != 1)
         askFollowUp(MessageTag::AutoDTR,
                     QStringLiteral("The VQ890 can use DTR only if the Com cable is wired for it. ") + le + le
                         + QStringLiteral("Send ") + quote + QStringLiteral("O 082h") + quote
@@ -414,7 +408,6 @@ void Dialog::askFollowUp(MessageTag tag, const QString &message)
 
 void Dialog::messageButtonClicked(int index)
 {
-    ComSettings &cs = *m_settings;
     const bool ok = index == 1;
 
     if (m_messageTag == MessageTag::AutoBaud) {
@@ -426,15 +419,20 @@ void Dialog::messageButtonClicked(int index)
         }
     } else if (m_messageTag == MessageTag::AutoCTS || m_messageTag == MessageTag::AutoDTR) {
         const bool cts = m_messageTag == MessageTag::AutoCTS;
+        const auto setHandshakeBox = [this, cts](int value) {
+            ComSettingsValues cs = m_settings->values();
+            (cts ? cs.ctsValue : cs.dtrValue) = value;
+            m_settings->setValues(cs);
+        };
         if (ok) {
             const QString command = cts ? QStringLiteral("O 0A0h") : QStringLiteral("O 082h");
             hide();
             DoEvents();
             emit commandWanted(command + QLatin1Char('\r'), command + QStringLiteral("<cr>"));
-            cts ? cs.setCtsValue(1) : cs.setDtrValue(1);
+            setHandshakeBox(1);
             emit handshakeChanged();
         } else {
-            cts ? cs.setCtsValue(0) : cs.setDtrValue(0);
+            setHandshakeBox(0);
         }
     } else if (m_messageTag == MessageTag::Revert) {
         if (ok)
@@ -460,22 +458,24 @@ void Dialog::acceptSettings(QFrame *frame)
 
 void Dialog::comPortButtonClicked(FrameButton button)
 {
-    ComSettings &cs = *m_settings;
+    ComSettingsValues cs = m_settings->values();
     switch (button) {
     case FrameButton::RestoreDefaults:
-        cs.setComIndex(m_globals.SavedComIndex);
-        cs.setBaudIndex(m_globals.SavedBaudIndex);
-        cs.setCtsValue(m_globals.SavedCtsValue);
-        cs.setDtrValue(m_globals.SavedDtrValue);
+        cs.comIndex = m_globals.SavedComIndex;
+        cs.baudIndex = m_globals.SavedBaudIndex;
+        cs.ctsValue = m_globals.SavedCtsValue;
+        cs.dtrValue = m_globals.SavedDtrValue;
+        m_settings->setValues(cs);
         break;
     case FrameButton::Ok:
         acceptSettings(ComFrame);
         break;
     case FrameButton::Cancel:
-        cs.setComIndex(captionInt(m_comListTag));
-        cs.setBaudIndex(captionInt(m_baudListTag));
-        cs.setCtsValue(captionInt(m_ctsTag));
-        cs.setDtrValue(captionInt(m_dtrTag));
+        cs.comIndex = captionInt(m_comListTag);
+        cs.baudIndex = captionInt(m_baudListTag);
+        cs.ctsValue = captionInt(m_ctsTag);
+        cs.dtrValue = captionInt(m_dtrTag);
+        m_settings->setValues(cs);
         closeFrame(ComFrame);
         emit settingsCancelled();
         break;
@@ -484,22 +484,24 @@ void Dialog::comPortButtonClicked(FrameButton button)
 
 void Dialog::addressButtonClicked(FrameButton button)
 {
-    ComSettings &cs = *m_settings;
+    ComSettingsValues cs = m_settings->values();
     switch (button) {
     case FrameButton::RestoreDefaults:
-        cs.setParityIndex(m_globals.SavedParityIndex);
-        cs.setDataIndex(m_globals.SavedDataIndex);
-        cs.setStopIndex(m_globals.SavedStopIndex);
-        cs.setAddrIndex(m_globals.SavedAddrIndex);
+        cs.parityIndex = m_globals.SavedParityIndex;
+        cs.dataIndex = m_globals.SavedDataIndex;
+        cs.stopIndex = m_globals.SavedStopIndex;
+        cs.addrIndex = m_globals.SavedAddrIndex;
+        m_settings->setValues(cs);
         break;
     case FrameButton::Ok:
         acceptSettings(VQ140AddrFrame);
         break;
     case FrameButton::Cancel:
-        cs.setParityIndex(captionInt(m_parityTag));
-        cs.setDataIndex(captionInt(m_dataTag));
-        cs.setStopIndex(captionInt(m_stopTag));
-        cs.setAddrIndex(captionInt(m_addrTag));
+        cs.parityIndex = captionInt(m_parityTag);
+        cs.dataIndex = captionInt(m_dataTag);
+        cs.stopIndex = captionInt(m_stopTag);
+        cs.addrIndex = captionInt(m_addrTag);
+        m_settings->setValues(cs);
         closeFrame(VQ140AddrFrame);
         emit settingsCancelled();
         break;

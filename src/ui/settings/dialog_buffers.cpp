@@ -7,7 +7,6 @@
 #include "ui/console/console.h"
 #include "ui/settings/comsettings.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -33,21 +32,24 @@ const QColor BufferOnColor(0, 0, 128);
 
 void Dialog::bufferButtonClicked(FrameButton button)
 {
+    ComSettingsValues cs = m_settings->values();
     switch (button) {
     case FrameButton::RestoreDefaults:
-        BuffIn->setText(QStringLiteral("1024"));
-        BuffOut->setText(QStringLiteral("512"));
-        XMTdelay->setText(QStringLiteral("OFF"));
-        RcvNull->setCheckState(Qt::Unchecked);
+        cs.buffIn = QStringLiteral("1024");
+        cs.buffOut = QStringLiteral("512");
+        cs.xmtDelay = QStringLiteral("OFF");
+        cs.rcvNull = 0;
+        m_settings->setValues(cs);
         break;
     case FrameButton::Ok:
         acceptSettings(XferFrame);
         break;
     case FrameButton::Cancel:
-        BuffIn->setText(m_buffInTag);
-        BuffOut->setText(m_buffOutTag);
-        XMTdelay->setText(m_delayTag);
-        m_settings->setRcvNull(captionInt(m_rcvNullTag));
+        cs.buffIn = m_buffInTag;
+        cs.buffOut = m_buffOutTag;
+        cs.xmtDelay = m_delayTag;
+        cs.rcvNull = captionInt(m_rcvNullTag);
+        m_settings->setValues(cs);
         closeFrame(XferFrame);
         emit settingsCancelled();
         break;
