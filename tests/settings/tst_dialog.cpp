@@ -171,6 +171,8 @@ private slots:
     void frameCancelPutsBackOpeningValues_data();
     void frameCancelPutsBackOpeningValues();
     void okClosesPortAndRefreshes();
+    void puttingBackSelectsTheCurrentItemAgain_data();
+    void puttingBackSelectsTheCurrentItemAgain();
     void bufferBars_data();
     void bufferBars();
     void bufferBarsFitTheirPlaces();
@@ -378,6 +380,43 @@ void TestDialog::frameCancelPutsBackOpeningValues()
     QCOMPARE(snapshot(), before);
     QVERIFY(r.main->menus().MenuBoard->menuAction()->isEnabled());
     QVERIFY(!r.d->isVisible());
+}
+
+void TestDialog::puttingBackSelectsTheCurrentItemAgain_data()
+{
+    QTest::addColumn<QString>("frame");  // the Settings menu's item
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("com port, Cancel") << "com" << "baudList" << "comPortCancelButton";
+    QTest::newRow("com port, Restore Defaults") << "com" << "comPortList" << "comPortDefaultsButton";
+    QTest::newRow("address, Cancel") << "address" << "stopBitsList" << "addressCancelButton";
+    QTest::newRow("address, Restore Defaults") << "address" << "parityList" << "addressDefaultsButton";
+}
+
+// Ctrl+click unselects a list's current item; putting the values back shows
+// it selected again, unchanged or not.
+void TestDialog::puttingBackSelectsTheCurrentItemAgain()
+{
+    QFETCH(QString, frame);
+    QFETCH(QString, list);
+    QFETCH(QString, button);
+    Rig r;
+    QListWidget *box = control<QListWidget>(r.d, qPrintable(list));
+    bool unselected = false;
+    whenShown(r.d, [&] {
+        QListWidgetItem *item = box->currentItem();
+        box->scrollToItem(item);
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::ControlModifier, box->visualItemRect(item).center());
+        unselected = !item->isSelected();
+        control<QPushButton>(r.d, qPrintable(button))->click();
+        if (r.d->isVisible()) // Restore Defaults leaves the frame open
+            control<QPushButton>(r.d, frame == QLatin1String("com") ? "comPortOkButton" : "addressOkButton")->click();
+    });
+    QVERIFY(chooseMenuItem(frame == QLatin1String("com") ? r.main->menus().MenuSettingsCom
+                                                         : r.main->menus().MenuSettings140));
+    QTRY_VERIFY(!r.d->isVisible());
+    QVERIFY(unselected);
+    QVERIFY(box->currentItem()->isSelected());
 }
 
 void TestDialog::okClosesPortAndRefreshes()

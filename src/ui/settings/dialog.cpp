@@ -456,6 +456,14 @@ void Dialog::acceptSettings(QFrame *frame)
     emit settingsAccepted();
 }
 
+// Putting values back also shows each list's current item selected again,
+// also where the user had unselected it with Ctrl+click.
+void Dialog::reselect(std::initializer_list<QListWidget *> lists)
+{
+    for (QListWidget *list : lists)
+        list->setCurrentRow(list->currentRow());
+}
+
 void Dialog::comPortButtonClicked(FrameButton button)
 {
     ComSettingsValues cs = m_settings->values();
@@ -466,6 +474,7 @@ void Dialog::comPortButtonClicked(FrameButton button)
         cs.ctsValue = m_globals.SavedCtsValue;
         cs.dtrValue = m_globals.SavedDtrValue;
         m_settings->setValues(cs);
+        reselect({ComList, BaudList});
         break;
     case FrameButton::Ok:
         acceptSettings(ComFrame);
@@ -476,6 +485,7 @@ void Dialog::comPortButtonClicked(FrameButton button)
         cs.ctsValue = captionInt(m_ctsTag);
         cs.dtrValue = captionInt(m_dtrTag);
         m_settings->setValues(cs);
+        reselect({ComList, BaudList});
         closeFrame(ComFrame);
         emit settingsCancelled();
         break;
@@ -492,6 +502,7 @@ void Dialog::addressButtonClicked(FrameButton button)
         cs.stopIndex = m_globals.SavedStopIndex;
         cs.addrIndex = m_globals.SavedAddrIndex;
         m_settings->setValues(cs);
+        reselect({ParityList, DataLen, StopBits, VQ140Addr});
         break;
     case FrameButton::Ok:
         acceptSettings(VQ140AddrFrame);
@@ -502,6 +513,7 @@ void Dialog::addressButtonClicked(FrameButton button)
         cs.stopIndex = captionInt(m_stopTag);
         cs.addrIndex = captionInt(m_addrTag);
         m_settings->setValues(cs);
+        reselect({ParityList, DataLen, StopBits, VQ140Addr});
         closeFrame(VQ140AddrFrame);
         emit settingsCancelled();
         break;

@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 
 class ComSettings;
@@ -101,6 +102,7 @@ private:
 
     void messageButtonClicked(int index);
     void comPortButtonClicked(FrameButton button);
+    void reselect(std::initializer_list<QListWidget *> lists);
     void addressButtonClicked(FrameButton button);
     void bufferButtonClicked(FrameButton button);
     void connectFrameButtons(const FrameButtons &buttons, void (Dialog::*clicked)(FrameButton));
