@@ -1,5 +1,4 @@
 #include "ui/main/commain.h"
-#include "ui/main/ticktimer.h"
 #include "common/controls.h"
 #include "common/dialoganswerer.h"
 #include "common/menus.h"
@@ -12,6 +11,7 @@
 #include "ui/settings/comsettings.h"
 #include "ui/settings/dialog.h"
 #include "ui/boards/boards.h"
+#include "ui/windows/clicklabel.h"
 #include "ui/windows/folder.h"
 #include "ui/windows/hbar.h"
 
@@ -22,6 +22,7 @@
 #include <QMap>
 #include <QSerialPort>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -36,7 +37,41 @@ struct Rig : ProgramRig
     QLineEdit *input = control<QLineEdit>(console, "inputLine");
     QString sent() const { return console->transmitText(); }
     QString shown() const { return console->receiveText(); }
+    void clickReceiveCaption() const { QTest::mouseClick(control<ClickLabel>(console, "receiveCaption"), Qt::LeftButton); }
 };
+
+// How often the window's own timers wake the program within the given time:
+// a window at rest wakes it a few times (the input line's cursor), one that
+// left a fast timer running a hundred times.
+int timerWakeups(QObject *window, int ms)
+{
+    struct Counter : QObject
+    {
+        QObject *window = nullptr;
+        int wakeups = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Timer) {
+                for (QObject *o = watched; o; o = o->parent()) {
+                    if (o == window) {
+                        ++wakeups;
+                        break;
+                    }
+                }
+            }
+            return false;
+        }
+    } counter;
+    counter.window = window;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    // An event loop, not qWait, which sleeps between passes and so would
+    // see a fast timer only once a pass.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    return counter.wakeups;
+}
 
 // Types a sequence as a person does, with real key events on the widget:
 // plain characters; clicks such as <Enter>, <KpEnter>, <BS>, <Del>, <Tab>,
@@ -313,26 +348,28 @@ void TestConsole::receivedBytes()
     QVERIFY(r.pty->write(in));
     QTRY_COMPARE(r.shown(), shown);
     QCOMPARE(r.console->receiveLightColor(), StatusLight::Green);
-    QVERIFY(!r.console->isReading());
+    // The read has ended: what comes next is read in turn.
+    QVERIFY(r.pty->write("Z"));
+    QTRY_COMPARE(r.shown(), shown + QLatin1Char('Z'));
 }
 
 void TestConsole::receiverClosedAndReopened()
 {
     Rig r;
     r.console->WriteComPort(QString());
-    r.console->RecvLabel_Click();
+    r.clickReceiveCaption();
     QVERIFY(r.main->globals().ReceiverClosed);
     QCOMPARE(r.console->receiveLightColor(), StatusLight::Grey);
     QVERIFY(r.pty->write("lost"));
     QTest::qWait(200);
-    r.console->RecvLabel_Click();
+    r.clickReceiveCaption();
     QVERIFY(!r.main->globals().ReceiverClosed);
     QVERIFY(r.pty->write("kept"));
     QTRY_COMPARE(r.shown(), QStringLiteral("--<Closed Receiver>--\r\n--<Opened Receiver>--\r\nkept"));
 
     // With the receive buffer OFF, clicks and bytes change nothing.
     changeSettings(r.cs(), [](ComSettingsValues &v) { v.buffIn = QStringLiteral("OFF"); });
-    r.console->RecvLabel_Click();
+    r.clickReceiveCaption();
     QVERIFY(!r.main->globals().ReceiverClosed);
     QVERIFY(r.pty->write("more"));
     QTest::qWait(200);
@@ -464,7 +501,9 @@ void TestConsole::emptyTextOpensPortAndSendsNothing()
     QVERIFY(states.contains(Console::PortState::Writing));
     QCOMPARE(r.console->portState(), Console::PortState::Idle);
     QCOMPARE(r.pty->drain(100), QByteArray());
-    QVERIFY(!r.console->charDelayTicker()->isEnabled());
+    // The per-character delay's 1 ms ticker stopped with the write.
+    const int wakeups = timerWakeups(r.console, 200);
+    QVERIFY2(wakeups < 20, qPrintable(QStringLiteral("%1 wakeups in 200 ms").arg(wakeups)));
 }
 
 void TestConsole::transmitOff()
@@ -484,17 +523,20 @@ void TestConsole::characterDelayCountsTicks()
     Rig r;
     changeSettings(r.cs(), [](ComSettingsValues &v) { v.xmtDelay = QStringLiteral(" 5"); });
     r.console->WriteComPort(QString());
-    const int before = r.console->charDelayTicker()->TickCount;
-    r.console->SendInputString(QStringLiteral("abc"));
+    type(r.input, QStringLiteral("abc"));
+    QElapsedTimer clock;
+    clock.start();
+    type(r.input, QStringLiteral("<Enter>"));
+    const qint64 took = clock.elapsed();
     QCOMPARE(r.pty->read(4), QByteArray("abc\r"));
-    // Four writes (three characters and the CR), each after five ticks.
-    QVERIFY2(r.console->charDelayTicker()->TickCount - before >= 20, qPrintable(QString::number(r.console->charDelayTicker()->TickCount - before)));
+    // Four writes (three characters and the CR), each after five ticks of 1 ms.
+    QVERIFY2(took >= 20, qPrintable(QStringLiteral("%1 ms").arg(took)));
     QCOMPARE(r.sent(), QStringLiteral("abc<cr>\r\n"));
 
     // " 0" sends one character per write without waiting.
     changeSettings(r.cs(), [](ComSettingsValues &v) { v.xmtDelay = QStringLiteral(" 0"); });
     QSignalSpy spy(r.console->link(), &SerialLink::blockWritten);
-    r.console->SendInputString(QStringLiteral("xy"));
+    type(r.input, QStringLiteral("xy<Enter>"));
     QCOMPARE(spy.count(), 3);
     QCOMPARE(r.pty->read(3), QByteArray("xy\r"));
 }
@@ -516,7 +558,7 @@ void TestConsole::busyPortIsReported()
     QVERIFY(!r.console->isPortOpen());
 
     // A line sent otherwise (as a script does) learns of it through AbortFlag.
-    r.console->SendInputString(QStringLiteral("CD"));
+    QVERIFY(!r.console->sendScriptLine(QStringLiteral("CD")));
     QVERIFY(r.main->globals().AbortFlag);
     QVERIFY(r.sent().isEmpty());
     QCOMPARE(r.prompts.asked.size(), 2);
@@ -539,8 +581,9 @@ void TestConsole::vanishingDeviceDuringCharacterWrite()
     changeSettings(r.cs(), [](ComSettingsValues &v) { v.xmtDelay = QStringLiteral(" 10"); });
     r.console->WriteComPort(QString());
     QVERIFY(r.console->isPortOpen());
+    type(r.input, QStringLiteral("ABCDEFGHIJKLMNOP"));
     QTimer::singleShot(35, r.console, [&] { r.pty->closeMaster(); });
-    r.console->SendInputString(QStringLiteral("ABCDEFGHIJKLMNOP"));
+    type(r.input, QStringLiteral("<Enter>"));
     QTRY_VERIFY(!r.console->isPortOpen());
     QVERIFY(r.sent().contains(QLatin1String("[Write Error] ")));
     // The finish step shows the port as it is: closed.
@@ -551,7 +594,7 @@ void TestConsole::vanishingDeviceDuringCharacterWrite()
     r.replaceDevice();
     r.main->globals().AbortFlag = false;
     changeSettings(r.cs(), [](ComSettingsValues &v) { v.xmtDelay = QStringLiteral("OFF"); });
-    r.console->SendInputString(QStringLiteral("again"));
+    type(r.input, QStringLiteral("again<Enter>"));
     QVERIFY(r.console->isPortOpen());
     QCOMPARE(r.pty->read(6), QByteArray("again\r"));
 }
