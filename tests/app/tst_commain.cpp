@@ -1,11 +1,17 @@
 #include "ui/main/commain.h"
+#include "common/controls.h"
+#include "common/dialoganswerer.h"
 #include "common/menus.h"
+#include "common/programrig.h"
+#include "common/settingsedit.h"
 #include "ui/main/mainmenus.h"
 #include "ui/script/downloadcontroller.h"
 #include "ui/main/ticktimer.h"
 #include "common/pty.h"
 #include "common/scriptedprompts.h"
 #include "ui/console/console.h"
+#include "ui/console/statuslight.h"
+#include "ui/settings/comsettings.h"
 #include "ui/settings/dialog.h"
 #include "ui/boards/boards.h"
 #include "ui/windows/folder.h"
@@ -15,6 +21,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -89,6 +96,7 @@ private slots:
     void appFolder_data();
     void appFolder();
     void childWindowsHideOnClose();
+    void consoleStatusLineFollowsSettings();
     void timerTick_data();
     void timerTick();
     void waitTicksZeroRunsNoEvents();
@@ -237,6 +245,48 @@ void TestComMain::childWindowsHideOnClose()
     QVERIFY(!s.main->menus().MenuViewBoard->isChecked());
 
     QVERIFY(!s.main->dialog()->close());
+}
+
+// The console's status line (its caption and the input line's tool tip)
+// shows the settings, and is brought up to date when the settings dialog is
+// left with OK.
+void TestComMain::consoleStatusLineFollowsSettings()
+{
+    ProgramRig r;
+    Console *console = r.console();
+    auto *input = control<QLineEdit>(console, "inputLine");
+    // Settings changed, then confirmed in the Com Port frame with OK.
+    auto confirmSettings = [&r] {
+        const qsizetype shown = r.answerer->shown.size();
+        QVERIFY(chooseMenuItem(r.main->menus().MenuSettingsCom));
+        QTRY_COMPARE(r.answerer->shown.size(), shown + 1);
+        QTRY_VERIFY(!r.dialog()->isVisible());
+    };
+    QCOMPARE(control<QLabel>(console, "statusLine")->text(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
+    QCOMPARE(input->toolTip(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
+    QCOMPARE(console->portState(), Console::PortState::Closed);
+    QCOMPARE(console->sendLightColor(), StatusLight::Closed);
+
+    r.main->globals().CurrentBoardTag = QStringLiteral("370/140");
+    changeSettings(r.cs(), [](ComSettingsValues &v) {
+        v.baudIndex = 3;
+        v.addrIndex = 1;
+    });
+    confirmSettings();
+    QCOMPARE(control<QLabel>(console, "statusLine")->text(), QStringLiteral(" VQ370/140 - Com1@2400,N,8,1 Addr:00"));
+
+    r.main->globals().CurrentBoardTag = QStringLiteral("Custom");
+    r.main->globals().AdaptiveBaud = true;
+    changeSettings(r.cs(), [](ComSettingsValues &v) {
+        v.ctsValue = 1;
+        v.dtrValue = 1;
+        v.addrIndex = 0;
+    });
+    confirmSettings();
+    QCOMPARE(input->toolTip(), QStringLiteral(" Custom - Com1@2400,N,8,1 Adaptive CTS/RTS DTR/DSR "));
+    changeSettings(r.cs(), [](ComSettingsValues &v) { v.ctsValue = 2; }); // greyed is off
+    confirmSettings();
+    QVERIFY(!control<QLabel>(console, "statusLine")->text().contains(QLatin1String("CTS")));
 }
 
 void TestComMain::timerTick_data()

@@ -1,27 +1,27 @@
-#include "ui/main/commain.h"
-#include "ui/main/ticktimer.h"
+// The console on its own, with what it works with and no main window.
+
 #include "common/controls.h"
-#include "common/dialoganswerer.h"
-#include "common/menus.h"
-#include "common/programrig.h"
+#include "common/pty.h"
+#include "common/scriptedprompts.h"
 #include "common/settingsedit.h"
+#include "core/boards/boardcatalogue.h"
+#include "core/program/globals.h"
 #include "ui/console/console.h"
 #include "ui/console/consolebox.h"
 #include "serial/seriallink.h"
 #include "ui/console/statuslight.h"
 #include "ui/settings/comsettings.h"
 #include "ui/settings/dialog.h"
-#include "ui/boards/boards.h"
+#include "ui/windows/clicklabel.h"
 #include "ui/windows/folder.h"
-#include "ui/windows/hbar.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMap>
+#include <QMdiArea>
 #include <QSerialPort>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -30,13 +30,84 @@
 
 namespace {
 
-struct Rig : ProgramRig
+// The console with what it works with: the settings, held by the controls of
+// a settings dialog, with an auto-CR switch (on, as the program starts); a
+// folder for the files dropped on the input line; the questions answered by
+// ScriptedPrompts; and COM1 on a fresh pseudo-terminal whose chip side the
+// test plays. The console sits alone in a document area, shown.
+struct Rig
 {
-    Console *console = ProgramRig::console();
-    QLineEdit *input = control<QLineEdit>(console, "inputLine");
+    Rig()
+    {
+        qputenv("VANTOR_COM1", pty->slavePath().toLocal8Bit());
+        autoCr.setCheckable(true);
+        autoCr.setChecked(true);
+        area.resize(800, 600);
+        area.addSubWindow(console);
+        area.show();
+        console->show();
+        console->resize(640, 400);
+    }
+    // A new terminal in place of the old one, as when a device is plugged in again.
+    void replaceDevice()
+    {
+        pty = std::make_unique<Pty>();
+        qputenv("VANTOR_COM1", pty->slavePath().toLocal8Bit());
+    }
+    ComSettings &cs() { return settings; }
     QString sent() const { return console->transmitText(); }
     QString shown() const { return console->receiveText(); }
+    void clickReceiveCaption() const { QTest::mouseClick(control<ClickLabel>(console, "receiveCaption"), Qt::LeftButton); }
+
+    std::unique_ptr<Pty> pty = std::make_unique<Pty>();
+    ScriptedPrompts prompts;
+    Globals globals = [] {
+        Globals g;
+        g.Catalogue = buildBoardCatalogue();
+        return g;
+    }();
+    QAction autoCr;
+    QWidget host; // where the program has its main window: the dialog's parent
+    Dialog dialog{&host, globals};
+    ComSettings settings{&dialog, &autoCr};
+    Folder folder{nullptr, globals, [] { return QString(); }, [] { return false; }};
+    QMdiArea area;
+    Console *console = new Console(nullptr, globals, settings, prompts, &folder);
+    QLineEdit *input = control<QLineEdit>(console, "inputLine");
 };
+
+// How often the window's own timers wake the program within the given time:
+// a window at rest wakes it a few times (the input line's cursor), one that
+// left a fast timer running a hundred times.
+int timerWakeups(QObject *window, int ms)
+{
+    struct Counter : QObject
+    {
+        QObject *window = nullptr;
+        int wakeups = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Timer) {
+                for (QObject *o = watched; o; o = o->parent()) {
+                    if (o == window) {
+                        ++wakeups;
+                        break;
+                    }
+                }
+            }
+            return false;
+        }
+    } counter;
+    counter.window = window;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    // An event loop, not qWait, which sleeps between passes and so would
+    // see a fast timer only once a pass.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    return counter.wakeups;
+}
 
 // Types a sequence as a person does, with real key events on the widget:
 // plain characters; clicks such as <Enter>, <KpEnter>, <BS>, <Del>, <Tab>,
@@ -116,11 +187,9 @@ class TestConsole : public QObject
 {
     Q_OBJECT
 private slots:
-    void statusLine();
     void typedKeys_data();
     void typedKeys();
     void escSetsAbortAndKeysClearIt();
-    void typingDuringCharacterSendStays_data();
     void typingDuringCharacterSendStays();
     void receivedBytes_data();
     void receivedBytes();
@@ -140,41 +209,19 @@ private slots:
     void closingOnlyHides();
 };
 
-void TestConsole::statusLine()
+// While a typed line goes out a character at a time, the user types the next
+// one: the end of the send takes away only the line that went out.
+void TestConsole::typingDuringCharacterSendStays()
 {
     Rig r;
-    // Settings changed, then confirmed in the Com Port frame with OK.
-    auto confirmSettings = [&r] {
-        const qsizetype shown = r.answerer->shown.size();
-        QVERIFY(chooseMenuItem(r.main->menus().MenuSettingsCom));
-        QTRY_COMPARE(r.answerer->shown.size(), shown + 1);
-        QTRY_VERIFY(!r.dialog()->isVisible());
-    };
-    QCOMPARE(control<QLabel>(r.console, "statusLine")->text(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
-    QCOMPARE(r.input->toolTip(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
-    QCOMPARE(r.console->portState(), Console::PortState::Closed);
-    QCOMPARE(r.console->sendLightColor(), StatusLight::Closed);
-
-    r.main->globals().CurrentBoardTag = QStringLiteral("370/140");
-    changeSettings(r.cs(), [](ComSettingsValues &v) {
-        v.baudIndex = 3;
-        v.addrIndex = 1;
-    });
-    confirmSettings();
-    QCOMPARE(control<QLabel>(r.console, "statusLine")->text(), QStringLiteral(" VQ370/140 - Com1@2400,N,8,1 Addr:00"));
-
-    r.main->globals().CurrentBoardTag = QStringLiteral("Custom");
-    r.main->globals().AdaptiveBaud = true;
-    changeSettings(r.cs(), [](ComSettingsValues &v) {
-        v.ctsValue = 1;
-        v.dtrValue = 1;
-        v.addrIndex = 0;
-    });
-    confirmSettings();
-    QCOMPARE(r.input->toolTip(), QStringLiteral(" Custom - Com1@2400,N,8,1 Adaptive CTS/RTS DTR/DSR "));
-    changeSettings(r.cs(), [](ComSettingsValues &v) { v.ctsValue = 2; }); // greyed is off
-    confirmSettings();
-    QVERIFY(!control<QLabel>(r.console, "statusLine")->text().contains(QLatin1String("CTS")));
+    changeSettings(r.cs(), [](ComSettingsValues &v) { v.xmtDelay = QStringLiteral(" 5"); });
+    const QString line = QStringLiteral("0123456789abcdefghij");
+    QTimer::singleShot(40, r.console, [&] { QTest::keyClicks(r.input, QStringLiteral("next")); });
+    type(r.input, line + QStringLiteral("<Enter>"));
+    QCOMPARE(r.pty->read(21), line.toLatin1() + '\r');
+    QCOMPARE(r.input->text(), QStringLiteral("next"));
+    type(r.input, QStringLiteral("<Enter>"));
+    QCOMPARE(r.pty->read(5), QByteArray("next\r"));
 }
 
 void TestConsole::typedKeys_data()
@@ -239,7 +286,7 @@ void TestConsole::typedKeys()
     QFETCH(QString, keys);
     QFETCH(QByteArray, wire);
     Rig r;
-    QVERIFY(r.main->comSettings().selectAddress(address));
+    QVERIFY(r.cs().selectAddress(address));
     changeSettings(r.cs(), [&](ComSettingsValues &v) { v.autoCR = autoCr; });
     type(r.input, keys);
     QCOMPARE(r.pty->read(int(wire.size())), wire);
@@ -253,39 +300,11 @@ void TestConsole::escSetsAbortAndKeysClearIt()
 {
     Rig r;
     QTest::keyClick(control<ConsoleBox>(r.console, "receiveWindow"), Qt::Key_Escape);
-    QVERIFY(r.main->globals().AbortFlag);
+    QVERIFY(r.globals.AbortFlag);
     QTest::keyClick(r.input, Qt::Key_Escape);
-    QVERIFY(r.main->globals().AbortFlag);
+    QVERIFY(r.globals.AbortFlag);
     QTest::keyClicks(r.input, QStringLiteral("a"));
-    QVERIFY(!r.main->globals().AbortFlag);
-}
-
-// While a line goes out a character at a time, the user types the next one:
-// the end of the send takes away only the line that went out.
-void TestConsole::typingDuringCharacterSendStays_data()
-{
-    QTest::addColumn<bool>("scriptLine"); // else a typed line
-    QTest::newRow("typed line") << false;
-    QTest::newRow("script line") << true;
-}
-
-void TestConsole::typingDuringCharacterSendStays()
-{
-    QFETCH(bool, scriptLine);
-    Rig r;
-    changeSettings(r.cs(), [](ComSettingsValues &v) { v.xmtDelay = QStringLiteral(" 5"); });
-    const QString line = QStringLiteral("0123456789abcdefghij");
-    QTimer::singleShot(40, r.console, [&] { QTest::keyClicks(r.input, QStringLiteral("next")); });
-    if (scriptLine) {
-        r.main->folder()->setScriptText(line + QStringLiteral("\r\n"));
-        chooseMenuItem(r.main->menus().MenuFileSend[0]);
-    } else {
-        type(r.input, line + QStringLiteral("<Enter>"));
-    }
-    QCOMPARE(r.pty->read(21), line.toLatin1() + '\r');
-    QCOMPARE(r.input->text(), QStringLiteral("next"));
-    type(r.input, QStringLiteral("<Enter>"));
-    QCOMPARE(r.pty->read(5), QByteArray("next\r"));
+    QVERIFY(!r.globals.AbortFlag);
 }
 
 void TestConsole::receivedBytes_data()
@@ -313,27 +332,29 @@ void TestConsole::receivedBytes()
     QVERIFY(r.pty->write(in));
     QTRY_COMPARE(r.shown(), shown);
     QCOMPARE(r.console->receiveLightColor(), StatusLight::Green);
-    QVERIFY(!r.console->isReading());
+    // The read has ended: what comes next is read in turn.
+    QVERIFY(r.pty->write("Z"));
+    QTRY_COMPARE(r.shown(), shown + QLatin1Char('Z'));
 }
 
 void TestConsole::receiverClosedAndReopened()
 {
     Rig r;
     r.console->WriteComPort(QString());
-    r.console->RecvLabel_Click();
-    QVERIFY(r.main->globals().ReceiverClosed);
+    r.clickReceiveCaption();
+    QVERIFY(r.globals.ReceiverClosed);
     QCOMPARE(r.console->receiveLightColor(), StatusLight::Grey);
     QVERIFY(r.pty->write("lost"));
     QTest::qWait(200);
-    r.console->RecvLabel_Click();
-    QVERIFY(!r.main->globals().ReceiverClosed);
+    r.clickReceiveCaption();
+    QVERIFY(!r.globals.ReceiverClosed);
     QVERIFY(r.pty->write("kept"));
     QTRY_COMPARE(r.shown(), QStringLiteral("--<Closed Receiver>--\r\n--<Opened Receiver>--\r\nkept"));
 
     // With the receive buffer OFF, clicks and bytes change nothing.
     changeSettings(r.cs(), [](ComSettingsValues &v) { v.buffIn = QStringLiteral("OFF"); });
-    r.console->RecvLabel_Click();
-    QVERIFY(!r.main->globals().ReceiverClosed);
+    r.clickReceiveCaption();
+    QVERIFY(!r.globals.ReceiverClosed);
     QVERIFY(r.pty->write("more"));
     QTest::qWait(200);
     QCOMPARE(r.shown(), QStringLiteral("--<Closed Receiver>--\r\n--<Opened Receiver>--\r\nkept"));
@@ -348,12 +369,12 @@ void TestConsole::overflowClosesReceiver()
     r.console->WriteComPort(QString());
     QVERIFY(r.pty->write(QByteArray(6000, 'x')));
     QTRY_COMPARE(r.shown(), QString(6000, QLatin1Char('x')));
-    QVERIFY(!r.main->globals().ReceiverClosed);
+    QVERIFY(!r.globals.ReceiverClosed);
 
     // Bytes the driver reports lost close the receiver with a note.
     emit r.console->link()->overflowed();
     QVERIFY(r.shown().endsWith(QLatin1String("--<overflow>--\r\n--<Receiver closed>--\r\n")));
-    QVERIFY(r.main->globals().ReceiverClosed);
+    QVERIFY(r.globals.ReceiverClosed);
     QCOMPARE(r.console->receiveLightColor(), StatusLight::Red);
     const QString before = r.shown();
     // While closed, what arrives is thrown away, and a second overflow only
@@ -389,7 +410,7 @@ void TestConsole::floodIsTakenInFewPasses()
 void TestConsole::lightsRepaintAtTheDisplaysPace()
 {
     Rig r;
-    QVERIFY(QTest::qWaitForWindowExposed(r.main.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(&r.area));
     r.console->WriteComPort(QString());
     struct PaintCount : QObject
     {
@@ -464,7 +485,9 @@ void TestConsole::emptyTextOpensPortAndSendsNothing()
     QVERIFY(states.contains(Console::PortState::Writing));
     QCOMPARE(r.console->portState(), Console::PortState::Idle);
     QCOMPARE(r.pty->drain(100), QByteArray());
-    QVERIFY(!r.console->charDelayTicker()->isEnabled());
+    // The per-character delay's 1 ms ticker stopped with the write.
+    const int wakeups = timerWakeups(r.console, 200);
+    QVERIFY2(wakeups < 20, qPrintable(QStringLiteral("%1 wakeups in 200 ms").arg(wakeups)));
 }
 
 void TestConsole::transmitOff()
@@ -484,17 +507,20 @@ void TestConsole::characterDelayCountsTicks()
     Rig r;
     changeSettings(r.cs(), [](ComSettingsValues &v) { v.xmtDelay = QStringLiteral(" 5"); });
     r.console->WriteComPort(QString());
-    const int before = r.console->charDelayTicker()->TickCount;
-    r.console->SendInputString(QStringLiteral("abc"));
+    type(r.input, QStringLiteral("abc"));
+    QElapsedTimer clock;
+    clock.start();
+    type(r.input, QStringLiteral("<Enter>"));
+    const qint64 took = clock.elapsed();
     QCOMPARE(r.pty->read(4), QByteArray("abc\r"));
-    // Four writes (three characters and the CR), each after five ticks.
-    QVERIFY2(r.console->charDelayTicker()->TickCount - before >= 20, qPrintable(QString::number(r.console->charDelayTicker()->TickCount - before)));
+    // Four writes (three characters and the CR), each after five ticks of 1 ms.
+    QVERIFY2(took >= 20, qPrintable(QStringLiteral("%1 ms").arg(took)));
     QCOMPARE(r.sent(), QStringLiteral("abc<cr>\r\n"));
 
     // " 0" sends one character per write without waiting.
     changeSettings(r.cs(), [](ComSettingsValues &v) { v.xmtDelay = QStringLiteral(" 0"); });
     QSignalSpy spy(r.console->link(), &SerialLink::blockWritten);
-    r.console->SendInputString(QStringLiteral("xy"));
+    type(r.input, QStringLiteral("xy<Enter>"));
     QCOMPARE(spy.count(), 3);
     QCOMPARE(r.pty->read(3), QByteArray("xy\r"));
 }
@@ -516,8 +542,8 @@ void TestConsole::busyPortIsReported()
     QVERIFY(!r.console->isPortOpen());
 
     // A line sent otherwise (as a script does) learns of it through AbortFlag.
-    r.console->SendInputString(QStringLiteral("CD"));
-    QVERIFY(r.main->globals().AbortFlag);
+    QVERIFY(!r.console->sendScriptLine(QStringLiteral("CD")));
+    QVERIFY(r.globals.AbortFlag);
     QVERIFY(r.sent().isEmpty());
     QCOMPARE(r.prompts.asked.size(), 2);
 }
@@ -539,8 +565,9 @@ void TestConsole::vanishingDeviceDuringCharacterWrite()
     changeSettings(r.cs(), [](ComSettingsValues &v) { v.xmtDelay = QStringLiteral(" 10"); });
     r.console->WriteComPort(QString());
     QVERIFY(r.console->isPortOpen());
+    type(r.input, QStringLiteral("ABCDEFGHIJKLMNOP"));
     QTimer::singleShot(35, r.console, [&] { r.pty->closeMaster(); });
-    r.console->SendInputString(QStringLiteral("ABCDEFGHIJKLMNOP"));
+    type(r.input, QStringLiteral("<Enter>"));
     QTRY_VERIFY(!r.console->isPortOpen());
     QVERIFY(r.sent().contains(QLatin1String("[Write Error] ")));
     // The finish step shows the port as it is: closed.
@@ -549,9 +576,9 @@ void TestConsole::vanishingDeviceDuringCharacterWrite()
 
     // The device is back (a new terminal): the next write opens it again.
     r.replaceDevice();
-    r.main->globals().AbortFlag = false;
+    r.globals.AbortFlag = false;
     changeSettings(r.cs(), [](ComSettingsValues &v) { v.xmtDelay = QStringLiteral("OFF"); });
-    r.console->SendInputString(QStringLiteral("again"));
+    type(r.input, QStringLiteral("again<Enter>"));
     QVERIFY(r.console->isPortOpen());
     QCOMPARE(r.pty->read(6), QByteArray("again\r"));
 }
@@ -564,15 +591,20 @@ void TestConsole::resizeKeepsMinimumHeight()
     QVERIFY(r.console->ScaleHeight() <= 1320);
 }
 
+
+// Closing the console hides it and says so; only when the program closes
+// does it really close.
 void TestConsole::closingOnlyHides()
 {
     Rig r;
+    QSignalSpy closed(r.console, &Console::closed);
     QVERIFY(!r.console->close());
     QVERIFY(!r.console->isVisible());
-    QVERIFY(!r.main->menus().MenuViewConsole->isChecked());
-    // With the image window still there, it takes the whole right-hand column.
-    QVERIFY(r.main->boards()->isVisible());
-    QCOMPARE(r.main->boards()->Top(), r.main->hbar()->Height());
+    QCOMPARE(closed.count(), 1);
+    r.console->show();
+    r.globals.AppClosing = true;
+    QVERIFY(r.console->close());
+    QCOMPARE(closed.count(), 2);
 }
 
 QTEST_MAIN(TestConsole)

@@ -11,6 +11,7 @@
 #include "ui/console/consolebox.h"
 #include "serial/seriallink.h"
 #include "ui/settings/comsettings.h"
+#include "ui/windows/clicklabel.h"
 #include "ui/windows/folder.h"
 
 #include <QLineEdit>
@@ -32,7 +33,9 @@ struct Rig : ProgramRig
     void expectReopen()
     {
         main->globals().AbortFlag = false;
-        console->SendInputString(QStringLiteral("again"));
+        auto *input = control<QLineEdit>(console, "inputLine");
+        QTest::keyClicks(input, QStringLiteral("again"));
+        QTest::keyClick(input, Qt::Key_Return);
         QVERIFY(console->isPortOpen());
         QCOMPARE(pty->read(6), QByteArray("again\r"));
     }
@@ -135,7 +138,8 @@ void TestFaults::floodWithReceiverClosedStaysFlat()
 {
     Rig r;
     r.console->WriteComPort(QString());
-    r.console->RecvLabel_Click();
+    QTest::mouseClick(control<ClickLabel>(r.console, "receiveCaption"), Qt::LeftButton);
+    QVERIFY(r.main->globals().ReceiverClosed);
     const QString before = r.console->receiveText();
     QVERIFY(r.pty->write(QByteArray(1024 * 1024, 'x')));
     QTRY_COMPARE(r.console->link()->bytesWaiting(), 0);

@@ -11,6 +11,7 @@
 #include "common/menus.h"
 #include "common/goldenfiles.h"
 #include "common/programrig.h"
+#include "common/settingsedit.h"
 #include "ui/console/console.h"
 #include "ui/console/consolebox.h"
 #include "core/script/downloadengine.h"
@@ -54,6 +55,7 @@ private slots:
     void escDuringLineWaitEndsDownload();
     void escStopsEndlessJumpLoop();
     void selectionOnly();
+    void typingDuringCharacterSendStays();
     void busyMarkerAndTimer();
     void boardLineChoosesBoard();
     void setupFieldsRewriteCustomBoard();
@@ -147,6 +149,23 @@ void TestDownload::selectionOnly()
     r.main->folder()->scriptBox()->selectScript(0, 0);
     chooseMenuItem(r.main->menus().MenuFileSend[1]);
     QCOMPARE(r.pty->drain(100), QByteArray());
+}
+
+// While a script line goes out a character at a time, the user types the next
+// line: the end of the send takes away only the line that went out.
+void TestDownload::typingDuringCharacterSendStays()
+{
+    Rig r;
+    auto *input = control<QLineEdit>(r.console(), "inputLine");
+    changeSettings(r.cs(), [](ComSettingsValues &v) { v.xmtDelay = QStringLiteral(" 5"); });
+    const QString line = QStringLiteral("0123456789abcdefghij");
+    QTimer::singleShot(40, r.console(), [&] { QTest::keyClicks(input, QStringLiteral("next")); });
+    r.load(line.toLatin1() + "\r\n");
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QCOMPARE(r.pty->read(21), line.toLatin1() + '\r');
+    QCOMPARE(input->text(), QStringLiteral("next"));
+    QTest::keyClick(input, Qt::Key_Return);
+    QCOMPARE(r.pty->read(5), QByteArray("next\r"));
 }
 
 void TestDownload::busyMarkerAndTimer()

@@ -74,6 +74,22 @@ QByteArray everyByte()
     return b + "\rlone CR\nlone LF\r\n\r\r\n\n\r\nend";
 }
 
+// The folder's script (whole, or its selection) dragged onto the input line
+// and dropped there, the data made as the folder makes it when its drag
+// starts. Returns whether the line took the drag as it entered.
+bool dropScript(QWidget *input, Folder::ScriptDrag kind)
+{
+    QMimeData data;
+    data.setData(Folder::ScriptDragType, kind == Folder::ScriptDrag::Selection ? "SelText" : "AllText");
+    if (Folder::scriptDragKind(&data) != kind)
+        qFatal("the folder no longer makes script drags this way");
+    QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(input, &enter);
+    QDropEvent drop(QPointF(4, 4), Qt::CopyAction, &data, Qt::LeftButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(input, &drop);
+    return enter.isAccepted();
+}
+
 QMimeData *files(const QStringList &paths)
 {
     auto *data = new QMimeData;
@@ -747,16 +763,17 @@ void TestScriptFiles::dragAndDrop()
     effect = Qt::CopyAction;
     r.f->DragDropFile(run.get(), effect, Folder::DropSource::Over);
     QCOMPARE(effect, Qt::IgnoreAction);
-    r.main->console()->InputBox_DragDrop(Folder::ScriptDrag::WholeScript);
+    auto *input = control<QLineEdit>(r.console(), "inputLine");
+    QVERIFY(!dropScript(input, Folder::ScriptDrag::WholeScript));
     QCOMPARE(r.pty->drain(100), QByteArray());
     r.main->downloads()->setBusy(false);
 
     // The script dragged onto the input line: whole or selection.
     r.f->setScriptText(QStringLiteral("A\r\nB\r\n"));
-    r.main->console()->InputBox_DragDrop(Folder::ScriptDrag::WholeScript);
+    QVERIFY(dropScript(input, Folder::ScriptDrag::WholeScript));
     QCOMPARE(r.pty->read(4), QByteArray("A\rB\r"));
     r.f->scriptBox()->selectScript(3, 3);
-    r.main->console()->InputBox_DragDrop(Folder::ScriptDrag::Selection);
+    QVERIFY(dropScript(input, Folder::ScriptDrag::Selection));
     QCOMPARE(r.pty->read(2), QByteArray("B\r"));
 }
 

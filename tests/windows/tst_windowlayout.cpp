@@ -102,6 +102,7 @@ private slots:
     void onlyALeftClickOnTheEmptyBackgroundCounts_data();
     void onlyALeftClickOnTheEmptyBackgroundCounts();
     void splitMarkerIsRedAndDragsBothSplits();
+    void closedConsoleLeavesTheColumnToTheImageWindow();
 };
 
 void TestWindowLayout::startFillsTheClientArea()
@@ -255,6 +256,18 @@ void TestWindowLayout::splitMarkerIsRedAndDragsBothSplits()
     QVERIFY2(r.main->hbar()->geometry().top() > splitTop,
              qPrintable(QStringLiteral("split at %1 px, was %2").arg(r.main->hbar()->geometry().top()).arg(splitTop)));
     QVERIFY2(tilingFault(*r.main).isEmpty(), qPrintable(tilingFault(*r.main)));
+}
+
+// Closing the console only hides it, and its menu item says so; with the
+// image window still there, that takes the whole right-hand column.
+void TestWindowLayout::closedConsoleLeavesTheColumnToTheImageWindow()
+{
+    ProgramRig r;
+    QVERIFY(!r.console()->close());
+    QVERIFY(!r.console()->isVisible());
+    QVERIFY(!r.main->menus().MenuViewConsole->isChecked());
+    QVERIFY(r.main->boards()->isVisible());
+    QCOMPARE(r.main->boards()->Top(), r.main->hbar()->Height());
 }
 
 QTEST_MAIN(TestWindowLayout)

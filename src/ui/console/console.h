@@ -44,9 +44,6 @@ public:
 
     SerialLink *link() const { return m_link; }
     bool isPortOpen() const;
-    // Counts the milliseconds of the per-character transmit delay; runs only
-    // while a write is in progress.
-    TickTimer *charDelayTicker() const { return m_charDelayTicker; }
 
     // --- Port control
     void CloseCom();
@@ -59,24 +56,11 @@ public:
     bool WriteComPort(const QString &text);
     void UpdateSendBox(const QString &text);
 
-    // --- Receive path
-    void UpdateReadBox(const QString &text);
-    void RecvLabel_Click();
-    // True while received bytes are being read and shown.
-    bool isReading() const { return m_reading; }
-
     // --- Input line
-    // Sends a line and echoes it. False when it stopped early (a stop
-    // request, a failed open or write): the input line is then left as it
-    // was, and the caller decides what it should hold.
-    bool SendInputString(const QString &line);
     // A script line: shown in the input line while it goes out, as if typed.
     // A line cut short does not stay there, where the user's next Enter
     // would send the rest of it: the input line gets back what it held.
     bool sendScriptLine(const QString &line);
-    // Drops of the folder's script (all of it or the selection) ask for a
-    // download unless one runs.
-    void InputBox_DragDrop(Folder::ScriptDrag kind);
     // Whether a script download runs: the input line then refuses drops.
     void setDownloadRunning(bool running) { m_downloadRunning = running; }
 
@@ -123,6 +107,15 @@ private:
     enum class BlockResult { Written, Failed };
 
     void SendLabel_Click();
+    void RecvLabel_Click();
+    void UpdateReadBox(const QString &text);
+    // Sends a line and echoes it. False when it stopped early (a stop
+    // request, a failed open or write): the input line is then left as it
+    // was, and the caller decides what it should hold.
+    bool SendInputString(const QString &line);
+    // Drops of the folder's script (all of it or the selection) ask for a
+    // download unless one runs.
+    void InputBox_DragDrop(Folder::ScriptDrag kind);
     // Tells the user, next to the input line, that a character cannot be sent.
     void refuseCharacter(QChar ch);
 
@@ -165,9 +158,11 @@ private:
     StatusLight *m_sendLight = nullptr;
     StatusLight *m_recvLight = nullptr;
     SerialLink *m_link = nullptr;
+    // Counts the milliseconds of the per-character transmit delay; runs only
+    // while a write is in progress.
     TickTimer *m_charDelayTicker = nullptr;
     PortState m_portState = PortState::Closed;
-    bool m_reading = false;
+    bool m_reading = false; // received bytes are being read and shown
     bool m_downloadRunning = false;
     bool m_lineStarted = false; // typing of the current line has begun: the address prefix is dealt with
     int m_pendingChord = 0; // the key of a control chord that went down and is not yet up
