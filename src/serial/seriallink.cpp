@@ -1,5 +1,6 @@
 #include "serial/seriallink.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -10,6 +11,8 @@
 #include <utility>
 
 #include <linux/serial.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -38,15 +41,33 @@ bool naturalLess(const QString &a, const QString &b)
     return split(a) < split(b);
 }
 
-bool applySettings(QSerialPort &port, const QString &settings, bool rtsCts)
+// A pseudo-terminal (the simulator, a test) has no line: on some kernels it
+// does not keep a data-bits, parity or stop-bits setting at all.
+bool isPseudoTerminal(const QString &device)
 {
+    struct stat info {};
+    if (::stat(QFile::encodeName(device).constData(), &info) != 0 || !S_ISCHR(info.st_mode))
+        return false;
+    const unsigned int kind = major(info.st_rdev);
+    return kind >= 136 && kind <= 143; // the Unix 98 pseudo-terminal slaves
+}
+
+// Applies "9600,N,8,1" and the handshake. Returns why the device refused a
+// setting, or an empty text when it took them all. lineFormatOptional: a
+// data-bits, parity or stop-bits setting the device does not keep is no
+// failure (a pseudo-terminal).
+QString applySettings(QSerialPort &port, const QString &settings, bool rtsCts, bool lineFormatOptional)
+{
+    const QString invalid = QStringLiteral("The settings %1 are not valid.").arg(settings);
     const QStringList parts = settings.split(QLatin1Char(','));
     if (parts.size() != 4)
-        return false;
+        return invalid;
     bool ok = false;
     const int baud = parts[0].toInt(&ok);
-    if (!ok || baud <= 0 || !port.setBaudRate(baud))
-        return false;
+    if (!ok || baud <= 0)
+        return invalid;
+    if (!port.setBaudRate(baud))
+        return QStringLiteral("The device refused the rate %1 baud.").arg(baud);
 
     QSerialPort::Parity parity;
     switch (parts[1].isEmpty() ? 0 : parts[1].at(0).toUpper().unicode()) {
@@ -55,7 +76,7 @@ bool applySettings(QSerialPort &port, const QString &settings, bool rtsCts)
     case 'O': parity = QSerialPort::OddParity; break;
     case 'M': parity = QSerialPort::MarkParity; break;
     case 'S': parity = QSerialPort::SpaceParity; break;
-    default: return false;
+    default: return invalid;
     }
 
     QSerialPort::DataBits dataBits;
@@ -64,7 +85,7 @@ bool applySettings(QSerialPort &port, const QString &settings, bool rtsCts)
     case 6: dataBits = QSerialPort::Data6; break;
     case 7: dataBits = QSerialPort::Data7; break;
     case 8: dataBits = QSerialPort::Data8; break;
-    default: return false;
+    default: return invalid;
     }
 
     QSerialPort::StopBits stopBits;
@@ -75,10 +96,18 @@ bool applySettings(QSerialPort &port, const QString &settings, bool rtsCts)
     else if (parts[3] == QLatin1String("2"))
         stopBits = QSerialPort::TwoStop;
     else
-        return false;
+        return invalid;
 
-    return port.setParity(parity) && port.setDataBits(dataBits) && port.setStopBits(stopBits)
-        && port.setFlowControl(rtsCts ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
+    // Each setting is tried even when one before it was refused, so that a
+    // pseudo-terminal gets what it does keep.
+    const bool parityTaken = port.setParity(parity);
+    const bool dataTaken = port.setDataBits(dataBits);
+    const bool stopTaken = port.setStopBits(stopBits);
+    if (!(parityTaken && dataTaken && stopTaken) && !lineFormatOptional)
+        return QStringLiteral("The device refused the format %1,%2,%3.").arg(parts[1], parts[2], parts[3]);
+    if (!port.setFlowControl(rtsCts ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl))
+        return QStringLiteral("The device refused the RTS/CTS handshake.");
+    return QString();
 }
 
 } // namespace
@@ -143,8 +172,9 @@ PortErrorCode SerialLink::open(const Settings &settings)
             return PortOpenFailed;
         }
     }
-    if (!applySettings(*port, settings.settings, settings.rtsCts)) {
-        m_errorDetail = QStringLiteral("The device refused the settings %1.").arg(settings.settings);
+    const QString refused = applySettings(*port, settings.settings, settings.rtsCts, isPseudoTerminal(m_device));
+    if (!refused.isEmpty()) {
+        m_errorDetail = refused;
         port->close();
         return SettingsRejected;
     }

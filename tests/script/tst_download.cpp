@@ -8,6 +8,7 @@
 #include "ui/script/downloadcontroller.h"
 #include "ui/main/ticktimer.h"
 #include "common/controls.h"
+#include "common/linesettings.h"
 #include "common/menus.h"
 #include "common/goldenfiles.h"
 #include "common/programrig.h"
@@ -59,6 +60,7 @@ private slots:
     void busyMarkerAndTimer();
     void boardLineChoosesBoard();
     void setupFieldsRewriteCustomBoard();
+    void setupFastRateReachesTheLine();
     void capacities();
 };
 
@@ -232,6 +234,20 @@ void TestDownload::setupFieldsRewriteCustomBoard()
     QCOMPARE(r.main->globals().CurrentBoardTag, QStringLiteral("Custom"));
     QCOMPARE(control<QLabel>(r.main->console(), "statusLine")->text(),
              QStringLiteral(" Custom - Com2@19200,E,7,2 CTS/RTS Addr:03"));
+}
+
+// A fast rate set by a script reaches the line when the port next opens.
+void TestDownload::setupFastRateReachesTheLine()
+{
+    Rig r;
+    r.load("--<setup><baud>115200\r\n--<setup><reset>\r\nAB\r\n");
+    QVERIFY(chooseMenuItem(r.main->menus().MenuFileSend[0]));
+    QCOMPARE(r.pty->read(3), QByteArray("AB\r"));
+    LineSettings line;
+    QVERIFY(readLineSettings(r.pty->masterFd(), line));
+    QCOMPARE(line.baud, 115200);
+    QCOMPARE(r.main->comSettings().values().baudText(), QStringLiteral("115200"));
+    QCOMPARE(control<QLabel>(r.main->console(), "statusLine")->text(), QStringLiteral(" Custom - Com1@115200,N,8,1 "));
 }
 
 void TestDownload::capacities()

@@ -103,7 +103,7 @@ void TestComSettings::valueLists()
     QCOMPARE(items(control<QListWidget>(d, "comPortList")), QStringList({"1", "2", "3", "4"}));
     QCOMPARE(items(control<QListWidget>(d, "baudList")),
              QStringList({"300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400", "56000",
-                          "57600"}));
+                          "57600", "115200", "230400", "460800", "921600"}));
     QCOMPARE(items(control<QListWidget>(d, "addressList")),
              QStringList({"None", "00", "01", "02", "03", "04", "05", "06", "07"}));
     QCOMPARE(items(control<QListWidget>(d, "parityList")), QStringList({"Mark", "Even", "Odd", "Space", "None"}));

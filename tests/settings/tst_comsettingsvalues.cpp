@@ -51,7 +51,7 @@ void TestComSettingsValues::listTexts_data()
         QString last;
         int count;
     } lists[] = {{"port", List::Port, QStringLiteral("1"), QStringLiteral("4"), 4},
-                 {"baud", List::Baud, QStringLiteral("300"), QStringLiteral("57600"), 12},
+                 {"baud", List::Baud, QStringLiteral("300"), QStringLiteral("921600"), 16},
                  {"parity", List::Parity, QStringLiteral("Mark"), QStringLiteral("None"), 5},
                  {"data bits", List::Data, QStringLiteral("7"), QStringLiteral("8"), 2},
                  {"stop bits", List::Stop, QStringLiteral("1"), QStringLiteral("2"), 2},
@@ -67,6 +67,8 @@ void TestComSettingsValues::listTexts_data()
     // Items inside the lists, where a table could be shifted by one.
     QTest::newRow("baud, the start-up rate") << int(List::Baud) << 5 << QStringLiteral("9600");
     QTest::newRow("baud, 56000 before 57600") << int(List::Baud) << 10 << QStringLiteral("56000");
+    QTest::newRow("baud, 57600 where it always was") << int(List::Baud) << 11 << QStringLiteral("57600");
+    QTest::newRow("baud, the first fast rate") << int(List::Baud) << 12 << QStringLiteral("115200");
     QTest::newRow("parity, start-up") << int(List::Parity) << 4 << QStringLiteral("None");
     QTest::newRow("parity, odd") << int(List::Parity) << 2 << QStringLiteral("Odd");
     QTest::newRow("address, first number") << int(List::Address) << 1 << QStringLiteral("00");
@@ -93,7 +95,9 @@ void TestComSettingsValues::portSettings_data()
     QTest::newRow("odd") << 7 << 2 << 1 << 0 << "19200,O,8,1";
     QTest::newRow("space") << 3 << 3 << 0 << 0 << "2400,S,7,1";
     QTest::newRow("nothing selected") << -1 << -1 << -1 << -1 << ",,,";
-    QTest::newRow("baud out of range") << 12 << 4 << 1 << 0 << ",N,8,1";
+    QTest::newRow("fast rate") << 12 << 4 << 1 << 0 << "115200,N,8,1";
+    QTest::newRow("fastest rate") << 15 << 1 << 0 << 1 << "921600,E,7,2";
+    QTest::newRow("baud out of range") << 16 << 4 << 1 << 0 << ",N,8,1";
 }
 
 void TestComSettingsValues::portSettings()

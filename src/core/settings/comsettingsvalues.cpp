@@ -16,7 +16,11 @@ const QStringList &baudRates()
     static const QStringList items = {QStringLiteral("300"),   QStringLiteral("600"),   QStringLiteral("1200"),
                                       QStringLiteral("2400"),  QStringLiteral("4800"),  QStringLiteral("9600"),
                                       QStringLiteral("14400"), QStringLiteral("19200"), QStringLiteral("28800"),
-                                      QStringLiteral("38400"), QStringLiteral("56000"), QStringLiteral("57600")};
+                                      QStringLiteral("38400"), QStringLiteral("56000"), QStringLiteral("57600"),
+                                      // Faster devices; after the first twelve, so that a list position
+                                      // means the same rate as before they came.
+                                      QStringLiteral("115200"), QStringLiteral("230400"), QStringLiteral("460800"),
+                                      QStringLiteral("921600")};
     return items;
 }
 

@@ -8,7 +8,7 @@
 // these tables give the text the list shows.
 namespace ComSettingsLists {
 const QStringList &ports();     // "1".."4"
-const QStringList &baudRates(); // "300".."57600"
+const QStringList &baudRates(); // "300".."57600", then "115200".."921600"
 const QStringList &parities();  // "Mark", "Even", "Odd", "Space", "None"
 const QStringList &dataBits();  // "7", "8"
 const QStringList &stopBits();  // "1", "2"

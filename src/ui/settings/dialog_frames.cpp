@@ -42,7 +42,7 @@ QListWidget *makeList(QWidget *parent, double l, double t, double w, double h)
     auto *list = new QListWidget(parent);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The lists are narrow: a slim scroll bar leaves room for "57600".
+    // The lists are narrow: a slim scroll bar leaves room for "921600".
     list->setTextElideMode(Qt::ElideNone);
     list->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 10px; }"));
     setTwipGeometry(list, l, t, w, h);

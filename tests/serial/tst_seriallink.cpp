@@ -1,0 +1,99 @@
+#include "serial/seriallink.h"
+#include "common/linesettings.h"
+#include "common/pty.h"
+
+#include <QTest>
+
+class TestSerialLink : public QObject
+{
+    Q_OBJECT
+private slots:
+    void settingsReachTheLine_data();
+    void settingsReachTheLine();
+    void invalidSettingsAreRefused_data();
+    void invalidSettingsAreRefused();
+};
+
+namespace {
+
+SerialLink::Settings settingsFor(const Pty &pty, const QString &line, bool rtsCts = false)
+{
+    qputenv("VANTOR_COM1", pty.slavePath().toLocal8Bit());
+    SerialLink::Settings s;
+    s.portNumber = 1;
+    s.settings = line;
+    s.rtsCts = rtsCts;
+    return s;
+}
+
+} // namespace
+
+void TestSerialLink::settingsReachTheLine_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<bool>("rtsCts");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<QString>("format"); // parity letter, data bits, stop bits as kept; empty: not checked
+
+    QTest::newRow("9600, the start-up rate") << "9600,N,8,1" << false << 9600 << "N81";
+    QTest::newRow("57600, the last of the first list") << "57600,N,8,1" << false << 57600 << "N81";
+    QTest::newRow("115200") << "115200,N,8,1" << false << 115200 << "N81";
+    QTest::newRow("230400") << "230400,N,8,1" << false << 230400 << "N81";
+    QTest::newRow("460800") << "460800,N,8,1" << false << 460800 << "N81";
+    QTest::newRow("921600, with RTS/CTS") << "921600,N,8,2" << true << 921600 << "N82";
+    // A pseudo-terminal has no line: whether it keeps these is the kernel's
+    // business, and opening must not fail on them.
+    QTest::newRow("even, seven bits") << "9600,E,7,1" << false << 9600 << "";
+    QTest::newRow("odd, seven bits, two stops") << "2400,O,7,2" << false << 2400 << "";
+    QTest::newRow("mark") << "19200,M,8,1" << false << 19200 << "";
+    QTest::newRow("space") << "19200,S,7,1" << false << 19200 << "";
+}
+
+void TestSerialLink::settingsReachTheLine()
+{
+    QFETCH(QString, settings);
+    QFETCH(bool, rtsCts);
+    QFETCH(int, baud);
+    QFETCH(QString, format);
+    Pty pty;
+    QVERIFY(pty.isValid());
+    SerialLink link;
+    QCOMPARE(link.open(settingsFor(pty, settings, rtsCts)), PortOpened);
+    LineSettings line;
+    QVERIFY(readLineSettings(pty.masterFd(), line));
+    QCOMPARE(line.baud, baud);
+    if (!format.isEmpty()) {
+        QCOMPARE(QString(QLatin1Char(line.parity)) + QString::number(line.dataBits) + QString::number(line.stopBits),
+                 format);
+        QCOMPARE(line.rtsCts, rtsCts);
+    }
+    // Bytes go through at that rate.
+    QVERIFY(link.write("AB\r"));
+    QCOMPARE(pty.read(3), QByteArray("AB\r"));
+}
+
+void TestSerialLink::invalidSettingsAreRefused_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::newRow("no rate") << ",N,8,1";
+    QTest::newRow("a rate that is no number") << "fast,N,8,1";
+    QTest::newRow("unknown parity") << "9600,X,8,1";
+    QTest::newRow("nine data bits") << "9600,N,9,1";
+    QTest::newRow("three stop bits") << "9600,N,8,3";
+    QTest::newRow("a field missing") << "9600,N,8";
+}
+
+// Settings that mean nothing are refused on any device, a pseudo-terminal
+// too, and the port stays closed.
+void TestSerialLink::invalidSettingsAreRefused()
+{
+    QFETCH(QString, settings);
+    Pty pty;
+    SerialLink link;
+    QCOMPARE(link.open(settingsFor(pty, settings)), SettingsRejected);
+    QVERIFY(!link.isOpen());
+    QCOMPARE(link.errorDetail(), QStringLiteral("The settings %1 are not valid.").arg(settings));
+}
+
+QTEST_GUILESS_MAIN(TestSerialLink)
+#include "tst_seriallink.moc"
