@@ -1,13 +1,15 @@
 #include "serial/seriallink.h"
 
+#include "serial/devices.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
-#include <QSerialPortInfo>
 #include <QSocketNotifier>
+#include <QTimer>
 
-#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <utility>
 
 #include <linux/serial.h>
@@ -18,28 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-// USB and ACM adapters are what a board is usually plugged into, so they
-// count first; within a kind, by name (ttyUSB2 before ttyUSB10).
-int deviceRank(const QString &name)
-{
-    if (name.startsWith(QLatin1String("ttyUSB")))
-        return 0;
-    if (name.startsWith(QLatin1String("ttyACM")))
-        return 1;
-    return 2;
-}
-
-bool naturalLess(const QString &a, const QString &b)
-{
-    auto split = [](const QString &s) {
-        qsizetype i = s.size();
-        while (i > 0 && s.at(i - 1).isDigit())
-            --i;
-        return std::make_pair(s.left(i), s.mid(i).toLongLong());
-    };
-    return split(a) < split(b);
-}
 
 // A pseudo-terminal (the simulator, a test) has no line: on some kernels it
 // does not keep a data-bits, parity or stop-bits setting at all.
@@ -112,9 +92,31 @@ QString applySettings(QSerialPort &port, const QString &settings, bool rtsCts, b
 
 } // namespace
 
+SerialLink::NameIdentity SerialLink::nameIdentity(const QString &device)
+{
+    struct stat info {};
+    NameIdentity id;
+    if (::lstat(QFile::encodeName(device).constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return id;
+    id.isLink = true;
+    id.inode = info.st_ino;
+    id.changedNs = qint64(info.st_ctim.tv_sec) * 1'000'000'000 + info.st_ctim.tv_nsec;
+    return id;
+}
+
+namespace {
+
+// How often a vanished device is looked for.
+constexpr int DeviceWatchMs = 500;
+
+} // namespace
+
 SerialLink::SerialLink(QObject *parent)
     : QObject(parent)
+    , m_deviceWatch(new QTimer(this))
 {
+    m_deviceWatch->setInterval(DeviceWatchMs);
+    connect(m_deviceWatch, &QTimer::timeout, this, &SerialLink::lookForDevice);
 }
 
 SerialLink::~SerialLink()
@@ -122,31 +124,24 @@ SerialLink::~SerialLink()
     close();
 }
 
-QString SerialLink::resolveDevice(int portNumber)
-{
-    if (portNumber < 1)
-        return QString();
-    const QByteArray configured = qgetenv(QStringLiteral("VANTOR_COM%1").arg(portNumber).toLatin1().constData());
-    if (!configured.isEmpty())
-        return QString::fromLocal8Bit(configured);
-
-    QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    std::stable_sort(ports.begin(), ports.end(), [](const QSerialPortInfo &a, const QSerialPortInfo &b) {
-        const int ra = deviceRank(a.portName());
-        const int rb = deviceRank(b.portName());
-        return ra != rb ? ra < rb : naturalLess(a.portName(), b.portName());
-    });
-    if (portNumber > ports.size())
-        return QString();
-    return ports.at(portNumber - 1).systemLocation();
-}
-
 PortErrorCode SerialLink::open(const Settings &settings)
 {
+    const bool awaiting = m_awaitingDevice;
     close();
+    const PortErrorCode code = openPort(settings, resolveDevice(settings.portNumber));
+    if (code != PortOpened && awaiting) {
+        // Still away: keep looking for it.
+        m_awaitingDevice = true;
+        m_deviceWatch->start();
+    }
+    return code;
+}
+
+PortErrorCode SerialLink::openPort(const Settings &settings, const QString &device)
+{
     m_settings = settings;
     m_errorDetail.clear();
-    m_device = resolveDevice(settings.portNumber);
+    m_device = device;
     if (m_device.isEmpty()) {
         m_errorDetail = QStringLiteral("No serial device for this port number.");
         return InvalidPort;
@@ -181,6 +176,8 @@ PortErrorCode SerialLink::open(const Settings &settings)
 
     m_port = port.release();
     m_port->setParent(this);
+    m_pseudoTerminal = isPseudoTerminal(m_device);
+    m_nameIdentity = nameIdentity(m_device);
     // The receive buffer holds at most its size; what arrives beyond waits in
     // the system (a pseudo-terminal's writer waits, a serial driver keeps it
     // in its own buffer) until the console has read what is here.
@@ -200,6 +197,13 @@ PortErrorCode SerialLink::open(const Settings &settings)
 }
 
 void SerialLink::close()
+{
+    m_awaitingDevice = false;
+    m_deviceWatch->stop();
+    closePort();
+}
+
+void SerialLink::closePort()
 {
     if (!m_port)
         return;
@@ -381,6 +385,36 @@ void SerialLink::deviceFailed()
         emit received();
     if (!m_port)
         return; // closed while the console read
-    close();
+    closePort();
+    // A pseudo-terminal's number is given to the next terminal opened on the
+    // machine, which may be anyone's: one named directly is not looked for.
+    if (!m_pseudoTerminal || m_nameIdentity.isLink) {
+        m_awaitingDevice = true;
+        m_deviceWatch->start();
+    }
     emit vanished();
+}
+
+// While a vanished device is away: nothing but a look at its name every
+// half second. When it is there again it is opened with the settings it had.
+void SerialLink::lookForDevice()
+{
+    if (!m_awaitingDevice || m_port)
+        return;
+    if (!QFileInfo::exists(m_device))
+        return;
+    // A link to a pseudo-terminal counts as back once it was made anew (the
+    // simulator started again): the old link may point to a number that
+    // another terminal has been given meanwhile.
+    if (m_pseudoTerminal && nameIdentity(m_device) == m_nameIdentity)
+        return;
+    if (openPort(m_settings, m_device) != PortOpened)
+        return; // there, but not ready yet: try again next time
+    if (deviceGone()) {
+        closePort(); // the name is there, the line behind it is not yet
+        return;
+    }
+    m_awaitingDevice = false;
+    m_deviceWatch->stop();
+    emit reconnected();
 }

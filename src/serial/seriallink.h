@@ -8,6 +8,7 @@
 
 class QSerialPort;
 class QSocketNotifier;
+class QTimer;
 
 // The program's one serial port: opened with the settings of the moment,
 // read and written in whole blocks, closed cleanly when the device vanishes.
@@ -16,11 +17,13 @@ class QSocketNotifier;
 // once waits here and goes out as it takes more (a full output buffer means
 // "wait", never "device gone"). Only a real failure (a hang-up, EIO, ENXIO,
 // the device file gone) counts as the device vanishing, and it is seen at
-// once, whether the port is writing, reading or idle.
+// once, whether the port is writing, reading or idle. While a vanished
+// device is away the link looks for it every half second, by the name it
+// was opened by, and reopens it with the same settings when it is back (a
+// pseudo-terminal only when reached through a link that is made anew).
 //
-// Port numbers are those the user sees ("1" to "4"). COM n resolves when the
-// port opens: the environment variable VANTOR_COMn if set, otherwise the n-th
-// serial device present, USB and ACM adapters first.
+// Port numbers are those the user sees ("1" to "4"); COM n resolves to a
+// device when the port opens (see devices.h).
 class SerialLink : public QObject
 {
     Q_OBJECT
@@ -42,14 +45,14 @@ public:
     explicit SerialLink(QObject *parent = nullptr);
     ~SerialLink() override;
 
-    // The device a port number reaches now; empty when none.
-    static QString resolveDevice(int portNumber);
-
     // Opens the port; returns PortOpened or the code of the failure.
     // errorDetail() then describes the failure and device() names the device.
     PortErrorCode open(const Settings &settings);
+    // Closes the port and stops looking for a vanished device.
     void close();
     bool isOpen() const;
+    // The device vanished while open and the link looks for it.
+    bool isAwaitingDevice() const { return m_awaitingDevice; }
 
     QString device() const { return m_device; }
     // The settings of the last open.
@@ -90,10 +93,16 @@ signals:
     // gone); the port is closed now. Bytes that had arrived before were
     // offered through received() first.
     void vanished();
+    // A vanished device came back and was opened again with the settings it
+    // had.
+    void reconnected();
     // A block was handed to the port (its size), for instruments and tests.
     void blockWritten(int bytes);
 
 private:
+    PortErrorCode openPort(const Settings &settings, const QString &device);
+    void closePort();
+    void lookForDevice();
     void onReadyRead();
     void onError();
     void flushOutput();
@@ -104,6 +113,20 @@ private:
 
     QSerialPort *m_port = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr; // armed while output waits for room
+    QTimer *m_deviceWatch = nullptr;            // runs while a vanished device is away
+    bool m_awaitingDevice = false;
+    // Which link the device was opened by, to tell a link made anew from
+    // the old one.
+    struct NameIdentity
+    {
+        bool isLink = false;
+        quint64 inode = 0;
+        qint64 changedNs = 0;
+        bool operator==(const NameIdentity &) const = default;
+    };
+    static NameIdentity nameIdentity(const QString &device);
+    NameIdentity m_nameIdentity;
+    bool m_pseudoTerminal = false;
     QByteArray m_output;                        // handed over, not yet taken by the device
     qint64 m_taken = 0;
     Settings m_settings;

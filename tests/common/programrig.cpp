@@ -2,11 +2,13 @@
 
 #include "ui/main/commain.h"
 #include "common/dialoganswerer.h"
+#include "common/settingsfolder.h"
 
 ProgramRig::ProgramRig(Dialogs dialogs, Start start)
     : pty(std::make_unique<Pty>())
     , m_dialogs(dialogs)
 {
+    useOwnSettingsFolder();
     qputenv("VANTOR_COM1", pty->slavePath().toLocal8Bit());
     main = std::make_unique<ComMain>(prompts);
     if (start == Start::Now)

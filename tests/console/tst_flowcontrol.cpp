@@ -261,7 +261,7 @@ void TestFlowControl::deviceGoneWhileIdle()
     QTRY_VERIFY(!r.console->isPortOpen());
     QCOMPARE(r.console->sendLightColor(), StatusLight::Closed);
     QCOMPARE(r.console->receiveLightColor(), StatusLight::Closed);
-    QVERIFY(r.shown().endsWith(QLatin1String("--<Device gone: port closed>--\r\n")));
+    QVERIFY(r.shown().endsWith(QLatin1String("--<disconnected>--\r\n")));
 
     // Nothing spins while the device is away.
     const double cpuBefore = processCpuSeconds();
@@ -310,7 +310,7 @@ void TestFlowControl::deviceGoneWhileWriting()
     QVERIFY2(taken > 0 && taken < line.size(), qPrintable(QString::number(taken)));
     QVERIFY(!sent.contains(QLatin1String("<cr>")));
     QVERIFY(!sent.contains(QLatin1String("after")));
-    QVERIFY(r.shown().contains(QLatin1String("--<Device gone: port closed>--")));
+    QVERIFY(r.shown().contains(QLatin1String("--<disconnected>--")));
     QCOMPARE(r.prompts.titles(), QStringList{QStringLiteral("Com Error")});
     QVERIFY(r.input->text().isEmpty());
 }

@@ -2,7 +2,12 @@
 #include "common/linesettings.h"
 #include "common/pty.h"
 
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 class TestSerialLink : public QObject
 {
@@ -12,6 +17,9 @@ private slots:
     void settingsReachTheLine();
     void invalidSettingsAreRefused_data();
     void invalidSettingsAreRefused();
+    void vanishedDeviceIsOpenedAgainWhenBack();
+    void closingStopsTheLookOut();
+    void pseudoTerminalNamedDirectlyIsNotLookedFor();
 };
 
 namespace {
@@ -93,6 +101,110 @@ void TestSerialLink::invalidSettingsAreRefused()
     QCOMPARE(link.open(settingsFor(pty, settings)), SettingsRejected);
     QVERIFY(!link.isOpen());
     QCOMPARE(link.errorDetail(), QStringLiteral("The settings %1 are not valid.").arg(settings));
+}
+
+// A device reached by a link of its own, as the simulator makes one:
+// unplugged, the link is left dangling (and another test running beside this
+// one may be given the old pseudo-terminal's number); plugged in again, the
+// link is made anew.
+struct LinkedDevice
+{
+    QTemporaryDir dir;
+    QString name = dir.filePath(QStringLiteral("board"));
+    std::unique_ptr<Pty> pty = std::make_unique<Pty>();
+
+    LinkedDevice()
+    {
+        QFile::link(pty->slavePath(), name);
+        qputenv("VANTOR_COM1", name.toLocal8Bit());
+    }
+    void unplug() { pty->closeMaster(); }
+    void plugIn()
+    {
+        pty = std::make_unique<Pty>();
+        QFile::remove(name);
+        QFile::link(pty->slavePath(), name);
+    }
+};
+
+// Unplugged, the port closes at once and says so; plugged in again, it
+// opens by itself with the settings it had, and what the device sends
+// arrives without anything being written first.
+void TestSerialLink::vanishedDeviceIsOpenedAgainWhenBack()
+{
+    LinkedDevice device;
+    SerialLink link;
+    QSignalSpy vanished(&link, &SerialLink::vanished);
+    QSignalSpy reconnected(&link, &SerialLink::reconnected);
+    SerialLink::Settings settings;
+    settings.settings = QStringLiteral("115200,N,8,1");
+    QCOMPARE(link.open(settings), PortOpened);
+
+    device.unplug();
+    QTRY_COMPARE(vanished.count(), 1);
+    QVERIFY(!link.isOpen());
+    QVERIFY(link.isAwaitingDevice());
+    QTest::qWait(1200); // looked for, not there: nothing happens
+    QCOMPARE(reconnected.count(), 0);
+    QCOMPARE(vanished.count(), 1);
+
+    device.plugIn();
+    QTRY_COMPARE_WITH_TIMEOUT(reconnected.count(), 1, 3000);
+    QVERIFY(link.isOpen());
+    QVERIFY(!link.isAwaitingDevice());
+    LineSettings line;
+    QVERIFY(readLineSettings(device.pty->masterFd(), line));
+    QCOMPARE(line.baud, 115200);
+
+    QSignalSpy received(&link, &SerialLink::received);
+    QVERIFY(device.pty->write("P=100\r"));
+    QTRY_VERIFY(received.count() > 0);
+    QCOMPARE(link.takeAll(), QByteArray("P=100\r"));
+    QVERIFY(link.write("? P\r"));
+    QCOMPARE(device.pty->read(4), QByteArray("? P\r"));
+}
+
+// A port closed on purpose (a settings change) is not looked for: the next
+// write opens it with the settings of that moment.
+void TestSerialLink::closingStopsTheLookOut()
+{
+    LinkedDevice device;
+    SerialLink link;
+    QSignalSpy reconnected(&link, &SerialLink::reconnected);
+    SerialLink::Settings settings;
+    settings.settings = QStringLiteral("9600,N,8,1");
+    QCOMPARE(link.open(settings), PortOpened);
+    device.unplug();
+    QTRY_VERIFY(link.isAwaitingDevice());
+    link.close();
+    QVERIFY(!link.isAwaitingDevice());
+    device.plugIn();
+    QTest::qWait(1200);
+    QCOMPARE(reconnected.count(), 0);
+    QVERIFY(!link.isOpen());
+
+    // An open that fails while the device is away keeps looking for it.
+    QCOMPARE(link.open(settings), PortOpened);
+    device.unplug();
+    QTRY_VERIFY(link.isAwaitingDevice());
+    QCOMPARE(link.open(settings), InvalidPort);
+    QVERIFY(link.isAwaitingDevice());
+    device.plugIn();
+    QTRY_COMPARE_WITH_TIMEOUT(reconnected.count(), 1, 3000);
+}
+
+// A pseudo-terminal named directly is not looked for: its number goes to the
+// next terminal opened on the machine, which may be anyone's.
+void TestSerialLink::pseudoTerminalNamedDirectlyIsNotLookedFor()
+{
+    auto pty = std::make_unique<Pty>();
+    SerialLink link;
+    QSignalSpy vanished(&link, &SerialLink::vanished);
+    QCOMPARE(link.open(settingsFor(*pty, QStringLiteral("9600,N,8,1"))), PortOpened);
+    pty->closeMaster();
+    QTRY_COMPARE(vanished.count(), 1);
+    QVERIFY(!link.isAwaitingDevice());
+    QVERIFY(!link.isOpen());
 }
 
 QTEST_GUILESS_MAIN(TestSerialLink)

@@ -129,6 +129,7 @@ void Console::connectControls()
     connect(m_link, &SerialLink::received, this, &Console::onDataReceived);
     connect(m_link, &SerialLink::overflowed, this, &Console::onReceiveOverflow);
     connect(m_link, &SerialLink::vanished, this, &Console::onPortVanished);
+    connect(m_link, &SerialLink::reconnected, this, &Console::onPortReconnected);
 }
 
 void Console::Form_Load()
@@ -151,6 +152,7 @@ void Console::setStatusLine(const QString &text)
 {
     InputBox->setToolTip(text);
     BoardParams->setText(text);
+    reportDeviceState();
 }
 
 void Console::focusInputBox()

@@ -85,6 +85,11 @@ public:
     QPalette captionPalette(Caption caption) const;
     void setCaptionPalette(Caption caption, const QPalette &palette);
 
+    // The port number's device and whether it is open: "COM1: ttyUSB0 open",
+    // "… closed", "… disconnected" (it vanished and is looked for), or
+    // "COM1: no device".
+    QString deviceState() const;
+
     // The status lights' colours (StatusLight::Closed, Green, Red, Grey).
     QColor sendLightColor() const;
     QColor receiveLightColor() const;
@@ -95,6 +100,8 @@ signals:
     // The window was closed; it is hidden now, and lives on unless the
     // program is closing.
     void closed();
+    // deviceState() changed.
+    void deviceStateChanged(const QString &state);
 
 protected:
     void Form_Load();
@@ -134,6 +141,8 @@ private:
     void onDataReceived();
     void onReceiveOverflow();
     void onPortVanished();
+    void onPortReconnected();
+    void reportDeviceState();
 
     void Form_KeyDown(int key);
     bool InputBox_KeyPress(QKeyEvent *event);
@@ -162,6 +171,7 @@ private:
     // while a write is in progress.
     TickTimer *m_charDelayTicker = nullptr;
     PortState m_portState = PortState::Closed;
+    QString m_deviceState; // as last reported
     bool m_reading = false; // received bytes are being read and shown
     bool m_downloadRunning = false;
     bool m_lineStarted = false; // typing of the current line has begun: the address prefix is dealt with

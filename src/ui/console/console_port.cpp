@@ -9,6 +9,7 @@
 #include "ui/console/consolebox.h"
 #include "core/console/consoletext.h"
 #include "core/console/portcodes.h"
+#include "serial/devices.h"
 #include "serial/seriallink.h"
 #include "ui/console/statuslight.h"
 #include "core/console/statusline.h"
@@ -72,6 +73,7 @@ void Console::OpenComPort()
     settings.rtsCts = cs.rtsCts();
 
     const PortErrorCode code = m_link->open(settings);
+    reportDeviceState();
     if (code == PortOpened) {
         m_sendLight->setColor(StatusLight::Green);
         return;
@@ -88,18 +90,62 @@ void Console::CloseCom()
     m_sendLight->setColor(StatusLight::Closed);
     m_recvLight->setColor(StatusLight::Closed);
     m_portState = PortState::Closed;
+    reportDeviceState();
 }
 
 // The device went away under an open port (an adapter pulled out, the far
-// end of a pseudo-terminal closed): the port is closed already. A write in
-// progress notices and reports it; the next write tries to open it again.
+// end of a pseudo-terminal closed): the port is closed already, and the link
+// looks for the device. A write in progress notices and reports it; the next
+// write tries to open it again.
 void Console::onPortVanished()
 {
     m_sendLight->setColor(StatusLight::Closed);
     m_recvLight->setColor(StatusLight::Closed);
     if (m_portState != PortState::Writing)
         m_portState = PortState::Closed;
-    UpdateReadBox(QStringLiteral("--<Device gone: port closed>--") + m_globals.LineEnd);
+    UpdateReadBox(QStringLiteral("--<disconnected>--") + m_globals.LineEnd);
+    reportDeviceState();
+}
+
+// The device is back and open again with the settings it had: what it sends
+// shows without the user typing first.
+void Console::onPortReconnected()
+{
+    m_globals.ReceiverClosed = false;
+    m_sendLight->setColor(StatusLight::Green);
+    UpdateReadBox(QStringLiteral("--<reconnected>--") + m_globals.LineEnd);
+    reportDeviceState();
+    if (m_link->bytesWaiting() > 0)
+        onDataReceived();
+}
+
+QString Console::deviceState() const
+{
+    const int port = captionInt(m_settings.values().portText());
+    QString device;
+    QString state;
+    if (m_link->isOpen()) {
+        device = m_link->device();
+        state = QStringLiteral("open");
+    } else if (m_link->isAwaitingDevice()) {
+        device = m_link->device();
+        state = QStringLiteral("disconnected");
+    } else {
+        device = resolveDevice(port);
+        state = QStringLiteral("closed");
+    }
+    if (device.isEmpty())
+        return QStringLiteral("COM%1: no device").arg(port);
+    return QStringLiteral("COM%1: %2 %3").arg(port).arg(deviceShortName(device), state);
+}
+
+void Console::reportDeviceState()
+{
+    const QString state = deviceState();
+    if (state == m_deviceState)
+        return;
+    m_deviceState = state;
+    emit deviceStateChanged(state);
 }
 
 bool Console::WriteComPort(const QString &text)

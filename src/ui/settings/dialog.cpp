@@ -3,8 +3,10 @@
 #include "core/program/globals.h"
 #include "ui/main/doevents.h"
 #include "ui/console/console.h"
+#include "serial/devices.h"
 #include "serial/seriallink.h"
 #include "ui/settings/comsettings.h"
+#include "ui/settings/devicepanel.h"
 #include "core/boards/boardpresets.h"
 #include "core/settings/dialogplacement.h"
 #include "core/settings/numbertext.h"
@@ -83,6 +85,11 @@ void Dialog::connectControls()
     for (int i = 1; i <= 2; ++i)
         connect(MsgButton[i], &QPushButton::clicked, this, [this, i] { messageButtonClicked(i); });
     connectFrameButtons(ComPortButtons, &Dialog::comPortButtonClicked);
+    // The device panel follows the port number selected.
+    connect(ComList, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && ComFrame->isVisible())
+            ComDevice->showPort(row + 1);
+    });
     connectFrameButtons(AddressButtons, &Dialog::addressButtonClicked);
     connectFrameButtons(BufferButtons, &Dialog::bufferButtonClicked);
     // Buffer bars snap and show their value alike while dragged and after.
@@ -265,10 +272,7 @@ void Dialog::showSettings(DialogFrame frame)
         m_baudListTag = signedDecimal(cs.baudIndex);
         m_ctsTag = signedDecimal(cs.ctsValue);
         m_dtrTag = signedDecimal(cs.dtrValue);
-        for (int i = 0; i < ComList->count(); ++i) {
-            const QString device = SerialLink::resolveDevice(i + 1);
-            ComList->item(i)->setToolTip(device.isEmpty() ? QStringLiteral(" No device ") : QLatin1Char(' ') + device + QLatin1Char(' '));
-        }
+        ComDevice->start(cs.comIndex + 1, presentDevices());
         display(ComFrame, true);
         break;
     case DialogFrame::Address:
@@ -477,6 +481,7 @@ void Dialog::comPortButtonClicked(FrameButton button)
         reselect({ComList, BaudList});
         break;
     case FrameButton::Ok:
+        ComDevice->commit();
         acceptSettings(ComFrame);
         break;
     case FrameButton::Cancel:

@@ -8,6 +8,7 @@
 #include <memory>
 
 class ComSettings;
+class DevicePanel;
 class Console;
 struct BoardPresets;
 class QCheckBox;
@@ -153,6 +154,7 @@ private:
     QListWidget *BaudList = nullptr;
     QCheckBox *CTSbox = nullptr;
     QCheckBox *DTRbox = nullptr;
+    DevicePanel *ComDevice = nullptr;
     FrameButtons ComPortButtons;
 
     // --- Network address frame

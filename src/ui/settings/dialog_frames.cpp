@@ -2,6 +2,7 @@
 
 #include "ui/settings/dialog.h"
 
+#include "ui/settings/devicepanel.h"
 #include "ui/settings/greyablecheckbox.h"
 #include "core/settings/xferranges.h"
 #include "ui/windows/pixels.h"
@@ -196,7 +197,8 @@ void Dialog::buildMsgFrame()
 
 void Dialog::buildComFrame()
 {
-    ComFrame = makeFrame(this, 2115, 3235);
+    // The device panel sits to the right of the frame's lists and buttons.
+    ComFrame = makeFrame(this, 2115 + 3540, 3235);
     ComHeading = makeLabel(ComFrame, QStringLiteral("COM"), 240, 160, 495, 200);
     ComList = makeList(ComFrame, 240, 420, 495, 840);
     BaudHeading = makeLabel(ComFrame, QStringLiteral("Baud Rate"), 960, 160, 855, 200, Qt::AlignRight | Qt::AlignTop);
@@ -209,6 +211,8 @@ void Dialog::buildComFrame()
     ComPortButtons.restoreDefaults->setToolTip(restoreBoardTip);
     ComPortButtons.ok = makeButton(ComFrame, QStringLiteral("OK"), 240, 2520, 735, 375);
     ComPortButtons.cancel = makeButton(ComFrame, QStringLiteral("Cancel"), 1080, 2520, 735, 375);
+    ComDevice = new DevicePanel(ComFrame);
+    setTwipGeometry(ComDevice, 2115, 160, 3300, 2000);
 
     ComFrame->setObjectName(QStringLiteral("comPortFrame"));
     ComHeading->setObjectName(QStringLiteral("comPortHeading"));
@@ -217,6 +221,7 @@ void Dialog::buildComFrame()
     BaudList->setObjectName(QStringLiteral("baudList"));
     CTSbox->setObjectName(QStringLiteral("ctsBox"));
     DTRbox->setObjectName(QStringLiteral("dtrBox"));
+    ComDevice->setObjectName(QStringLiteral("devicePanel"));
     ComPortButtons.restoreDefaults->setObjectName(QStringLiteral("comPortDefaultsButton"));
     ComPortButtons.ok->setObjectName(QStringLiteral("comPortOkButton"));
     ComPortButtons.cancel->setObjectName(QStringLiteral("comPortCancelButton"));

@@ -1,0 +1,188 @@
+#include "serial/devices.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <QSettings>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+QString kernelName(const QString &location)
+{
+    return QFileInfo(location).fileName();
+}
+
+// USB and ACM adapters are what a board is usually plugged into, so they
+// count first.
+int deviceRank(const QString &name)
+{
+    if (name.startsWith(QLatin1String("ttyUSB")))
+        return 0;
+    if (name.startsWith(QLatin1String("ttyACM")))
+        return 1;
+    return 2;
+}
+
+bool isBuiltInPort(const QString &name)
+{
+    return name.startsWith(QLatin1String("ttyS"));
+}
+
+// ttyUSB2 before ttyUSB10.
+bool naturalLess(const QString &a, const QString &b)
+{
+    auto split = [](const QString &s) {
+        qsizetype i = s.size();
+        while (i > 0 && s.at(i - 1).isDigit())
+            --i;
+        return std::make_pair(s.left(i), s.mid(i).toLongLong());
+    };
+    return split(a) < split(b);
+}
+
+QString choiceKey(int portNumber)
+{
+    return QStringLiteral("Ports/com%1").arg(portNumber);
+}
+
+} // namespace
+
+QString SerialDevice::label() const
+{
+    QString text = kernelName(location);
+    if (!description.isEmpty())
+        text += QStringLiteral(" - ") + description;
+    if (!manufacturer.isEmpty())
+        text += QStringLiteral(" (") + manufacturer + QLatin1Char(')');
+    return text;
+}
+
+QList<SerialDevice> describeDevices(const QList<DeviceFacts> &facts, const QHash<QString, QString> &stableLinks)
+{
+    QList<SerialDevice> devices;
+    for (const DeviceFacts &f : facts) {
+        SerialDevice d{f.location, f.location, f.description, f.manufacturer};
+        // Of several links to one device, the first by name: the choice must
+        // not depend on the order a folder happens to list them in.
+        QString best;
+        for (auto it = stableLinks.cbegin(); it != stableLinks.cend(); ++it) {
+            if (it.value() == f.location && (best.isEmpty() || it.key() < best))
+                best = it.key();
+        }
+        if (!best.isEmpty())
+            d.stableName = best;
+        devices.append(d);
+    }
+    std::stable_sort(devices.begin(), devices.end(), [](const SerialDevice &a, const SerialDevice &b) {
+        const QString na = kernelName(a.location);
+        const QString nb = kernelName(b.location);
+        const int ra = deviceRank(na);
+        const int rb = deviceRank(nb);
+        return ra != rb ? ra < rb : naturalLess(na, nb);
+    });
+    return devices;
+}
+
+QHash<QString, QString> stableLinksIn(const QString &folder)
+{
+    QHash<QString, QString> links;
+    const QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (!entry.isSymLink())
+            continue;
+        const QString target = entry.canonicalFilePath();
+        if (!target.isEmpty())
+            links.insert(entry.absoluteFilePath(), target);
+    }
+    return links;
+}
+
+QList<SerialDevice> presentDevices()
+{
+    QList<DeviceFacts> facts;
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &p : ports)
+        facts.append({p.systemLocation(), p.description(), p.manufacturer()});
+    return describeDevices(facts, stableLinksIn(QStringLiteral("/dev/serial/by-id")));
+}
+
+QString automaticDevice(int portNumber, const QList<SerialDevice> &present)
+{
+    if (portNumber < 1)
+        return QString();
+    int counted = 0;
+    for (const SerialDevice &d : present) {
+        if (isBuiltInPort(kernelName(d.location)))
+            continue;
+        if (++counted == portNumber)
+            return d.stableName;
+    }
+    return QString();
+}
+
+bool isRemoteDevice(const QString &device)
+{
+    return device.startsWith(QLatin1String("rfc2217://"), Qt::CaseInsensitive)
+        || device.startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive);
+}
+
+QString deviceShortName(const QString &device)
+{
+    if (device.isEmpty())
+        return QString();
+    if (isRemoteDevice(device))
+        return device.mid(device.indexOf(QLatin1String("://")) + 3);
+    const QLatin1String dev("/dev/");
+    QString path = device;
+    const QFileInfo info(device);
+    if (info.isSymLink() && device.startsWith(dev)) {
+        const QString target = info.canonicalFilePath();
+        if (!target.isEmpty())
+            path = target;
+    }
+    // Devices by their name under /dev ("ttyUSB0", "pts/3"), anything else
+    // by its file name.
+    return path.startsWith(dev) ? path.mid(dev.size()) : QFileInfo(path).fileName();
+}
+
+namespace DeviceChoices {
+
+QString chosen(int portNumber)
+{
+    return QSettings().value(choiceKey(portNumber)).toString();
+}
+
+void choose(int portNumber, const QString &device)
+{
+    QSettings settings;
+    if (device.isEmpty())
+        settings.remove(choiceKey(portNumber));
+    else
+        settings.setValue(choiceKey(portNumber), device);
+    settings.sync();
+}
+
+QString fromEnvironment(int portNumber)
+{
+    const QByteArray set = qgetenv(QStringLiteral("VANTOR_COM%1").arg(portNumber).toLatin1().constData());
+    return QString::fromLocal8Bit(set);
+}
+
+} // namespace DeviceChoices
+
+QString resolveDevice(int portNumber)
+{
+    if (portNumber < 1)
+        return QString();
+    const QString set = DeviceChoices::fromEnvironment(portNumber);
+    if (!set.isEmpty())
+        return set;
+    const QString chosen = DeviceChoices::chosen(portNumber);
+    if (!chosen.isEmpty())
+        return chosen;
+    return automaticDevice(portNumber, presentDevices());
+}

@@ -1,0 +1,197 @@
+// Choosing the device of a port number in the com port frame: the choice is
+// used at once, remembered for the next run, and forgotten on Cancel; a
+// device named in the environment cannot be changed there.
+
+#include "ui/main/commain.h"
+#include "common/controls.h"
+#include "common/menus.h"
+#include "common/programrig.h"
+#include "common/settingsfolder.h"
+#include "serial/devices.h"
+#include "ui/console/console.h"
+#include "ui/settings/dialog.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+class TestDeviceChoice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void chosenDeviceIsUsedAndRemembered();
+    void cancelForgetsTheChoice();
+    void aPathThatIsNoDevice();
+};
+
+namespace {
+
+struct Rig : ProgramRig
+{
+    Rig()
+        : ProgramRig(Dialogs::LeftAlone)
+    {
+    }
+    Dialog *d = dialog();
+    QListWidget *ports = control<QListWidget>(d, "comPortList");
+    QComboBox *device = control<QComboBox>(d, "deviceBox");
+    QLineEdit *input = control<QLineEdit>(console(), "inputLine");
+
+    QString portState() const { return control<QLabel>(main->statusBar(), "portState")->text(); }
+
+    // Opens Settings > Com Port Settings and runs action inside it.
+    void inComFrame(const std::function<void()> &action)
+    {
+        auto *timer = new QTimer(d);
+        QObject::connect(timer, &QTimer::timeout, d, [this, timer, action] {
+            if (!d->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            action();
+        });
+        timer->start(5);
+        QVERIFY(chooseMenuItem(main->menus().MenuSettingsCom));
+        QTRY_VERIFY(!d->isVisible());
+    }
+
+    void clickPort(int number)
+    {
+        QListWidgetItem *item = ports->item(number - 1);
+        QTest::mouseClick(ports->viewport(), Qt::LeftButton, {}, ports->visualItemRect(item).center());
+    }
+
+    // Types a path over whatever the field shows, as a user does.
+    void typeDevice(const QString &path)
+    {
+        QTest::mouseDClick(device->lineEdit(), Qt::LeftButton);
+        QTest::keyClick(device->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(device->lineEdit(), path);
+    }
+
+    void send(const QString &line)
+    {
+        QTest::keyClicks(input, line);
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+};
+
+} // namespace
+
+void TestDeviceChoice::init()
+{
+    useOwnSettingsFolder();
+    for (int n = 1; n <= 4; ++n)
+        DeviceChoices::choose(n, QString());
+}
+
+void TestDeviceChoice::chosenDeviceIsUsedAndRemembered()
+{
+    Pty board2;
+    {
+        Rig r;
+        r.inComFrame([&] {
+            // COM1 is set by VANTOR_COM1: shown, not changeable.
+            QCOMPARE(r.device->currentText(), r.pty->slavePath());
+            QVERIFY(!r.device->isEnabled());
+            r.clickPort(2);
+            QCOMPARE(control<QLabel>(r.d, "deviceHeading")->text(), QStringLiteral("Device for COM2"));
+            QVERIFY(r.device->isEnabled());
+            QCOMPARE(r.device->currentText(), QStringLiteral("Automatic"));
+            r.typeDevice(board2.slavePath());
+            QTest::mouseClick(control<QPushButton>(r.d, "comPortOkButton"), Qt::LeftButton);
+        });
+        const QString shortName = board2.slavePath().mid(5); // "pts/N"
+        QCOMPARE(r.portState(), QStringLiteral("COM2: %1 closed").arg(shortName));
+        r.send(QStringLiteral("hello two"));
+        QCOMPARE(board2.read(10), QByteArray("hello two\r"));
+        QCOMPARE(r.portState(), QStringLiteral("COM2: %1 open").arg(shortName));
+        QVERIFY(r.pty->drain().isEmpty()); // nothing went to COM1's device
+    }
+    // On disk, for the next run.
+    const QSettings onDisk(settingsFilePath(), QSettings::IniFormat);
+    QCOMPARE(onDisk.value(QStringLiteral("Ports/com2")).toString(), board2.slavePath());
+
+    // The next run: the program starts afresh and finds the choice.
+    Rig again;
+    again.inComFrame([&] {
+        again.clickPort(2);
+        QCOMPARE(again.device->currentText(), board2.slavePath());
+        QTest::mouseClick(control<QPushButton>(again.d, "comPortCancelButton"), Qt::LeftButton);
+    });
+}
+
+void TestDeviceChoice::cancelForgetsTheChoice()
+{
+    Rig r;
+    r.inComFrame([&] {
+        r.clickPort(3);
+        r.typeDevice(QStringLiteral("/dev/ttyUSB9"));
+        // Another port number and back: what was typed is kept meanwhile.
+        r.clickPort(2);
+        QCOMPARE(r.device->currentText(), QStringLiteral("Automatic"));
+        r.clickPort(3);
+        QCOMPARE(r.device->currentText(), QStringLiteral("/dev/ttyUSB9"));
+        QTest::mouseClick(control<QPushButton>(r.d, "comPortCancelButton"), Qt::LeftButton);
+    });
+    QVERIFY(DeviceChoices::chosen(3).isEmpty());
+    r.inComFrame([&] {
+        r.clickPort(3);
+        QCOMPARE(r.device->currentText(), QStringLiteral("Automatic"));
+        QTest::mouseClick(control<QPushButton>(r.d, "comPortCancelButton"), Qt::LeftButton);
+    });
+}
+
+// A file that is not a device, and a device that is not there: the open
+// error names the device, nothing is echoed, and the status bar says where
+// the port stands.
+void TestDeviceChoice::aPathThatIsNoDevice()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a device\n");
+    }
+    Rig r;
+    r.inComFrame([&] {
+        r.clickPort(4);
+        r.typeDevice(file);
+        QTest::mouseClick(control<QPushButton>(r.d, "comPortOkButton"), Qt::LeftButton);
+    });
+    r.send(QStringLiteral("abc"));
+    QCOMPARE(r.prompts.titles().size(), 1);
+    QVERIFY2(r.prompts.titles().constFirst().startsWith(QLatin1String("Com Error")), qPrintable(r.prompts.titles().constFirst()));
+    QVERIFY(r.prompts.asked.constFirst().text.startsWith(QLatin1String("Can Not Open COM4.")));
+    QVERIFY(r.prompts.asked.constFirst().text.endsWith(QStringLiteral("Device: ") + file));
+    QVERIFY(!r.console()->isPortOpen());
+    QVERIFY(r.console()->transmitText().isEmpty());
+    QCOMPARE(r.portState(), QStringLiteral("COM4: notes.txt closed"));
+    // The file is as it was.
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("not a device\n"));
+
+    r.inComFrame([&] {
+        r.typeDevice(dir.filePath(QStringLiteral("missing")));
+        QTest::mouseClick(control<QPushButton>(r.d, "comPortOkButton"), Qt::LeftButton);
+    });
+    r.send(QStringLiteral("abc"));
+    QCOMPARE(r.prompts.titles().size(), 2);
+    QVERIFY(r.prompts.asked.constLast().text.contains(QLatin1String("Port does Not Exist.")));
+}
+
+QTEST_MAIN(TestDeviceChoice)
+#include "tst_devicechoice.moc"
