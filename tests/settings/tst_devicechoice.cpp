@@ -4,6 +4,7 @@
 
 #include "ui/main/commain.h"
 #include "common/controls.h"
+#include "common/linesettings.h"
 #include "common/menus.h"
 #include "common/programrig.h"
 #include "common/settingsfolder.h"
@@ -33,6 +34,7 @@ private slots:
     void chosenDeviceIsUsedAndRemembered();
     void cancelForgetsTheChoice();
     void aPathThatIsNoDevice();
+    void fastRateFromTheList();
 };
 
 namespace {
@@ -191,6 +193,27 @@ void TestDeviceChoice::aPathThatIsNoDevice()
     r.send(QStringLiteral("abc"));
     QCOMPARE(r.prompts.titles().size(), 2);
     QVERIFY(r.prompts.asked.constLast().text.contains(QLatin1String("Port does Not Exist.")));
+}
+
+// The rates after 57600 are picked from the list like the others and reach
+// the device's line.
+void TestDeviceChoice::fastRateFromTheList()
+{
+    Rig r;
+    auto *rates = control<QListWidget>(r.d, "baudList");
+    r.inComFrame([&] {
+        const QList<QListWidgetItem *> found = rates->findItems(QStringLiteral("115200"), Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        rates->scrollToItem(found.constFirst());
+        QTest::mouseClick(rates->viewport(), Qt::LeftButton, {}, rates->visualItemRect(found.constFirst()).center());
+        QTest::mouseClick(control<QPushButton>(r.d, "comPortOkButton"), Qt::LeftButton);
+    });
+    QCOMPARE(control<QLabel>(r.console(), "statusLine")->text(), QStringLiteral("  - Com1@115200,N,8,1 ")); // no board chosen yet
+    r.send(QStringLiteral("fast"));
+    QCOMPARE(r.pty->read(5), QByteArray("fast\r"));
+    LineSettings line;
+    QVERIFY(readLineSettings(r.pty->masterFd(), line));
+    QCOMPARE(line.baud, 115200);
 }
 
 QTEST_MAIN(TestDeviceChoice)
