@@ -3,6 +3,7 @@
 #include "ui/windows/pixels.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -135,5 +136,16 @@ void DevicePanel::updateDetail()
             return;
         }
     }
-    m_detail->setText(isRemoteDevice(choice) ? QStringLiteral("A port on another machine.") : QStringLiteral("Not present now."));
+    if (isRemoteDevice(choice)) {
+        m_detail->setText(QStringLiteral("A port on another machine."));
+        return;
+    }
+    // A path of the user's: a pseudo-terminal, a link of their own.
+    const QFileInfo info(choice);
+    if (!info.exists())
+        m_detail->setText(QStringLiteral("Not present now."));
+    else if (info.canonicalFilePath() != info.absoluteFilePath())
+        m_detail->setText(QStringLiteral("Present now:\n") + info.canonicalFilePath());
+    else
+        m_detail->setText(QStringLiteral("Present now."));
 }
