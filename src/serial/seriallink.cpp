@@ -1,11 +1,14 @@
 #include "serial/seriallink.h"
 
 #include "serial/devices.h"
+#include "serial/lineformat.h"
+#include "serial/remoteport.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QSocketNotifier>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <cerrno>
@@ -32,64 +35,6 @@ bool isPseudoTerminal(const QString &device)
     return kind >= 136 && kind <= 143; // the Unix 98 pseudo-terminal slaves
 }
 
-// Applies "9600,N,8,1" and the handshake. Returns why the device refused a
-// setting, or an empty text when it took them all. lineFormatOptional: a
-// data-bits, parity or stop-bits setting the device does not keep is no
-// failure (a pseudo-terminal).
-QString applySettings(QSerialPort &port, const QString &settings, bool rtsCts, bool lineFormatOptional)
-{
-    const QString invalid = QStringLiteral("The settings %1 are not valid.").arg(settings);
-    const QStringList parts = settings.split(QLatin1Char(','));
-    if (parts.size() != 4)
-        return invalid;
-    bool ok = false;
-    const int baud = parts[0].toInt(&ok);
-    if (!ok || baud <= 0)
-        return invalid;
-    if (!port.setBaudRate(baud))
-        return QStringLiteral("The device refused the rate %1 baud.").arg(baud);
-
-    QSerialPort::Parity parity;
-    switch (parts[1].isEmpty() ? 0 : parts[1].at(0).toUpper().unicode()) {
-    case 'N': parity = QSerialPort::NoParity; break;
-    case 'E': parity = QSerialPort::EvenParity; break;
-    case 'O': parity = QSerialPort::OddParity; break;
-    case 'M': parity = QSerialPort::MarkParity; break;
-    case 'S': parity = QSerialPort::SpaceParity; break;
-    default: return invalid;
-    }
-
-    QSerialPort::DataBits dataBits;
-    switch (parts[2].toInt()) {
-    case 5: dataBits = QSerialPort::Data5; break;
-    case 6: dataBits = QSerialPort::Data6; break;
-    case 7: dataBits = QSerialPort::Data7; break;
-    case 8: dataBits = QSerialPort::Data8; break;
-    default: return invalid;
-    }
-
-    QSerialPort::StopBits stopBits;
-    if (parts[3] == QLatin1String("1"))
-        stopBits = QSerialPort::OneStop;
-    else if (parts[3] == QLatin1String("1.5"))
-        stopBits = QSerialPort::OneAndHalfStop;
-    else if (parts[3] == QLatin1String("2"))
-        stopBits = QSerialPort::TwoStop;
-    else
-        return invalid;
-
-    // Each setting is tried even when one before it was refused, so that a
-    // pseudo-terminal gets what it does keep.
-    const bool parityTaken = port.setParity(parity);
-    const bool dataTaken = port.setDataBits(dataBits);
-    const bool stopTaken = port.setStopBits(stopBits);
-    if (!(parityTaken && dataTaken && stopTaken) && !lineFormatOptional)
-        return QStringLiteral("The device refused the format %1,%2,%3.").arg(parts[1], parts[2], parts[3]);
-    if (!port.setFlowControl(rtsCts ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl))
-        return QStringLiteral("The device refused the RTS/CTS handshake.");
-    return QString();
-}
-
 } // namespace
 
 SerialLink::NameIdentity SerialLink::nameIdentity(const QString &device)
@@ -108,6 +53,8 @@ namespace {
 
 // How often a vanished device is looked for.
 constexpr int DeviceWatchMs = 500;
+// How long a port on another machine may take to answer.
+constexpr int RemoteOpenTimeoutMs = 5000;
 
 } // namespace
 
@@ -126,6 +73,12 @@ SerialLink::~SerialLink()
 
 PortErrorCode SerialLink::open(const Settings &settings)
 {
+    if (m_opening) {
+        // Asked again from an event while a port on another machine is
+        // being reached: that open decides.
+        m_errorDetail = QStringLiteral("The port is being opened.");
+        return PortOpenFailed;
+    }
     const bool awaiting = m_awaitingDevice;
     close();
     const PortErrorCode code = openPort(settings, resolveDevice(settings.portNumber));
@@ -146,6 +99,8 @@ PortErrorCode SerialLink::openPort(const Settings &settings, const QString &devi
         m_errorDetail = QStringLiteral("No serial device for this port number.");
         return InvalidPort;
     }
+    if (RemotePort::looksRemote(m_device))
+        return openRemote();
     const QFileInfo info(m_device);
     if (!info.exists()) {
         m_errorDetail = QStringLiteral("No such device.");
@@ -167,7 +122,9 @@ PortErrorCode SerialLink::openPort(const Settings &settings, const QString &devi
             return PortOpenFailed;
         }
     }
-    const QString refused = applySettings(*port, settings.settings, settings.rtsCts, isPseudoTerminal(m_device));
+    const std::optional<LineFormat> format = parseLineFormat(settings.settings);
+    const QString refused = format ? applyLineFormat(*port, *format, settings.rtsCts, isPseudoTerminal(m_device))
+                                   : invalidSettingsText(settings.settings);
     if (!refused.isEmpty()) {
         m_errorDetail = refused;
         port->close();
@@ -196,6 +153,49 @@ PortErrorCode SerialLink::openPort(const Settings &settings, const QString &devi
     return PortOpened;
 }
 
+// A port on another machine: connected (the window keeps painting while
+// it waits, at most RemoteOpenTimeoutMs), then the line's settings are sent.
+PortErrorCode SerialLink::openRemote()
+{
+    const std::optional<RemotePort::Address> address = RemotePort::parseAddress(m_device);
+    if (!address) {
+        m_errorDetail = QStringLiteral("Not a valid address: write rfc2217://host:port or tcp://host:port.");
+        return PortOpenFailed;
+    }
+    const std::optional<LineFormat> format = parseLineFormat(m_settings.settings);
+    if (!format) {
+        m_errorDetail = invalidSettingsText(m_settings.settings);
+        return SettingsRejected;
+    }
+    auto remote = std::make_unique<RemotePort>();
+    QString error;
+    m_opening = true;
+    const bool opened = remote->open(*address, RemoteOpenTimeoutMs, &error);
+    QString refused;
+    if (opened)
+        refused = remote->applySettings(format->baud, format->parity, format->dataBits, format->stopBits,
+                                        m_settings.rtsCts);
+    m_opening = false;
+    if (!opened) {
+        m_errorDetail = error;
+        return PortOpenFailed;
+    }
+    if (!refused.isEmpty()) {
+        m_errorDetail = refused;
+        remote->close();
+        return SettingsRejected;
+    }
+    m_remote = remote.release();
+    m_remote->setParent(this);
+    m_pseudoTerminal = false;
+    m_nameIdentity = {};
+    m_lostCount = -1;
+    connect(m_remote, &RemotePort::readyRead, this, &SerialLink::onReadyRead);
+    connect(m_remote, &RemotePort::bytesWritten, this, &SerialLink::flushOutput);
+    connect(m_remote, &RemotePort::disconnected, this, &SerialLink::deviceFailed);
+    return PortOpened;
+}
+
 void SerialLink::close()
 {
     m_awaitingDevice = false;
@@ -205,6 +205,15 @@ void SerialLink::close()
 
 void SerialLink::closePort()
 {
+    if (m_remote) {
+        RemotePort *remote = std::exchange(m_remote, nullptr);
+        m_output.clear();
+        m_input.clear();
+        remote->disconnect(this);
+        remote->close();
+        remote->deleteLater();
+        return;
+    }
     if (!m_port)
         return;
     QSerialPort *port = m_port;
@@ -224,20 +233,22 @@ void SerialLink::closePort()
 
 bool SerialLink::isOpen() const
 {
-    return m_port != nullptr;
+    return m_port != nullptr || m_remote != nullptr;
 }
 
 qint64 SerialLink::bytesWaiting() const
 {
+    if (m_remote)
+        return m_input.size() + m_remote->bytesAvailable();
     return m_port ? m_input.size() + m_port->bytesAvailable() : 0;
 }
 
 QByteArray SerialLink::takeAll()
 {
-    if (!m_port)
+    if (!isOpen())
         return QByteArray();
     QByteArray data = std::exchange(m_input, QByteArray());
-    data += m_port->readAll();
+    data += m_remote ? m_remote->readAll() : m_port->readAll();
     if (!m_settings.keepNulls)
         data.removeIf([](char c) { return c == '\0'; });
     return data;
@@ -245,6 +256,11 @@ QByteArray SerialLink::takeAll()
 
 void SerialLink::discardInput()
 {
+    if (m_remote) {
+        m_input.clear();
+        m_remote->readAll();
+        return;
+    }
     if (!m_port)
         return;
     m_input.clear();
@@ -254,18 +270,27 @@ void SerialLink::discardInput()
 
 bool SerialLink::write(const QByteArray &block)
 {
-    if (!m_port)
+    if (!isOpen())
         return false;
     m_output += block;
     emit blockWritten(int(block.size()));
     flushOutput();
-    return m_port != nullptr;
+    return isOpen();
 }
 
 // Passes on as much as the device takes now, without blocking; the rest
 // waits for the write notifier.
 void SerialLink::flushOutput()
 {
+    if (m_remote) {
+        // The connection takes everything at once and sends it as the
+        // network allows: what it holds is what waits.
+        if (!m_output.isEmpty()) {
+            m_remoteHanded += m_output.size();
+            m_remote->write(std::exchange(m_output, QByteArray()));
+        }
+        return;
+    }
     if (!m_port)
         return;
     const int fd = int(m_port->handle());
@@ -290,7 +315,15 @@ void SerialLink::flushOutput()
 
 qint64 SerialLink::pendingOutput() const
 {
-    return m_output.size();
+    return m_output.size() + (m_remote ? m_remote->bytesToWrite() : 0);
+}
+
+qint64 SerialLink::bytesTaken() const
+{
+    // A connection's own count includes the telnet escapes: near enough for
+    // telling how much of a block went out.
+    const qint64 remoteWaiting = m_remote ? qMin(m_remote->bytesToWrite(), m_remoteHanded) : 0;
+    return m_taken + m_remoteHanded - remoteWaiting;
 }
 
 void SerialLink::discardOutput()
@@ -302,6 +335,16 @@ void SerialLink::discardOutput()
 
 void SerialLink::onReadyRead()
 {
+    if (m_remote) {
+        if (m_settings.inBufferSize <= 0) {
+            m_remote->readAll(); // a receive buffer of size 0 holds nothing
+            return;
+        }
+        if (m_input.size() < MaxWaiting)
+            m_input += m_remote->readAll();
+        deliverInput();
+        return;
+    }
     if (!m_port)
         return;
     if (m_settings.inBufferSize <= 0) {
@@ -325,6 +368,11 @@ void SerialLink::onReadyRead()
         if (n <= 0)
             break; // nothing more now (EAGAIN), or a failure the port reports itself
     }
+    deliverInput();
+}
+
+void SerialLink::deliverInput()
+{
     if (!m_settings.keepNulls && !m_input.isEmpty() && m_input.count('\0') == m_input.size()) {
         // Count only what will be delivered: a stream of NULs is not data.
         m_input.clear();
@@ -383,7 +431,7 @@ void SerialLink::deviceFailed()
     // What arrived before the device went is still shown.
     if (bytesWaiting() > 0)
         emit received();
-    if (!m_port)
+    if (!isOpen())
         return; // closed while the console read
     closePort();
     // A pseudo-terminal's number is given to the next terminal opened on the
@@ -399,8 +447,12 @@ void SerialLink::deviceFailed()
 // half second. When it is there again it is opened with the settings it had.
 void SerialLink::lookForDevice()
 {
-    if (!m_awaitingDevice || m_port)
+    if (!m_awaitingDevice || isOpen() || m_opening)
         return;
+    if (RemotePort::looksRemote(m_device)) {
+        probeRemote();
+        return;
+    }
     if (!QFileInfo::exists(m_device))
         return;
     // A link to a pseudo-terminal counts as back once it was made anew (the
@@ -414,7 +466,34 @@ void SerialLink::lookForDevice()
         closePort(); // the name is there, the line behind it is not yet
         return;
     }
+    deviceBack();
+}
+
+void SerialLink::deviceBack()
+{
     m_awaitingDevice = false;
     m_deviceWatch->stop();
     emit reconnected();
+}
+
+// A port on another machine is back when its server takes a connection
+// again. The look is made without waiting: a server that does not answer
+// must not hold up the window every half second.
+void SerialLink::probeRemote()
+{
+    const std::optional<RemotePort::Address> address = RemotePort::parseAddress(m_device);
+    if (!address)
+        return;
+    if (!m_probe) {
+        m_probe = new QTcpSocket(this);
+        connect(m_probe, &QTcpSocket::connected, this, [this] {
+            m_probe->abort();
+            if (!m_awaitingDevice || isOpen() || m_opening)
+                return;
+            if (openPort(m_settings, m_device) == PortOpened)
+                deviceBack();
+        });
+    }
+    if (m_probe->state() == QAbstractSocket::UnconnectedState)
+        m_probe->connectToHost(address->host, address->port);
 }

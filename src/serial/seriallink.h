@@ -8,6 +8,8 @@
 
 class QSerialPort;
 class QSocketNotifier;
+class QTcpSocket;
+class RemotePort;
 class QTimer;
 
 // The program's one serial port: opened with the settings of the moment,
@@ -23,7 +25,9 @@ class QTimer;
 // pseudo-terminal only when reached through a link that is made anew).
 //
 // Port numbers are those the user sees ("1" to "4"); COM n resolves to a
-// device when the port opens (see devices.h).
+// device when the port opens (see devices.h). The device may be a port on
+// another machine, rfc2217://host:port or tcp://host:port (see
+// remoteport.h); everything here works the same on it.
 class SerialLink : public QObject
 {
     Q_OBJECT
@@ -78,7 +82,7 @@ public:
     void discardOutput();
     // Bytes the device has taken since the link was made: the difference
     // between two readings is what went out in between.
-    qint64 bytesTaken() const { return m_taken; }
+    qint64 bytesTaken() const;
 
 signals:
     // At least one byte waits. Emitted again for later arrivals.
@@ -101,6 +105,10 @@ signals:
 
 private:
     PortErrorCode openPort(const Settings &settings, const QString &device);
+    PortErrorCode openRemote();
+    void deliverInput();
+    void deviceBack();
+    void probeRemote();
     void closePort();
     void lookForDevice();
     void onReadyRead();
@@ -112,6 +120,10 @@ private:
     bool inputLost();
 
     QSerialPort *m_port = nullptr;
+    RemotePort *m_remote = nullptr;   // in place of m_port for a port on another machine
+    QTcpSocket *m_probe = nullptr;    // looks for a vanished remote port's server
+    qint64 m_remoteHanded = 0;        // bytes handed to the connection
+    bool m_opening = false;           // an open waits for a remote port
     QSocketNotifier *m_writeNotifier = nullptr; // armed while output waits for room
     QTimer *m_deviceWatch = nullptr;            // runs while a vanished device is away
     bool m_awaitingDevice = false;

@@ -8,6 +8,7 @@
 #include "common/menus.h"
 #include "common/programrig.h"
 #include "common/settingsfolder.h"
+#include "common/whenshown.h"
 #include "serial/devices.h"
 #include "ui/console/console.h"
 #include "ui/settings/dialog.h"
@@ -22,7 +23,6 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -55,15 +55,7 @@ struct Rig : ProgramRig
     // Opens Settings > Com Port Settings and runs action inside it.
     void inComFrame(const std::function<void()> &action)
     {
-        auto *timer = new QTimer(d);
-        QObject::connect(timer, &QTimer::timeout, d, [this, timer, action] {
-            if (!d->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            action();
-        });
-        timer->start(5);
+        whenShown(d, action);
         QVERIFY(chooseMenuItem(main->menus().MenuSettingsCom));
         QTRY_VERIFY(!d->isVisible());
     }

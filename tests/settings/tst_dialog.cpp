@@ -14,6 +14,7 @@
 #include "common/controls.h"
 #include "common/dialoganswerer.h"
 #include "common/settingsedit.h"
+#include "common/whenshown.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -44,20 +45,6 @@ struct Rig : ProgramRig
     }
     Dialog *d = dialog();
 };
-
-// Runs action once the dialog is on screen (from inside its modal loop).
-void whenShown(Dialog *d, const std::function<void()> &action)
-{
-    auto *timer = new QTimer(d);
-    QObject::connect(timer, &QTimer::timeout, d, [d, timer, action] {
-        if (!d->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action();
-    });
-    timer->start(5);
-}
 
 // Shows the display the tables name: a frame, or a message by the menu
 // command or question that shows it.

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+#include <optional>
+
+class QSerialPort;
+
+// A line's settings as the program writes them: "9600,N,8,1" (rate, parity
+// letter, data bits, stop bits).
+struct LineFormat
+{
+    int baud = 0;
+    QChar parity;     // N, E, O, M or S
+    int dataBits = 0; // 5 to 8
+    QString stopBits; // "1", "1.5" or "2"
+};
+
+// The settings, or nullopt when they mean nothing.
+std::optional<LineFormat> parseLineFormat(const QString &settings);
+
+// "The settings 9600,X,8,1 are not valid."
+QString invalidSettingsText(const QString &settings);
+
+// Sets the format and handshake on an open local port. Returns why the
+// device refused a setting, or an empty text when it took them all.
+// lineFormatOptional: a data-bits, parity or stop-bits setting the device
+// does not keep is no failure (a pseudo-terminal).
+QString applyLineFormat(QSerialPort &port, const LineFormat &format, bool rtsCts, bool lineFormatOptional);
