@@ -11,8 +11,8 @@ VANTOR_PACKAGES=(
 )
 # Only for the tests: clang and libFuzzer for the fuzz targets, and a virtual
 # display with a window manager and a way to type into it for the end-to-end
-# tests.
-VANTOR_TEST_PACKAGES=(clang libclang-rt-dev xvfb xauth xdotool openbox)
+# tests, and ser2net for the remote port's tests.
+VANTOR_TEST_PACKAGES=(clang libclang-rt-dev xvfb xauth xdotool openbox ser2net)
 
 vantor_install_packages() {
     local missing=() pkg

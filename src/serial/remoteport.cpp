@@ -1,0 +1,416 @@
+#include "serial/remoteport.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QMetaObject>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Reported: the modem lines and their changes, and the line's errors and
+// breaks; not "data ready" or "transmitter empty", which change with every
+// byte and would bury the data under notifications.
+constexpr quint8 ModemStateMask = 0xFF;
+constexpr quint8 LineStateMask = RemotePort::BreakDetected | RemotePort::FramingError
+                                 | RemotePort::ParityError | RemotePort::OverrunError;
+
+QString seconds(int ms)
+{
+    return QString::number(ms / 1000.0);
+}
+
+} // namespace
+
+QString RemotePort::Address::hostPort() const
+{
+    const QString shownHost = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    return shownHost + QLatin1Char(':') + QString::number(port);
+}
+
+bool RemotePort::looksRemote(const QString &device)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    return scheme.match(device).hasMatch();
+}
+
+std::optional<RemotePort::Address> RemotePort::parseAddress(const QString &device)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(rfc2217|tcp)://(?:\\[([0-9A-Fa-f:.]+)\\]|([A-Za-z0-9._-]+)):([0-9]{1,5})$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = form.match(device);
+    if (!match.hasMatch())
+        return std::nullopt;
+    Address address;
+    address.kind = match.captured(1).compare(QLatin1String("tcp"), Qt::CaseInsensitive) == 0
+                       ? Address::Kind::Raw
+                       : Address::Kind::Rfc2217;
+    const QString bracketed = match.captured(2);
+    if (!bracketed.isEmpty()) {
+        // Brackets hold an IPv6 address and nothing else.
+        QHostAddress ip;
+        if (!ip.setAddress(bracketed) || ip.protocol() != QAbstractSocket::IPv6Protocol)
+            return std::nullopt;
+        address.host = bracketed;
+    } else {
+        address.host = match.captured(3);
+    }
+    const int port = match.captured(4).toInt();
+    if (port < 1 || port > 65535)
+        return std::nullopt;
+    address.port = quint16(port);
+    return address;
+}
+
+RemotePort::RemotePort(QObject *parent)
+    : QObject(parent)
+{
+}
+
+RemotePort::~RemotePort()
+{
+    // A wait in progress must not run on into a destroyed port.
+    if (m_wait)
+        m_wait->quit();
+    close();
+}
+
+bool RemotePort::waitUntil(const std::function<bool()> &done, QDeadlineTimer deadline)
+{
+    QPointer<RemotePort> self(this);
+    while (!done() && !deadline.hasExpired()) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(qMax<qint64>(1, deadline.remainingTime()));
+        QEventLoop *outer = std::exchange(m_wait, &loop);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!self)
+            return false;
+        m_wait = outer;
+    }
+    return true;
+}
+
+void RemotePort::wake()
+{
+    if (m_wait)
+        m_wait->quit();
+}
+
+bool RemotePort::open(const Address &address, int timeoutMs, QString *error)
+{
+    close();
+    m_address = address;
+    m_input.clear();
+    m_closingText.clear();
+    m_hungUp = false;
+    const QByteArray offers = m_telnet.start();
+
+    const QString where = address.hostPort();
+    const QString waited = seconds(timeoutMs);
+    const QDeadlineTimer deadline(timeoutMs);
+    auto fail = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        close();
+        return false;
+    };
+    auto destroyed = [error] {
+        if (error)
+            *error = QStringLiteral("The port was destroyed while connecting.");
+        return false;
+    };
+
+    m_socket = new QTcpSocket(this);
+    connect(m_socket, &QTcpSocket::readyRead, this, &RemotePort::onReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &RemotePort::onDisconnected);
+    connect(m_socket, &QTcpSocket::connected, this, &RemotePort::wake);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (m_open)
+            emit bytesWritten();
+    });
+    // Errors while connecting end the wait; the connection's end once open
+    // is seen through disconnected().
+    std::optional<QAbstractSocket::SocketError> failure;
+    QObject scope;
+    connect(m_socket, &QTcpSocket::errorOccurred, &scope, [&](QAbstractSocket::SocketError e) {
+        failure = e;
+        wake();
+    });
+    QTcpSocket *socket = m_socket;
+    // Why the connection is gone, if it is.
+    auto lost = [&]() -> std::optional<QString> {
+        if (!m_socket)
+            return closedReason();
+        if (failure)
+            return QStringLiteral("The connection to %1 failed: %2").arg(where, socket->errorString());
+        return std::nullopt;
+    };
+
+    socket->connectToHost(address.host, address.port);
+    if (!waitUntil([&] { return !m_socket || failure || m_socket->state() == QAbstractSocket::ConnectedState; },
+                   deadline))
+        return destroyed();
+    if (failure == QAbstractSocket::HostNotFoundError)
+        return fail(QStringLiteral("The host %1 was not found.").arg(address.host));
+    if (failure == QAbstractSocket::ConnectionRefusedError)
+        return fail(QStringLiteral("%1 refused the connection: nothing listens on that port.").arg(where));
+    if (const auto reason = lost())
+        return fail(*reason);
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        return fail(QStringLiteral("%1 did not answer within %2 s.").arg(where, waited));
+    // Keystrokes go out one by one: no waiting to gather them. (Set once
+    // connected: before, the socket has nothing to set it on.)
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+
+    if (address.kind == Address::Kind::Rfc2217) {
+        using T = TelnetStream;
+        // Our offers; the server may have sent its own already, and the
+        // negotiation settles either way without answering an answer.
+        send(offers);
+        if (!waitUntil([&] { return lost() || m_telnet.comPort() != T::Agreement::Asked; }, deadline))
+            return destroyed();
+        if (const auto reason = lost())
+            return fail(*reason);
+        if (m_telnet.comPort() == T::Agreement::Refused)
+            return fail(QStringLiteral("%1 does not offer serial port control (RFC 2217); "
+                                       "for a plain TCP port use tcp://%1.").arg(where));
+        if (m_telnet.comPort() != T::Agreement::Agreed)
+            return fail(QStringLiteral("%1 did not agree to serial port control (RFC 2217) within %2 s; "
+                                       "for a plain TCP port use tcp://%1.").arg(where, waited));
+
+        // With the masks, a question every server must answer: the rate (0
+        // asks for the current one). ser2net agrees to serial port control
+        // before it opens the device, and only then, when it cannot, says so
+        // and hangs up: the answer shows that the line is there.
+        m_telnet.forgetAnswer(T::SetBaudRate);
+        send(T::comPortCommand(T::SetModemStateMask, QByteArray(1, char(ModemStateMask)))
+             + T::comPortCommand(T::SetLineStateMask, QByteArray(1, char(LineStateMask)))
+             + T::comPortCommand(T::SetBaudRate, QByteArray(4, 0)));
+        if (!waitUntil([&] { return lost() || m_telnet.answer(T::SetBaudRate); }, deadline))
+            return destroyed();
+        if (const auto reason = lost())
+            return fail(*reason);
+        if (!m_telnet.answer(T::SetBaudRate))
+            return fail(QStringLiteral("%1 did not answer about its serial port within %2 s.").arg(where, waited));
+    }
+
+    m_open = true;
+    // Data that came during the negotiation is offered like any later.
+    if (!m_input.isEmpty())
+        QMetaObject::invokeMethod(this, [this] {
+            if (!m_input.isEmpty())
+                emit readyRead();
+        }, Qt::QueuedConnection);
+    return true;
+}
+
+// Why the connection ended during open(): the server hung up, or close()
+// was called meanwhile.
+QString RemotePort::closedReason() const
+{
+    if (!m_hungUp)
+        return QStringLiteral("The port was closed while connecting.");
+    // ser2net, for one, says why (the line busy, the device missing) before
+    // it hangs up.
+    const QString said = QString::fromLatin1(m_closingText).simplified();
+    const QString where = m_address.hostPort();
+    return said.isEmpty() ? QStringLiteral("%1 closed the connection.").arg(where)
+                          : QStringLiteral("%1 closed the connection: %2").arg(where, said);
+}
+
+void RemotePort::close()
+{
+    m_open = false;
+    m_input.clear();
+    if (m_socket) {
+        QTcpSocket *socket = std::exchange(m_socket, nullptr);
+        socket->disconnect(this);
+        // What was written still goes out, even when the port is destroyed
+        // right after (the socket lives on alone until it is done); a server
+        // that does not take it within a few seconds loses it. A connection
+        // still being made is given up at once (disconnectFromHost() would
+        // let it finish).
+        if (socket->state() == QAbstractSocket::ConnectedState)
+            socket->disconnectFromHost();
+        else
+            socket->abort();
+        if (socket->state() == QAbstractSocket::UnconnectedState) {
+            socket->deleteLater();
+        } else {
+            socket->setParent(nullptr);
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            QTimer::singleShot(3000, socket, [socket] {
+                socket->abort();
+                socket->deleteLater();
+            });
+        }
+    }
+    wake();
+}
+
+bool RemotePort::isOpen() const
+{
+    return m_open && m_socket;
+}
+
+void RemotePort::onDisconnected()
+{
+    if (!m_socket)
+        return;
+    // The last data may still wait in the socket.
+    onReadyRead();
+    if (!m_socket)
+        return; // closed by a reader of that data
+    QTcpSocket *socket = std::exchange(m_socket, nullptr);
+    socket->disconnect(this);
+    socket->deleteLater();
+    m_hungUp = true;
+    const bool wasOpen = std::exchange(m_open, false);
+    wake();
+    if (wasOpen)
+        emit disconnected();
+}
+
+QString RemotePort::applySettings(int baud, QChar parity, int dataBits, const QString &stopBits, bool rtsCts)
+{
+    const QString format = QStringLiteral("%1,%2,%3").arg(parity).arg(dataBits).arg(stopBits);
+    // RFC 2217 codes. A rate of 0 would only ask for the current one.
+    static const QString parities = QStringLiteral("NOEMS"); // 1 to 5
+    const qsizetype parityCode = parities.indexOf(parity.toUpper()) + 1;
+    int stopCode = 0;
+    if (stopBits == QLatin1String("1"))
+        stopCode = 1;
+    else if (stopBits == QLatin1String("2"))
+        stopCode = 2;
+    else if (stopBits == QLatin1String("1.5"))
+        stopCode = 3;
+    if (baud <= 0 || parityCode == 0 || dataBits < 5 || dataBits > 8 || stopCode == 0)
+        return QStringLiteral("The settings %1,%2 are not valid.").arg(baud).arg(format);
+    if (!isOpen())
+        return QStringLiteral("The remote port is not open.");
+    if (m_address.kind == Address::Kind::Raw)
+        return QString();
+
+    using T = TelnetStream;
+    const quint32 rate = quint32(baud);
+    const std::array<std::pair<T::Code, quint32>, 5> wanted{{
+        {T::SetBaudRate, rate},
+        {T::SetDataSize, quint32(dataBits)},
+        {T::SetParity, quint32(parityCode)},
+        {T::SetStopSize, quint32(stopCode)},
+        {T::SetControl, rtsCts ? 3u : 1u}, // hardware flow control, or none
+    }};
+    QByteArray requests;
+    for (const auto &[code, value] : wanted) {
+        m_telnet.forgetAnswer(code);
+        QByteArray bytes;
+        for (int shift = code == T::SetBaudRate ? 24 : 0; shift >= 0; shift -= 8)
+            bytes.append(char((value >> shift) & 0xFF));
+        requests += T::comPortCommand(code, bytes);
+    }
+    send(requests);
+    const auto answered = [&] {
+        return !isOpen() || std::all_of(wanted.begin(), wanted.end(), [&](const auto &w) {
+                   return m_telnet.answer(w.first).has_value();
+               });
+    };
+    if (!waitUntil(answered, QDeadlineTimer(SettingsTimeoutMs)))
+        return QStringLiteral("The port was destroyed while applying its settings.");
+    if (!isOpen())
+        return QStringLiteral("The connection to %1 was lost.").arg(m_address.hostPort());
+
+    // The server answers with what the line runs at now: another value, or
+    // no answer at all (ser2net's way with a stop size it cannot set), is a
+    // refusal.
+    const QString late = QStringLiteral(" (no answer within %1 s)").arg(seconds(SettingsTimeoutMs));
+    const auto rateAnswer = m_telnet.answer(T::SetBaudRate);
+    if (!rateAnswer)
+        return QStringLiteral("The remote port did not take the rate %1 baud%2.").arg(baud).arg(late);
+    if (*rateAnswer != rate)
+        return QStringLiteral("The remote port refused the rate %1 baud (it runs at %2).").arg(baud).arg(*rateAnswer);
+    for (int i = 1; i <= 3; ++i) {
+        const auto answer = m_telnet.answer(wanted[i].first);
+        if (!answer)
+            return QStringLiteral("The remote port did not take the format %1%2.").arg(format, late);
+        if (*answer != wanted[i].second)
+            return QStringLiteral("The remote port refused the format %1.").arg(format);
+    }
+    const auto control = m_telnet.answer(T::SetControl);
+    if (!control)
+        return QStringLiteral("The remote port did not take the flow control setting%1.").arg(late);
+    if (*control != wanted[4].second)
+        return rtsCts ? QStringLiteral("The remote port refused the RTS/CTS handshake.")
+                      : QStringLiteral("The remote port refused to run without flow control.");
+    return QString();
+}
+
+bool RemotePort::write(const QByteArray &data)
+{
+    if (!isOpen())
+        return false;
+    const QByteArray wire = m_address.kind == Address::Kind::Rfc2217 ? TelnetStream::escape(data) : data;
+    return m_socket->write(wire) == wire.size();
+}
+
+qint64 RemotePort::bytesToWrite() const
+{
+    return m_socket ? m_socket->bytesToWrite() : 0;
+}
+
+qint64 RemotePort::bytesAvailable() const
+{
+    return m_input.size();
+}
+
+QByteArray RemotePort::readAll()
+{
+    return std::exchange(m_input, QByteArray());
+}
+
+void RemotePort::onReadyRead()
+{
+    if (!m_socket)
+        return;
+    const quint8 modem = modemState();
+    const quint8 line = lineState();
+    const QByteArray chunk = m_socket->readAll();
+    QByteArray data = chunk;
+    if (m_address.kind == Address::Kind::Rfc2217) {
+        QByteArray replies;
+        data = m_telnet.decode(chunk, &replies);
+        send(replies);
+    }
+    m_input += data;
+    if (!m_open) {
+        // During open(): kept for the caller, and for the message if the
+        // server closes instead of agreeing.
+        m_closingText += data.left(qMax<qsizetype>(0, 200 - m_closingText.size()));
+        wake();
+        return;
+    }
+    wake();
+    // Signals go out after the whole chunk is taken apart: a receiver may
+    // close or even destroy the port.
+    QPointer<RemotePort> self(this);
+    if (!data.isEmpty())
+        emit readyRead();
+    if (self && modemState() != modem)
+        emit modemStateChanged(modemState());
+    if (self && lineState() != line)
+        emit lineStateChanged(lineState());
+}
+
+void RemotePort::send(const QByteArray &bytes)
+{
+    if (m_socket && !bytes.isEmpty())
+        m_socket->write(bytes);
+}

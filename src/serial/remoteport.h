@@ -1,0 +1,140 @@
+#pragma once
+
+#include "serial/telnetstream.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QDeadlineTimer>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QEventLoop;
+class QTcpSocket;
+
+// A serial port on another computer, reached over TCP: a plain byte stream
+// (tcp://host:port) or a telnet session with serial port control after
+// RFC 2217 (rfc2217://host:port), as ser2net and terminal servers offer.
+//
+// What is read and written here is the serial line's data only: telnet
+// commands are taken out of what arrives (also when one is split across
+// network reads) and 0xFF bytes are doubled on the way out.
+//
+// Opening and applying settings wait in a local event loop that takes no
+// user input, so the window keeps painting but cannot be used meanwhile.
+class RemotePort : public QObject
+{
+    Q_OBJECT
+public:
+    struct Address
+    {
+        enum class Kind { Raw, Rfc2217 };
+        Kind kind = Kind::Raw;
+        QString host; // a name or an address; an IPv6 address without its brackets
+        quint16 port = 0;
+
+        // "host:port" as the user would write it (IPv6 in brackets), for messages.
+        QString hostPort() const;
+    };
+
+    // Bits of the modem state the server reports (NOTIFY-MODEMSTATE).
+    enum ModemBits : quint8 {
+        CarrierDetect = 0x80,
+        RingIndicator = 0x40,
+        DataSetReady = 0x20,
+        ClearToSend = 0x10,
+    };
+    // Bits of the line state the server reports (NOTIFY-LINESTATE).
+    enum LineBits : quint8 {
+        BreakDetected = 0x10,
+        FramingError = 0x08,
+        ParityError = 0x04,
+        OverrunError = 0x02,
+    };
+
+    // How long applySettings() waits for the server's answers.
+    static constexpr int SettingsTimeoutMs = 2000;
+
+    // "rfc2217://host:port" or "tcp://host:port" (scheme in any case, an IPv6
+    // address in brackets, port 1 to 65535); nullopt for anything else.
+    static std::optional<Address> parseAddress(const QString &device);
+    // True when the device is written as a network address (a scheme and
+    // "://"), valid or not: a local device path never is. Lets the caller
+    // tell "not a valid address" apart from "no such device".
+    static bool looksRemote(const QString &device);
+
+    explicit RemotePort(QObject *parent = nullptr);
+    ~RemotePort() override;
+
+    // Connects; for RFC 2217 also waits until the server agrees to serial
+    // port control and answers for its line (a server that cannot open its
+    // device fails here, in its own words), and asks it to report the modem
+    // and line states. All of it within timeoutMs. On failure returns false
+    // with the reason in *error (host not found, connection refused, no
+    // answer, no serial port control), and the port stays closed.
+    bool open(const Address &address, int timeoutMs, QString *error);
+    // Ends the connection; what write() handed over still goes out. Bytes
+    // received and not read are dropped. disconnected() is not emitted.
+    void close();
+    // Connected (open() succeeded, and neither side has closed since).
+    bool isOpen() const;
+    // The address of the last open().
+    const Address &address() const { return m_address; }
+
+    // Asks the server to set the line: parity one of N, E, O, M, S; stop
+    // bits "1", "1.5" or "2"; rtsCts false for no flow control. Returns an
+    // empty text when the server took every setting, else the reason
+    // (refused, no answer within SettingsTimeoutMs; the wait takes no user
+    // input). A raw port has no control channel: nothing is sent and the
+    // text is empty.
+    QString applySettings(int baud, QChar parity, int dataBits, const QString &stopBits, bool rtsCts);
+
+    // Hands bytes to the connection. False when the port is not open.
+    bool write(const QByteArray &data);
+    // Bytes handed over and not yet sent, counted on the wire (escapes and
+    // telnet commands included): 0 means everything has gone out.
+    qint64 bytesToWrite() const;
+    // Received line data not yet read, and taking it.
+    qint64 bytesAvailable() const;
+    QByteArray readAll();
+
+    // The last modem and line states the server reported (ModemBits,
+    // LineBits); 0 until it reports, and always 0 on a raw port.
+    quint8 modemState() const { return m_telnet.modemState(); }
+    quint8 lineState() const { return m_telnet.lineState(); }
+
+signals:
+    // Line data arrived; emitted again for later arrivals.
+    void readyRead();
+    // Some of what write() handed over went out.
+    void bytesWritten();
+    // The server closed the connection or it failed while open; the port is
+    // closed now. Data that arrived before was offered through readyRead().
+    void disconnected();
+    // The server reported another modem or line state: the state now, once
+    // for everything one network read brought.
+    void modemStateChanged(quint8 state);
+    void lineStateChanged(quint8 state);
+
+private:
+    // Runs events (no user input) until done() or the deadline. False when
+    // the port was destroyed meanwhile: then nothing of it may be touched.
+    [[nodiscard]] bool waitUntil(const std::function<bool()> &done, QDeadlineTimer deadline);
+    void wake();
+    void onReadyRead();
+    void onDisconnected();
+    QString closedReason() const;
+    void send(const QByteArray &bytes);
+
+    QTcpSocket *m_socket = nullptr;
+    Address m_address;
+    bool m_open = false;
+    QEventLoop *m_wait = nullptr; // the local loop open() or applySettings() waits in
+    QByteArray m_input;           // line data received, not yet read
+    QByteArray m_closingText;     // what the server said before closing during open()
+    bool m_hungUp = false;        // the server ended the connection
+
+    TelnetStream m_telnet; // the telnet layer, for RFC 2217
+};

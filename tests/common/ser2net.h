@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/pty.h"
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// ser2net, started by a test, serving two pseudo-terminals: one behind a
+// telnet port with RFC 2217, one behind a raw TCP port; and a telnet port
+// for a device that is not there. The pseudo-terminals outlive a restart,
+// as a board outlives its server. Stopped when destroyed.
+class Ser2net
+{
+public:
+    Ser2net();
+    ~Ser2net();
+    Ser2net(const Ser2net &) = delete;
+    Ser2net &operator=(const Ser2net &) = delete;
+
+    // Starts it (again, on the same ports) and waits until every port
+    // listens; false with problem() set when it cannot, ser2net missing too.
+    bool start();
+    // Kills it at once, as a crash or a power cut would.
+    void kill();
+    QString problem() const { return m_problem; }
+
+    // All on 127.0.0.1.
+    quint16 telnetPort() const { return m_telnetPort; }
+    quint16 rawPort() const { return m_rawPort; }
+    quint16 missingDevicePort() const { return m_missingPort; }
+    // The board's side of each line.
+    Pty &telnetLine() { return m_telnetPty; }
+    Pty &rawLine() { return m_rawPty; }
+
+private:
+    QTemporaryDir m_dir;
+    Pty m_telnetPty;
+    Pty m_rawPty;
+    quint16 m_telnetPort = 0;
+    quint16 m_rawPort = 0;
+    quint16 m_missingPort = 0;
+    QProcess m_process;
+    QString m_problem;
+};
