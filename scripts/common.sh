@@ -36,6 +36,11 @@ vantor_install_packages() {
     export DEBIAN_FRONTEND=noninteractive
     "${sudo[@]}" apt-get update -qq || return 1
     "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+    # The tests start ser2net themselves; the system service its package
+    # enables would serve the PC's serial ports on TCP for no one.
+    if [[ " ${missing[*]} " == *" ser2net "* ]] && [ -d /run/systemd/system ]; then
+        "${sudo[@]}" systemctl disable --now ser2net >/dev/null 2>&1 || true
+    fi
 }
 
 # vantor_build BUILD_DIR [extra cmake arguments...]
