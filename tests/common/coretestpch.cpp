@@ -1,0 +1,1 @@
+// Builds the rules tests' shared precompiled header.

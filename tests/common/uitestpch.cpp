@@ -1,0 +1,1 @@
+// Builds the window tests' shared precompiled header.
