@@ -122,8 +122,9 @@ PortErrorCode SerialLink::openPort(const Settings &settings, const QString &devi
             return PortOpenFailed;
         }
     }
+    const bool pseudoTerminal = isPseudoTerminal(m_device);
     const std::optional<LineFormat> format = parseLineFormat(settings.settings);
-    const QString refused = format ? applyLineFormat(*port, *format, settings.rtsCts, isPseudoTerminal(m_device))
+    const QString refused = format ? applyLineFormat(*port, *format, settings.rtsCts, pseudoTerminal)
                                    : invalidSettingsText(settings.settings);
     if (!refused.isEmpty()) {
         m_errorDetail = refused;
@@ -133,7 +134,7 @@ PortErrorCode SerialLink::openPort(const Settings &settings, const QString &devi
 
     m_port = port.release();
     m_port->setParent(this);
-    m_pseudoTerminal = isPseudoTerminal(m_device);
+    m_pseudoTerminal = pseudoTerminal;
     m_nameIdentity = nameIdentity(m_device);
     // The receive buffer holds at most its size; what arrives beyond waits in
     // the system (a pseudo-terminal's writer waits, a serial driver keeps it

@@ -104,30 +104,30 @@ void TestDevices::devicesInCountingOrder()
 void TestDevices::automaticDevice_data()
 {
     QTest::addColumn<QStringList>("present");
+    QTest::addColumn<Links>("links");
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("expected");
 
     const QStringList mixed{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyACM0", "/dev/ttyUSB0"};
-    QTest::newRow("COM1: the USB adapter") << mixed << 1 << "/dev/ttyUSB0";
-    QTest::newRow("COM2: the ACM adapter") << mixed << 2 << "/dev/ttyACM0";
+    QTest::newRow("COM1: the USB adapter") << mixed << Links{} << 1 << "/dev/ttyUSB0";
+    QTest::newRow("COM2: the ACM adapter") << mixed << Links{} << 2 << "/dev/ttyACM0";
     // Built-in ports are listed by most PCs with nothing behind them: never
     // counted, so a port number without an adapter has no device.
-    QTest::newRow("COM3: built-in ports are not counted") << mixed << 3 << "";
-    QTest::newRow("only built-in ports") << QStringList{"/dev/ttyS0"} << 1 << "";
-    QTest::newRow("nothing present") << QStringList{} << 1 << "";
-    QTest::newRow("port number 0") << mixed << 0 << "";
+    QTest::newRow("COM3: built-in ports are not counted") << mixed << Links{} << 3 << "";
+    QTest::newRow("only built-in ports") << QStringList{"/dev/ttyS0"} << Links{} << 1 << "";
+    QTest::newRow("nothing present") << QStringList{} << Links{} << 1 << "";
+    QTest::newRow("port number 0") << mixed << Links{} << 0 << "";
     QTest::newRow("the stable name, so that the device is found again")
-        << QStringList{"/dev/ttyUSB0"} << 1 << byId + "usb-X";
+        << QStringList{"/dev/ttyUSB0"} << Links{{byId + "usb-X", "/dev/ttyUSB0"}} << 1 << byId + "usb-X";
 }
 
 void TestDevices::automaticDevice()
 {
     QFETCH(QStringList, present);
+    QFETCH(Links, links);
     QFETCH(int, port);
     QFETCH(QString, expected);
-    const Links links{{byId + "usb-X", "/dev/ttyUSB0"}};
-    const bool withLink = expected.startsWith(byId);
-    QCOMPARE(::automaticDevice(port, describeDevices(facts(present), withLink ? links : Links{})), expected);
+    QCOMPARE(::automaticDevice(port, describeDevices(facts(present), links)), expected);
 }
 
 void TestDevices::stableLinksInAFolder()
