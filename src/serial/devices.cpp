@@ -110,6 +110,30 @@ QList<SerialDevice> presentDevices()
     return describeDevices(facts, stableLinksIn(QStringLiteral("/dev/serial/by-id")));
 }
 
+QList<DeviceFacts> ttyDevicesIn(const QString &ttyClassFolder)
+{
+    QList<DeviceFacts> facts;
+    const QDir folder(ttyClassFolder);
+    const QStringList names = folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : names) {
+        if (!QFileInfo::exists(folder.filePath(name + QStringLiteral("/device/driver"))))
+            continue;
+        // sysfs writes a "/" of the device's name as "!".
+        QString node = name;
+        node.replace(QLatin1Char('!'), QLatin1Char('/'));
+        facts.append({QStringLiteral("/dev/") + node, QString(), QString()});
+    }
+    return facts;
+}
+
+QList<SerialDevice> countedDevices()
+{
+    const QString ttyClass = QStringLiteral("/sys/class/tty");
+    if (!QFileInfo(ttyClass).isDir())
+        return presentDevices();
+    return describeDevices(ttyDevicesIn(ttyClass), stableLinksIn(QStringLiteral("/dev/serial/by-id")));
+}
+
 QString automaticDevice(int portNumber, const QList<SerialDevice> &present)
 {
     if (portNumber < 1)
@@ -184,5 +208,5 @@ QString resolveDevice(int portNumber)
     const QString chosen = DeviceChoices::chosen(portNumber);
     if (!chosen.isEmpty())
         return chosen;
-    return automaticDevice(portNumber, presentDevices());
+    return automaticDevice(portNumber, countedDevices());
 }

@@ -41,8 +41,19 @@ struct SerialDevice
 // stableLinks (link path → the location it points to) that points to it.
 QList<SerialDevice> describeDevices(const QList<DeviceFacts> &facts, const QHash<QString, QString> &stableLinks);
 
-// The devices present now (QSerialPortInfo and /dev/serial/by-id).
+// The devices present now, described for choosing among them
+// (QSerialPortInfo and /dev/serial/by-id). Asks the device manager: takes
+// a moment, so asked when a list is shown, not on every update.
 QList<SerialDevice> presentDevices();
+// The serial devices the kernel has, from its tty class folder in sysfs
+// ("/sys/class/tty"): the ttys with a device bound to a driver (virtual
+// consoles and pseudo-terminals have none), by location only.
+QList<DeviceFacts> ttyDevicesIn(const QString &ttyClassFolder);
+// The devices counted for port numbers that nothing was set or chosen
+// for: ttyDevicesIn() the system's folder, with their stable names; a
+// quick look, fit for every resolution of a port number. Where the system
+// has no such folder, presentDevices().
+QList<SerialDevice> countedDevices();
 
 // The links in a folder of stable names, each with the device it points to.
 QHash<QString, QString> stableLinksIn(const QString &folder);

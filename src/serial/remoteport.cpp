@@ -1,15 +1,17 @@
 #include "serial/remoteport.h"
 
+#include "serial/tcpconnection.h"
+
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QMetaObject>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
 #include <utility>
+
+#include <arpa/inet.h>
 
 namespace {
 
@@ -54,8 +56,8 @@ std::optional<RemotePort::Address> RemotePort::parseAddress(const QString &devic
     const QString bracketed = match.captured(2);
     if (!bracketed.isEmpty()) {
         // Brackets hold an IPv6 address and nothing else.
-        QHostAddress ip;
-        if (!ip.setAddress(bracketed) || ip.protocol() != QAbstractSocket::IPv6Protocol)
+        in6_addr ip{};
+        if (::inet_pton(AF_INET6, bracketed.toLatin1().constData(), &ip) != 1)
             return std::nullopt;
         address.host = bracketed;
     } else {
@@ -129,47 +131,41 @@ bool RemotePort::open(const Address &address, int timeoutMs, QString *error)
         return false;
     };
 
-    m_socket = new QTcpSocket(this);
-    connect(m_socket, &QTcpSocket::readyRead, this, &RemotePort::onReadyRead);
-    connect(m_socket, &QTcpSocket::disconnected, this, &RemotePort::onDisconnected);
-    connect(m_socket, &QTcpSocket::connected, this, &RemotePort::wake);
-    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+    m_socket = new TcpConnection(this);
+    connect(m_socket, &TcpConnection::readyRead, this, &RemotePort::onReadyRead);
+    connect(m_socket, &TcpConnection::disconnected, this, &RemotePort::onDisconnected);
+    connect(m_socket, &TcpConnection::connected, this, &RemotePort::wake);
+    connect(m_socket, &TcpConnection::failed, this, &RemotePort::wake);
+    connect(m_socket, &TcpConnection::bytesWritten, this, [this] {
         if (m_open)
             emit bytesWritten();
     });
-    // Errors while connecting end the wait; the connection's end once open
-    // is seen through disconnected().
-    std::optional<QAbstractSocket::SocketError> failure;
-    QObject scope;
-    connect(m_socket, &QTcpSocket::errorOccurred, &scope, [&](QAbstractSocket::SocketError e) {
-        failure = e;
-        wake();
-    });
-    QTcpSocket *socket = m_socket;
+    TcpConnection *socket = m_socket;
+    using State = TcpConnection::State;
+    using Failure = TcpConnection::Failure;
+    // The connection could not be made (its end once made is seen
+    // through disconnected()).
+    auto failed = [&] { return m_socket && socket->state() == State::Unconnected; };
     // Why the connection is gone, if it is.
     auto lost = [&]() -> std::optional<QString> {
         if (!m_socket)
             return closedReason();
-        if (failure)
+        if (failed())
             return QStringLiteral("The connection to %1 failed: %2").arg(where, socket->errorString());
         return std::nullopt;
     };
 
     socket->connectToHost(address.host, address.port);
-    if (!waitUntil([&] { return !m_socket || failure || m_socket->state() == QAbstractSocket::ConnectedState; },
-                   deadline))
+    if (!waitUntil([&] { return !m_socket || socket->state() != State::Connecting; }, deadline))
         return destroyed();
-    if (failure == QAbstractSocket::HostNotFoundError)
+    if (failed() && socket->failure() == Failure::HostNotFound)
         return fail(QStringLiteral("The host %1 was not found.").arg(address.host));
-    if (failure == QAbstractSocket::ConnectionRefusedError)
+    if (failed() && socket->failure() == Failure::Refused)
         return fail(QStringLiteral("%1 refused the connection: nothing listens on that port.").arg(where));
     if (const auto reason = lost())
         return fail(*reason);
-    if (m_socket->state() != QAbstractSocket::ConnectedState)
+    if (m_socket->state() != State::Connected)
         return fail(QStringLiteral("%1 did not answer within %2 s.").arg(where, waited));
-    // Keystrokes go out one by one: no waiting to gather them. (Set once
-    // connected: before, the socket has nothing to set it on.)
-    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
     if (address.kind == Address::Kind::Rfc2217) {
         using T = TelnetStream;
@@ -232,27 +228,13 @@ void RemotePort::close()
     m_open = false;
     m_input.clear();
     if (m_socket) {
-        QTcpSocket *socket = std::exchange(m_socket, nullptr);
+        TcpConnection *socket = std::exchange(m_socket, nullptr);
         socket->disconnect(this);
         // What was written still goes out, even when the port is destroyed
-        // right after (the socket lives on alone until it is done); a server
-        // that does not take it within a few seconds loses it. A connection
-        // still being made is given up at once (disconnectFromHost() would
-        // let it finish).
-        if (socket->state() == QAbstractSocket::ConnectedState)
-            socket->disconnectFromHost();
-        else
-            socket->abort();
-        if (socket->state() == QAbstractSocket::UnconnectedState) {
-            socket->deleteLater();
-        } else {
-            socket->setParent(nullptr);
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            QTimer::singleShot(3000, socket, [socket] {
-                socket->abort();
-                socket->deleteLater();
-            });
-        }
+        // right after (the connection lives on alone until it is done); a
+        // server that does not take it within a few seconds loses it. A
+        // connection still being made is given up at once.
+        socket->closeWhenSent(3000);
     }
     wake();
 }
@@ -270,7 +252,7 @@ void RemotePort::onDisconnected()
     onReadyRead();
     if (!m_socket)
         return; // closed by a reader of that data
-    QTcpSocket *socket = std::exchange(m_socket, nullptr);
+    TcpConnection *socket = std::exchange(m_socket, nullptr);
     socket->disconnect(this);
     socket->deleteLater();
     m_hungUp = true;
@@ -358,7 +340,7 @@ bool RemotePort::write(const QByteArray &data)
     if (!isOpen())
         return false;
     const QByteArray wire = m_address.kind == Address::Kind::Rfc2217 ? TelnetStream::escape(data) : data;
-    return m_socket->write(wire) == wire.size();
+    return m_socket->write(wire);
 }
 
 qint64 RemotePort::bytesToWrite() const

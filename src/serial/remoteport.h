@@ -12,7 +12,7 @@
 #include <optional>
 
 class QEventLoop;
-class QTcpSocket;
+class TcpConnection;
 
 // A serial port on another computer, reached over TCP: a plain byte stream
 // (tcp://host:port) or a telnet session with serial port control after
@@ -128,7 +128,7 @@ private:
     QString closedReason() const;
     void send(const QByteArray &bytes);
 
-    QTcpSocket *m_socket = nullptr;
+    TcpConnection *m_socket = nullptr;
     Address m_address;
     bool m_open = false;
     QEventLoop *m_wait = nullptr; // the local loop open() or applySettings() waits in

@@ -3,12 +3,12 @@
 #include "serial/devices.h"
 #include "serial/lineformat.h"
 #include "serial/remoteport.h"
+#include "serial/tcpconnection.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QSocketNotifier>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <cerrno>
@@ -486,8 +486,8 @@ void SerialLink::probeRemote()
     if (!address)
         return;
     if (!m_probe) {
-        m_probe = new QTcpSocket(this);
-        connect(m_probe, &QTcpSocket::connected, this, [this] {
+        m_probe = new TcpConnection(this);
+        connect(m_probe, &TcpConnection::connected, this, [this] {
             m_probe->abort();
             if (!m_awaitingDevice || isOpen() || m_opening)
                 return;
@@ -495,6 +495,6 @@ void SerialLink::probeRemote()
                 deviceBack();
         });
     }
-    if (m_probe->state() == QAbstractSocket::UnconnectedState)
+    if (m_probe->state() == TcpConnection::State::Unconnected)
         m_probe->connectToHost(address->host, address->port);
 }

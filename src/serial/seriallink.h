@@ -8,8 +8,8 @@
 
 class QSerialPort;
 class QSocketNotifier;
-class QTcpSocket;
 class RemotePort;
+class TcpConnection;
 class QTimer;
 
 // The program's one serial port: opened with the settings of the moment,
@@ -121,7 +121,7 @@ private:
 
     QSerialPort *m_port = nullptr;
     RemotePort *m_remote = nullptr;   // in place of m_port for a port on another machine
-    QTcpSocket *m_probe = nullptr;    // looks for a vanished remote port's server
+    TcpConnection *m_probe = nullptr;   // looks for a vanished remote port's server
     qint64 m_remoteHanded = 0;        // bytes handed to the connection
     bool m_opening = false;           // an open waits for a remote port
     QSocketNotifier *m_writeNotifier = nullptr; // armed while output waits for room

@@ -4,6 +4,7 @@
 #include "serial/devices.h"
 #include "common/settingsfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@ private slots:
     void automaticDevice_data();
     void automaticDevice();
     void stableLinksInAFolder();
+    void ttyDevicesFromSysfs();
     void shortNames_data();
     void shortNames();
     void choiceIsRememberedOnDisk();
@@ -143,6 +145,37 @@ void TestDevices::stableLinksInAFolder()
     QCOMPARE(links.size(), 1);
     QCOMPARE(links.value(dir.filePath(QStringLiteral("usb-Maker_Board_1-if00"))), device.fileName());
     QVERIFY(stableLinksIn(dir.filePath(QStringLiteral("missing"))).isEmpty());
+}
+
+// The kernel's tty class folder, as sysfs lays it out: each tty a folder
+// (a link there), with "device" and its "driver" for those with hardware.
+void TestDevices::ttyDevicesFromSysfs()
+{
+    QTemporaryDir sys;
+    QDir root(sys.path());
+    const QStringList bound{QStringLiteral("ttyUSB10"), QStringLiteral("ttyS0"), QStringLiteral("ttyUSB2"),
+                            QStringLiteral("ttyACM0"), QStringLiteral("ttyTHS!1")};
+    for (const QString &name : bound)
+        QVERIFY(root.mkpath(name + QStringLiteral("/device/driver")));
+    // A virtual console, the console and ptmx, and a device its driver left.
+    for (const QString &name : {QStringLiteral("tty0"), QStringLiteral("console"), QStringLiteral("ptmx")})
+        QVERIFY(root.mkpath(name + QStringLiteral("/power")));
+    QVERIFY(root.mkpath(QStringLiteral("ttyUSB3/device")));
+    QVERIFY(QFile::link(sys.filePath(QStringLiteral("ttyUSB2")), sys.filePath(QStringLiteral("ttyUSB5"))));
+
+    QStringList locations;
+    for (const DeviceFacts &f : ttyDevicesIn(sys.path()))
+        locations.append(f.location);
+    QCOMPARE(locations, QStringList({QStringLiteral("/dev/ttyACM0"), QStringLiteral("/dev/ttyS0"),
+                                     QStringLiteral("/dev/ttyTHS/1"), QStringLiteral("/dev/ttyUSB10"),
+                                     QStringLiteral("/dev/ttyUSB2"), QStringLiteral("/dev/ttyUSB5")}));
+    // Counted as always: USB adapters by number, built-in ports never.
+    const QList<SerialDevice> counted = describeDevices(ttyDevicesIn(sys.path()), Links());
+    QCOMPARE(::automaticDevice(1, counted), QStringLiteral("/dev/ttyUSB2"));
+    QCOMPARE(::automaticDevice(4, counted), QStringLiteral("/dev/ttyACM0"));
+    QCOMPARE(::automaticDevice(5, counted), QStringLiteral("/dev/ttyTHS/1"));
+    QCOMPARE(::automaticDevice(6, counted), QString());
+    QVERIFY(ttyDevicesIn(sys.filePath(QStringLiteral("missing"))).isEmpty());
 }
 
 void TestDevices::shortNames_data()

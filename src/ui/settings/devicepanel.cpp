@@ -125,7 +125,8 @@ void DevicePanel::updateDetail()
     }
     const QString choice = shownChoice();
     if (choice.isEmpty()) {
-        const QString now = automaticDevice(m_port, m_present);
+        // Counted as the port will count it when it opens.
+        const QString now = automaticDevice(m_port, countedDevices());
         m_detail->setText(now.isEmpty() ? QStringLiteral("No adapter for this port number now.")
                                         : QStringLiteral("The adapter counted %1 now:\n%2").arg(m_port).arg(now));
         return;

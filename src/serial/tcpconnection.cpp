@@ -1,0 +1,408 @@
+#include "serial/tcpconnection.h"
+
+#include <QMetaObject>
+#include <QMutex>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+#include <utility>
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+struct TcpConnection::Address
+{
+    sockaddr_storage address{};
+    socklen_t size = 0;
+};
+
+// A name lookup on its own thread. The connection that asked may be gone or
+// have moved on when the answer comes: the thread reports only to the
+// receiver still named here, and only under the lock.
+struct TcpConnection::Lookup
+{
+    QMutex mutex;
+    TcpConnection *receiver = nullptr;
+    int result = 0; // getaddrinfo()'s
+    std::vector<Address> addresses;
+};
+
+namespace {
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The most a single wake-up reads before the event loop gets its turn.
+constexpr qsizetype ReadSlice = 1 << 20;
+
+} // namespace
+
+TcpConnection::TcpConnection(QObject *parent)
+    : QObject(parent)
+{
+}
+
+TcpConnection::~TcpConnection()
+{
+    abort();
+}
+
+int TcpConnection::lookUp(const QByteArray &host, quint16 port, int flags, std::vector<Address> *out)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    hints.ai_flags = flags | AI_NUMERICSERV;
+    addrinfo *found = nullptr;
+    const int result = ::getaddrinfo(host.constData(), QByteArray::number(port).constData(), &hints, &found);
+    if (result != 0)
+        return result;
+    for (const addrinfo *a = found; a; a = a->ai_next) {
+        if (a->ai_addrlen > sizeof(sockaddr_storage))
+            continue;
+        Address address;
+        std::memcpy(&address.address, a->ai_addr, a->ai_addrlen);
+        address.size = a->ai_addrlen;
+        out->push_back(address);
+    }
+    ::freeaddrinfo(found);
+    return 0;
+}
+
+void TcpConnection::connectToHost(const QString &host, quint16 port)
+{
+    abort();
+    m_state = State::Connecting;
+    m_failure = Failure::None;
+    m_errorString.clear();
+    m_refused = false;
+
+    auto lookup = std::make_shared<Lookup>();
+    lookup->receiver = this;
+    m_lookup = lookup;
+    const QByteArray name = host.toUtf8();
+    // An address needs no lookup. Its outcome still comes from the event
+    // loop, like every other.
+    lookup->result = lookUp(name, port, AI_NUMERICHOST, &lookup->addresses);
+    if (lookup->result != EAI_NONAME) {
+        QMetaObject::invokeMethod(this, [this, lookup] { lookedUp(lookup); }, Qt::QueuedConnection);
+        return;
+    }
+    lookup->addresses.clear();
+    std::thread([lookup, name, port] {
+        std::vector<Address> addresses;
+        const int result = lookUp(name, port, AI_ADDRCONFIG, &addresses);
+        QMutexLocker lock(&lookup->mutex);
+        lookup->result = result;
+        lookup->addresses = std::move(addresses);
+        if (TcpConnection *receiver = lookup->receiver)
+            QMetaObject::invokeMethod(receiver, [receiver, lookup] { receiver->lookedUp(lookup); },
+                                      Qt::QueuedConnection);
+    }).detach();
+}
+
+void TcpConnection::lookedUp(const std::shared_ptr<Lookup> &lookup)
+{
+    if (lookup != m_lookup)
+        return; // an answer for an earlier connectToHost()
+    m_lookup.reset();
+    std::vector<Address> addresses;
+    int result = 0;
+    {
+        QMutexLocker lock(&lookup->mutex);
+        lookup->receiver = nullptr;
+        result = lookup->result;
+        addresses = std::move(lookup->addresses);
+    }
+    if (result == EAI_NONAME || result == EAI_NODATA || result == EAI_FAIL
+        || (result == 0 && addresses.empty())) {
+        fail(Failure::HostNotFound, QStringLiteral("Host not found"));
+        return;
+    }
+    if (result == EAI_SYSTEM) {
+        fail(Failure::Other, systemError(errno));
+        return;
+    }
+    if (result != 0) {
+        fail(Failure::Other, QString::fromLocal8Bit(::gai_strerror(result)));
+        return;
+    }
+    m_addresses = std::move(addresses);
+    tryNextAddress();
+}
+
+// The addresses of a host in turn (a name may stand for an IPv6 and an IPv4
+// address, and the server listen on only one of them).
+void TcpConnection::tryNextAddress()
+{
+    int lastError = ECONNREFUSED;
+    while (!m_addresses.empty()) {
+        const Address address = m_addresses.front();
+        m_addresses.erase(m_addresses.begin());
+        const int fd = ::socket(address.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            lastError = errno;
+            continue;
+        }
+        int result;
+        do
+            result = ::connect(fd, reinterpret_cast<const sockaddr *>(&address.address), address.size);
+        while (result < 0 && errno == EINTR);
+        if (result == 0) {
+            m_fd = fd;
+            established();
+            return;
+        }
+        if (errno == EINPROGRESS) {
+            m_fd = fd;
+            m_writeNotifier = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+            connect(m_writeNotifier, &QSocketNotifier::activated, this, &TcpConnection::onConnectDone);
+            return;
+        }
+        lastError = errno;
+        if (lastError == ECONNREFUSED)
+            m_refused = true;
+        ::close(fd);
+    }
+    if (m_refused)
+        fail(Failure::Refused, QStringLiteral("Connection refused"));
+    else
+        fail(Failure::Other, systemError(lastError));
+}
+
+void TcpConnection::onConnectDone()
+{
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &size) < 0)
+        error = errno;
+    if (error == 0) {
+        established();
+        return;
+    }
+    if (error == ECONNREFUSED)
+        m_refused = true;
+    closeSocket();
+    if (m_addresses.empty() && !m_refused) {
+        fail(Failure::Other, systemError(error));
+        return;
+    }
+    tryNextAddress();
+}
+
+void TcpConnection::established()
+{
+    if (QSocketNotifier *waiting = std::exchange(m_writeNotifier, nullptr)) {
+        waiting->setEnabled(false);
+        waiting->disconnect(this);
+        waiting->deleteLater();
+    }
+    m_addresses.clear();
+    // Keystrokes go out one by one: no waiting to gather them.
+    const int on = 1;
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    m_writeNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
+    m_writeNotifier->setEnabled(false);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, &TcpConnection::onWritable);
+    m_readNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &TcpConnection::onReadable);
+    m_state = State::Connected;
+    emit connected();
+}
+
+void TcpConnection::fail(Failure failure, const QString &text)
+{
+    closeSocket();
+    m_addresses.clear();
+    m_state = State::Unconnected;
+    m_failure = failure;
+    m_errorString = text;
+    emit failed();
+}
+
+QByteArray TcpConnection::readAll()
+{
+    return std::exchange(m_input, QByteArray());
+}
+
+void TcpConnection::onReadable()
+{
+    const quint64 generation = m_generation;
+    bool ended = false;
+    int error = 0;
+    qsizetype got = 0;
+    char buffer[65536];
+    while (got < ReadSlice) {
+        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            got += n;
+            if (!m_closing)
+                m_input.append(buffer, n);
+            continue;
+        }
+        if (n == 0) {
+            ended = true;
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            ended = true;
+            error = errno;
+        }
+        break;
+    }
+    if (m_closing) {
+        // Closing: what comes now is not for anyone; the peer's end is
+        // the end.
+        if (ended) {
+            abort();
+            deleteLater();
+        }
+        return;
+    }
+    QPointer<TcpConnection> self(this);
+    if (got > 0)
+        emit readyRead();
+    // A reader may have closed this connection, or even made a new one.
+    if (!self || !ended || m_generation != generation)
+        return;
+    broke(error);
+}
+
+void TcpConnection::broke(int error)
+{
+    closeSocket();
+    m_output.clear();
+    m_sent = 0;
+    m_state = State::Unconnected;
+    m_failure = error ? Failure::Other : Failure::None;
+    m_errorString = error ? systemError(error) : QStringLiteral("The remote host closed the connection");
+    emit disconnected();
+}
+
+bool TcpConnection::write(const QByteArray &bytes)
+{
+    if (m_state != State::Connected || m_closing)
+        return false;
+    m_output += bytes;
+    flush();
+    return true;
+}
+
+void TcpConnection::flush()
+{
+    bool sent = false;
+    while (m_sent < m_output.size()) {
+        const ssize_t n = ::send(m_fd, m_output.constData() + m_sent, size_t(m_output.size() - m_sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            m_sent += n;
+            sent = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            // The connection broke: the read side sees it too and reports
+            // it from the event loop. Nothing more can go out.
+            m_output.clear();
+            m_sent = 0;
+            if (m_readNotifier)
+                m_readNotifier->setEnabled(true);
+        }
+        break;
+    }
+    if (m_sent == m_output.size()) {
+        m_output.clear();
+        m_sent = 0;
+    } else if (m_sent > m_output.size() / 2) {
+        m_output.remove(0, m_sent);
+        m_sent = 0;
+    }
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(!m_output.isEmpty());
+    if (sent && !m_writtenPending && !m_closing) {
+        m_writtenPending = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_writtenPending = false;
+            if (m_state == State::Connected)
+                emit bytesWritten();
+        }, Qt::QueuedConnection);
+    }
+}
+
+void TcpConnection::onWritable()
+{
+    flush();
+    if (m_closing && m_output.isEmpty())
+        finishClosing();
+}
+
+void TcpConnection::abort()
+{
+    if (m_lookup) {
+        QMutexLocker lock(&m_lookup->mutex);
+        m_lookup->receiver = nullptr;
+    }
+    m_lookup.reset();
+    m_addresses.clear();
+    closeSocket();
+    m_input.clear();
+    m_output.clear();
+    m_sent = 0;
+    m_state = State::Unconnected;
+}
+
+void TcpConnection::closeSocket()
+{
+    // May run inside a notifier's own signal: off now, gone later, and
+    // always before the descriptor is closed.
+    for (QSocketNotifier **notifier : {&m_readNotifier, &m_writeNotifier}) {
+        if (QSocketNotifier *n = std::exchange(*notifier, nullptr)) {
+            n->setEnabled(false);
+            n->disconnect(this);
+            n->deleteLater();
+        }
+    }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        ++m_generation;
+    }
+}
+
+void TcpConnection::closeWhenSent(int graceMs)
+{
+    setParent(nullptr);
+    m_closing = true;
+    if (m_state != State::Connected) {
+        abort();
+        deleteLater();
+        return;
+    }
+    QTimer::singleShot(graceMs, this, [this] {
+        abort();
+        deleteLater();
+    });
+    if (m_output.isEmpty())
+        finishClosing();
+}
+
+// Everything written is with the system: the end of our side goes after it,
+// and the connection is closed for good when the peer ends its side too
+// (closing with unread data would reset the connection and could drop what
+// is still on its way).
+void TcpConnection::finishClosing()
+{
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(false);
+    ::shutdown(m_fd, SHUT_WR);
+}
