@@ -4,6 +4,7 @@
 #include "serial/lineformat.h"
 #include "serial/remoteport.h"
 #include "serial/tcpconnection.h"
+#include "serial/trafficlog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -288,6 +289,8 @@ void SerialLink::flushOutput()
         // network allows: what it holds is what waits.
         if (!m_output.isEmpty()) {
             m_remoteHanded += m_output.size();
+            if (m_trafficLog)
+                m_trafficLog->record(TrafficDirection::Sent, m_output);
             m_remote->write(std::exchange(m_output, QByteArray()));
         }
         return;
@@ -299,6 +302,8 @@ void SerialLink::flushOutput()
     while (done < m_output.size()) {
         const ssize_t n = ::write(fd, m_output.constData() + done, size_t(m_output.size() - done));
         if (n > 0) {
+            if (m_trafficLog)
+                m_trafficLog->record(TrafficDirection::Sent, QByteArrayView(m_output.constData() + done, n));
             done += n;
             m_taken += n;
             continue;
@@ -338,11 +343,14 @@ void SerialLink::onReadyRead()
 {
     if (m_remote) {
         if (m_settings.inBufferSize <= 0) {
-            m_remote->readAll(); // a receive buffer of size 0 holds nothing
+            recordReceived(m_remote->readAll()); // a receive buffer of size 0 holds nothing
             return;
         }
-        if (m_input.size() < MaxWaiting)
+        if (m_input.size() < MaxWaiting) {
+            const qsizetype before = m_input.size();
             m_input += m_remote->readAll();
+            recordReceived(QByteArrayView(m_input).sliced(before));
+        }
         deliverInput();
         return;
     }
@@ -350,9 +358,10 @@ void SerialLink::onReadyRead()
         return;
     if (m_settings.inBufferSize <= 0) {
         // A receive buffer of size 0 holds nothing.
-        m_port->readAll();
+        recordReceived(m_port->readAll());
         return;
     }
+    const qsizetype before = m_input.size();
     // What the port has read, then whatever else the device holds now, in
     // reads of the receive buffer's size. The port's own notifier sees only
     // later arrivals, so the order of the bytes is kept.
@@ -369,7 +378,14 @@ void SerialLink::onReadyRead()
         if (n <= 0)
             break; // nothing more now (EAGAIN), or a failure the port reports itself
     }
+    recordReceived(QByteArrayView(m_input).sliced(before));
     deliverInput();
+}
+
+void SerialLink::recordReceived(QByteArrayView bytes)
+{
+    if (m_trafficLog)
+        m_trafficLog->record(TrafficDirection::Received, bytes);
 }
 
 void SerialLink::deliverInput()

@@ -10,6 +10,7 @@ class QSerialPort;
 class QSocketNotifier;
 class RemotePort;
 class TcpConnection;
+class TrafficLog;
 class QTimer;
 
 // The program's one serial port: opened with the settings of the moment,
@@ -84,6 +85,10 @@ public:
     // between two readings is what went out in between.
     qint64 bytesTaken() const;
 
+    // Where every chunk the device took and every chunk that came from it
+    // is recorded, as it happens; null for none.
+    void setTrafficLog(TrafficLog *log) { m_trafficLog = log; }
+
 signals:
     // At least one byte waits. Emitted again for later arrivals.
     void received();
@@ -107,6 +112,7 @@ private:
     PortErrorCode openPort(const Settings &settings, const QString &device);
     PortErrorCode openRemote();
     void deliverInput();
+    void recordReceived(QByteArrayView bytes);
     void deviceBack();
     void probeRemote();
     void closePort();
@@ -121,6 +127,7 @@ private:
 
     QSerialPort *m_port = nullptr;
     RemotePort *m_remote = nullptr;   // in place of m_port for a port on another machine
+    TrafficLog *m_trafficLog = nullptr;
     TcpConnection *m_probe = nullptr;   // looks for a vanished remote port's server
     qint64 m_remoteHanded = 0;        // bytes handed to the connection
     bool m_opening = false;           // an open waits for a remote port

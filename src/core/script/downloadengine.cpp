@@ -298,5 +298,7 @@ void DownloadEngine::applySetupField(const QString &argument)
         m_host.setReceiveNulls(isYes(value));
         m_host.closeCom();
     }
+    if (field("<LOG>", value))
+        m_host.setTrafficLog(value);
     m_host.updateComInfo();
 }

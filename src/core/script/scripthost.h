@@ -32,4 +32,6 @@ public:
     virtual void setReceiveNulls(bool on) = 0;
     virtual void closeCom() = 0;
     virtual void updateComInfo() = 0;
+    // A "<LOG>" setup field: a log file's name, or "OFF".
+    virtual void setTrafficLog(const QString &value) { Q_UNUSED(value); }
 };

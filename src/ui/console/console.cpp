@@ -1,5 +1,7 @@
 #include "ui/console/console.h"
 
+#include "serial/trafficlog.h"
+
 #include "core/program/globals.h"
 #include "ui/main/ticktimer.h"
 #include "ui/console/consolebox.h"
@@ -39,9 +41,11 @@ Console::Console(QWidget *parent, Globals &globals, ComSettings &settings, Promp
     , m_prompts(prompts)
     , m_folder(folder)
     , m_link(new SerialLink(this))
+    , m_trafficLog(new TrafficLog(this))
     , m_charDelayTicker(new TickTimer(1, this))
 {
     setWindowTitle(QStringLiteral("Com Port Console"));
+    m_link->setTrafficLog(m_trafficLog);
     buildControls();
     connectControls();
     Form_Load();

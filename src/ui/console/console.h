@@ -17,6 +17,7 @@ class QLineEdit;
 class SerialLink;
 class StatusLight;
 class TickTimer;
+class TrafficLog;
 
 // The console: the one serial port, the transmit and receive windows, the
 // input line and the status line. Long operations here (writes, the
@@ -43,6 +44,8 @@ public:
     void setPortState(PortState state) { m_portState = state; }
 
     SerialLink *link() const { return m_link; }
+    // The log of everything the port sends and receives (when one runs).
+    TrafficLog *trafficLog() const { return m_trafficLog; }
     bool isPortOpen() const;
 
     // --- Port control
@@ -167,6 +170,7 @@ private:
     StatusLight *m_sendLight = nullptr;
     StatusLight *m_recvLight = nullptr;
     SerialLink *m_link = nullptr;
+    TrafficLog *m_trafficLog = nullptr;
     // Counts the milliseconds of the per-character transmit delay; runs only
     // while a write is in progress.
     TickTimer *m_charDelayTicker = nullptr;

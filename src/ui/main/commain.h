@@ -26,6 +26,7 @@ class QMdiArea;
 class QMenu;
 class ScriptFiles;
 class TickTimer;
+class TrafficLogger;
 class Vbar;
 class WindowLayout;
 
@@ -146,4 +147,5 @@ private:
     Vbar *m_vbar = nullptr;
     WindowLayout *m_windowLayout = nullptr;
     TickTimer *m_scriptTicker = nullptr;
+    TrafficLogger *m_trafficLogger = nullptr;
 };

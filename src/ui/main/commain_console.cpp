@@ -3,6 +3,8 @@
 #include "ui/main/commain.h"
 
 #include "ui/console/console.h"
+#include "ui/console/trafficlogger.h"
+#include "ui/script/consolescripthost.h"
 #include "ui/script/downloadcontroller.h"
 #include "ui/main/windowlayout.h"
 
@@ -24,4 +26,23 @@ void ComMain::connectConsole()
     statusBar()->addPermanentWidget(portState);
     statusBar()->setSizeGripEnabled(false);
     connect(m_console, &Console::deviceStateChanged, portState, &QLabel::setText);
+
+    // The traffic log: the View menu and scripts start and stop it; the
+    // foot of the window says while one runs.
+    m_trafficLogger = new TrafficLogger(*m_console->trafficLog(), *m_console, m_prompts, this);
+    auto *logState = new QLabel(statusBar());
+    logState->setObjectName(QStringLiteral("logState"));
+    logState->hide();
+    statusBar()->insertPermanentWidget(0, logState);
+    connect(m_trafficLogger, &TrafficLogger::stateChanged, this, [this, logState](const QString &text) {
+        logState->setText(text);
+        logState->setVisible(!text.isEmpty());
+        m_menus.MenuViewLog->setChecked(m_trafficLogger->isRunning());
+    });
+    connect(m_menus.MenuViewLog, &QAction::triggered, this, [this] {
+        // The check mark follows the log, not the click.
+        m_menus.MenuViewLog->setChecked(m_trafficLogger->isRunning());
+        m_trafficLogger->toggleFromMenu();
+    });
+    connect(m_scriptHost, &ConsoleScriptHost::trafficLogRequested, m_trafficLogger, &TrafficLogger::setFromScript);
 }

@@ -121,6 +121,9 @@ void ComMain::buildMenus()
     addItem(m_menus.MenuView, QStringLiteral("-"));
     m_menus.MenuViewClearSend = addItem(m_menus.MenuView, QStringLiteral("Clear Transmit Window"));
     m_menus.MenuViewClearReceive = addItem(m_menus.MenuView, QStringLiteral("Clear Receive Window"));
+    addItem(m_menus.MenuView, QStringLiteral("-"));
+    m_menus.MenuViewLog = addCheckedItem(m_menus.MenuView, QStringLiteral("Traffic &Log ..."));
+    m_menus.MenuViewLog->setChecked(false);
 
     m_menus.MenuHelp = bar->addMenu(QStringLiteral("&Help"));
     m_menus.MenuHelpFile = {addItem(m_menus.MenuHelp, QStringLiteral("User Manual (Requires Acrobat Reader)")),

@@ -43,6 +43,7 @@ struct MainMenus
     QAction *MenuViewRestore = nullptr;
     QAction *MenuViewClearSend = nullptr;
     QAction *MenuViewClearReceive = nullptr;
+    QAction *MenuViewLog = nullptr; // checked while a traffic log runs
 
     QMenu *MenuHelp = nullptr;
     QList<QAction *> MenuHelpFile;

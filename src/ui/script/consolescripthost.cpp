@@ -92,3 +92,8 @@ void ConsoleScriptHost::updateComInfo()
 {
     emit statusLineOutdated();
 }
+
+void ConsoleScriptHost::setTrafficLog(const QString &value)
+{
+    emit trafficLogRequested(value);
+}

@@ -35,6 +35,7 @@ public:
     void setReceiveNulls(bool on) override;
     void closeCom() override;
     void updateComInfo() override;
+    void setTrafficLog(const QString &value) override;
 
 signals:
     // Choose the board of this catalogue row, as the Board/Chip menu does.
@@ -44,6 +45,8 @@ signals:
     void addressRequested(const QString &text);
     // The settings changed: the status line wants refreshing.
     void statusLineOutdated();
+    // Start a traffic log of this name, or stop it ("OFF").
+    void trafficLogRequested(const QString &value);
 
 private:
     Console &m_console;

@@ -1,0 +1,103 @@
+#include "core/log/trafficformat.h"
+
+namespace {
+
+constexpr char Hex[] = "0123456789ABCDEF";
+// "yyyy-MM-dd HH:mm:ss.zzz"
+constexpr qsizetype TimeLength = 23;
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+QByteArray escapeTraffic(QByteArrayView bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 4 + 8);
+    for (const char ch : bytes) {
+        const uchar c = uchar(ch);
+        if (c == '\\') {
+            out.append("\\\\", 2);
+        } else if (c >= 0x20 && c < 0x7F) {
+            out.append(ch);
+        } else if (c == '\r') {
+            out.append("\\r", 2);
+        } else if (c == '\n') {
+            out.append("\\n", 2);
+        } else if (c == '\t') {
+            out.append("\\t", 2);
+        } else {
+            const char code[4] = {'\\', 'x', Hex[c >> 4], Hex[c & 0xF]};
+            out.append(code, 4);
+        }
+    }
+    return out;
+}
+
+QByteArray trafficLine(QByteArrayView time, TrafficDirection direction, QByteArrayView bytes)
+{
+    QByteArray line;
+    line.reserve(time.size() + 5 + bytes.size() + bytes.size() / 4 + 1);
+    line.append(time.data(), time.size());
+    line.append(direction == TrafficDirection::Sent ? " TX " : " RX ", 4);
+    line.append(escapeTraffic(bytes));
+    line.append('\n');
+    return line;
+}
+
+std::optional<TrafficEntry> parseTrafficLine(QByteArrayView line)
+{
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1); // written with CR LF by an editor
+    if (line.size() < TimeLength + 4 || line.at(TimeLength) != ' ' || line.at(TimeLength + 3) != ' ')
+        return std::nullopt;
+    TrafficEntry entry;
+    entry.time = line.first(TimeLength).toByteArray();
+    const QByteArrayView direction = line.sliced(TimeLength + 1, 2);
+    if (direction == "TX")
+        entry.direction = TrafficDirection::Sent;
+    else if (direction == "RX")
+        entry.direction = TrafficDirection::Received;
+    else
+        return std::nullopt;
+    const QByteArrayView text = line.sliced(TimeLength + 4);
+    entry.bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c != '\\') {
+            entry.bytes.append(c);
+            continue;
+        }
+        if (++i >= text.size())
+            return std::nullopt;
+        switch (text.at(i)) {
+        case '\\': entry.bytes.append('\\'); break;
+        case 'r': entry.bytes.append('\r'); break;
+        case 'n': entry.bytes.append('\n'); break;
+        case 't': entry.bytes.append('\t'); break;
+        case 'x': {
+            const int high = i + 1 < text.size() ? hexValue(text.at(i + 1)) : -1;
+            const int low = i + 2 < text.size() ? hexValue(text.at(i + 2)) : -1;
+            if (high < 0 || low < 0)
+                return std::nullopt;
+            entry.bytes.append(char(high << 4 | low));
+            i += 2;
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    return entry;
+}

@@ -1,0 +1,224 @@
+#include "serial/trafficlog.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QMetaObject>
+#include <QMutex>
+#include <QWaitCondition>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// What gathers before the thread writes without waiting for its second.
+constexpr qsizetype WriteSoon = qsizetype(1) << 20;
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes everything; 0, or the error that stopped it.
+int writeAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOSPC;
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+} // namespace
+
+// What the window's thread and the log's thread share, under the mutex.
+struct TrafficLog::Writer
+{
+    QMutex mutex;
+    QWaitCondition wake;
+    QByteArray pending;
+    bool stopping = false;
+    bool failed = false;
+    bool done = false; // the thread has nothing left to do
+    TrafficLog *owner = nullptr; // told of a failure while it still listens
+    int fd = -1;
+
+    void run()
+    {
+        QMutexLocker lock(&mutex);
+        for (;;) {
+            if (!stopping && pending.size() < WriteSoon)
+                wake.wait(&mutex, 1000);
+            const QByteArray chunk = std::exchange(pending, QByteArray());
+            const bool last = stopping;
+            lock.unlock();
+            const int error = writeAll(fd, chunk.constData(), chunk.size());
+            lock.relock();
+            if (error != 0) {
+                failed = true;
+                pending.clear();
+                if (TrafficLog *receiver = owner) {
+                    const QString text = errnoText(error);
+                    QMetaObject::invokeMethod(receiver, [receiver, this, text] { receiver->writerFailed(this, text); },
+                                              Qt::QueuedConnection);
+                }
+                break;
+            }
+            if (last && pending.isEmpty())
+                break;
+        }
+        ::close(fd);
+        done = true;
+    }
+};
+
+TrafficLog::TrafficLog(QObject *parent)
+    : QObject(parent)
+{
+}
+
+TrafficLog::~TrafficLog()
+{
+    stop();
+    waitForStopped();
+}
+
+bool TrafficLog::start(const QString &path, Mode mode, const QString &about, QString *error)
+{
+    stop();
+    forgetFinished();
+    // A file grown to the process's size limit must fail its write, not
+    // end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags, 0644);
+    if (fd < 0) {
+        if (error)
+            *error = QStringLiteral("The log file %1 cannot be opened: %2.").arg(path, errnoText(errno));
+        return false;
+    }
+    m_path = path;
+    m_startMs = QDateTime::currentMSecsSinceEpoch();
+    m_clock.start();
+    m_cachedSecond = -1;
+
+    QByteArray header = "# Vantor traffic log, started " + timeNow() + ' '
+                        + QDateTime::currentDateTime().timeZoneAbbreviation().toUtf8() + '\n';
+    const QStringList aboutLines = about.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : aboutLines)
+        header += "# " + line.toUtf8() + '\n';
+    header += "# Each line: date and time, TX (sent) or RX (received), then the bytes: printable ASCII as\n"
+              "# itself, \\\\ for a backslash, \\r \\n \\t, and \\xHH for any other byte.\n";
+    if (const int failure = writeAll(fd, header.constData(), header.size())) {
+        ::close(fd);
+        if (error)
+            *error = QStringLiteral("The log file %1 cannot be written: %2.").arg(path, errnoText(failure));
+        return false;
+    }
+
+    auto writer = std::make_shared<Writer>();
+    writer->fd = fd;
+    writer->owner = this;
+    m_writer = writer;
+    m_finishing.push_back({writer, std::thread([writer] { writer->run(); })});
+    return true;
+}
+
+void TrafficLog::stop()
+{
+    if (!m_writer)
+        return;
+    {
+        QMutexLocker lock(&m_writer->mutex);
+        m_writer->owner = nullptr;
+        m_writer->stopping = true;
+        m_writer->wake.wakeOne();
+    }
+    m_writer.reset();
+}
+
+void TrafficLog::waitForStopped()
+{
+    // A running log's thread is the last one, and goes on.
+    const std::size_t stopped = m_finishing.size() - (m_writer ? 1 : 0);
+    for (std::size_t i = 0; i < stopped; ++i)
+        m_finishing[i].thread.join();
+    m_finishing.erase(m_finishing.begin(), m_finishing.begin() + std::ptrdiff_t(stopped));
+}
+
+void TrafficLog::forgetFinished()
+{
+    for (auto it = m_finishing.begin(); it != m_finishing.end();) {
+        bool done = false;
+        {
+            QMutexLocker lock(&it->writer->mutex);
+            done = it->writer->done;
+        }
+        if (done) {
+            it->thread.join();
+            it = m_finishing.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+QByteArray TrafficLog::timeNow()
+{
+    const qint64 ms = m_startMs + m_clock.elapsed();
+    const qint64 second = ms / 1000;
+    if (second != m_cachedSecond) {
+        m_cachedSecond = second;
+        m_cachedPrefix = QDateTime::fromMSecsSinceEpoch(second * 1000)
+                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                             .toLatin1();
+    }
+    const int milli = int(ms % 1000);
+    const char fraction[4] = {'.', char('0' + milli / 100), char('0' + milli / 10 % 10), char('0' + milli % 10)};
+    QByteArray time = m_cachedPrefix;
+    time.append(fraction, 4);
+    return time;
+}
+
+void TrafficLog::record(TrafficDirection direction, QByteArrayView bytes)
+{
+    if (!m_writer || bytes.isEmpty())
+        return;
+    const QByteArray line = trafficLine(timeNow(), direction, bytes);
+    bool behind = false;
+    {
+        QMutexLocker lock(&m_writer->mutex);
+        if (m_writer->failed)
+            return; // its failure is on the way
+        m_writer->pending += line;
+        behind = m_writer->pending.size() > MaxPending;
+        if (m_writer->pending.size() >= WriteSoon)
+            m_writer->wake.wakeOne();
+    }
+    if (behind) {
+        const QString path = m_path;
+        stop();
+        emit failed(QStringLiteral("The traffic log %1 stopped: the disk does not keep up with the port.").arg(path));
+    }
+}
+
+void TrafficLog::writerFailed(Writer *writer, const QString &error)
+{
+    if (writer != m_writer.get())
+        return;
+    const QString path = m_path;
+    stop();
+    emit failed(QStringLiteral("The traffic log %1 stopped: %2.").arg(path, error));
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/log/trafficformat.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+// The traffic log: every chunk sent and received, in order, with its time,
+// written to a file of the user's (format: core/log/trafficformat.h).
+//
+// record() only formats and queues: a thread of the log's own writes the
+// file, at least once a second, at once when much has gathered, and
+// everything on stop(). A slow or full disk never holds up the window:
+// when the file cannot be written (disk full, file too large, folder gone)
+// or the disk falls far behind, the log stops itself and says why through
+// failed(); what was recorded up to then stays in the file.
+class TrafficLog : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Mode { Replace, Append };
+    // What may wait for the disk before the log gives up.
+    static constexpr qsizetype MaxPending = qsizetype(64) << 20;
+
+    explicit TrafficLog(QObject *parent = nullptr);
+    // Stops, and waits until everything recorded is in the file.
+    ~TrafficLog() override;
+
+    // Opens (creating) the file and writes its header, the about lines
+    // included (each made a note). False with the reason when the file
+    // cannot be opened or written; a log that ran before is stopped first.
+    bool start(const QString &path, Mode mode, const QString &about, QString *error);
+    // Ends the log: what was recorded goes to the file, from the log's
+    // thread; stop() itself does not wait for it.
+    void stop();
+    // Waits until every stopped log's last writes are done (tests, and the
+    // end of the program).
+    void waitForStopped();
+
+    bool isRunning() const { return m_writer != nullptr; }
+    QString path() const { return m_path; }
+
+    void record(TrafficDirection direction, QByteArrayView bytes);
+
+signals:
+    // The log stopped by itself; reason says why, with the file's name.
+    void failed(const QString &reason);
+
+private:
+    struct Writer;
+    QByteArray timeNow();
+    void writerFailed(Writer *writer, const QString &error);
+    // Joins the threads that are done.
+    void forgetFinished();
+
+    std::shared_ptr<Writer> m_writer;
+    struct Thread
+    {
+        std::shared_ptr<Writer> writer;
+        std::thread thread;
+    };
+    std::vector<Thread> m_finishing; // the log's threads; the running log's last
+    QString m_path;
+    qint64 m_startMs = 0;    // the wall clock at start...
+    QElapsedTimer m_clock;   // ...and the time since, so times never go back
+    qint64 m_cachedSecond = -1;
+    QByteArray m_cachedPrefix; // "yyyy-MM-dd HH:mm:ss" of m_cachedSecond
+};

@@ -1,0 +1,124 @@
+#include "ui/console/trafficlogger.h"
+
+#include "core/program/prompts.h"
+#include "serial/trafficlog.h"
+#include "ui/console/console.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+const QString Title = QStringLiteral("Traffic Log");
+
+} // namespace
+
+TrafficLogger::TrafficLogger(TrafficLog &log, Console &console, Prompts &prompts, QObject *parent)
+    : QObject(parent)
+    , m_log(log)
+    , m_console(console)
+    , m_prompts(prompts)
+{
+    connect(&m_log, &TrafficLog::failed, this, &TrafficLogger::onFailed);
+}
+
+bool TrafficLogger::isRunning() const
+{
+    return m_log.isRunning();
+}
+
+QString TrafficLogger::stateText() const
+{
+    return m_log.isRunning() ? QStringLiteral("Log: ") + QFileInfo(m_log.path()).fileName() : QString();
+}
+
+QString TrafficLogger::logFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+QString TrafficLogger::scriptLogPath(const QString &name)
+{
+    const QString file = name.trimmed();
+    if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String("..")
+        || file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')) || file.contains(QChar(0)))
+        return QString();
+    const QString named = QFileInfo(file).suffix().isEmpty() ? file + QStringLiteral(".log") : file;
+    return QDir(logFolder()).filePath(named);
+}
+
+QString TrafficLogger::proposedFileName()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("'vantor-'yyyy-MM-dd-HHmmss'.log'"));
+}
+
+void TrafficLogger::toggleFromMenu()
+{
+    if (m_log.isRunning()) {
+        stop();
+        return;
+    }
+    Prompts::FileRequest request;
+    request.save = true;
+    request.title = Title;
+    request.folder = logFolder();
+    request.fileName = proposedFileName();
+    request.filters = {QStringLiteral("Log Files (*.log)"), QStringLiteral("All Files (*)")};
+    request.confirmOverwrite = true;
+    const Prompts::FileAnswer answer = m_prompts.fileDialog(request);
+    if (!answer.accepted || answer.path.isEmpty())
+        return;
+    start(answer.path, false);
+}
+
+void TrafficLogger::setFromScript(const QString &value)
+{
+    if (value.trimmed().compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0) {
+        stop();
+        return;
+    }
+    const QString path = scriptLogPath(value);
+    if (path.isEmpty()) {
+        m_prompts.messageBox(QStringLiteral("A script names its log by a file name only, without a folder: \"%1\" "
+                                            "is not one. The log goes to %2.")
+                                 .arg(value, logFolder()),
+                             Prompts::Buttons::OK, Prompts::Icon::Warning, Title);
+        return;
+    }
+    QDir().mkpath(logFolder());
+    start(path, true);
+}
+
+bool TrafficLogger::start(const QString &path, bool append)
+{
+    QString error;
+    const bool started = m_log.start(path, append ? TrafficLog::Mode::Append : TrafficLog::Mode::Replace, about(),
+                                     &error);
+    if (!started)
+        m_prompts.messageBox(error, Prompts::Buttons::OK, Prompts::Icon::Critical, Title);
+    emit stateChanged(stateText());
+    return started;
+}
+
+void TrafficLogger::stop()
+{
+    if (!m_log.isRunning())
+        return;
+    m_log.stop();
+    emit stateChanged(stateText());
+}
+
+void TrafficLogger::onFailed(const QString &reason)
+{
+    emit stateChanged(stateText());
+    m_prompts.messageBox(reason + QStringLiteral(" The windows go on; what the log holds so far is kept."),
+                         Prompts::Buttons::OK, Prompts::Icon::Warning, Title);
+}
+
+QString TrafficLogger::about() const
+{
+    return m_console.deviceState();
+}
