@@ -16,6 +16,10 @@
 #include "ui/windows/folder.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QMap>
 #include <QMdiArea>
@@ -193,6 +197,7 @@ private slots:
     void typingDuringCharacterSendStays();
     void receivedBytes_data();
     void receivedBytes();
+    void receiveViewsFromTheContextMenu();
     void receiverClosedAndReopened();
     void overflowClosesReceiver();
     void floodIsTakenInFewPasses();
@@ -335,6 +340,61 @@ void TestConsole::receivedBytes()
     // The read has ended: what comes next is read in turn.
     QVERIFY(r.pty->write("Z"));
     QTRY_COMPARE(r.shown(), shown + QLatin1Char('Z'));
+}
+
+namespace {
+
+// Right-clicks the receive window and chooses an item of its menu, as a
+// user does. (QTest's click goes to the widget directly, past the window
+// that turns a right press into a context menu request: the request is
+// sent as that window sends it.)
+void chooseFromReceiveMenu(Console *console, const char *item)
+{
+    auto *box = control<ConsoleBox>(console, "receiveWindow");
+    const QPoint where(20, 20);
+    QTest::mousePress(box->viewport(), Qt::RightButton, {}, where);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, where, box->viewport()->mapToGlobal(where));
+    QApplication::sendEvent(box->viewport(), &request);
+    QTest::mouseRelease(box->viewport(), Qt::RightButton, {}, where);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QCOMPARE(menu->objectName(), QStringLiteral("receiveMenu"));
+    QAction *action = menu->findChild<QAction *>(QString::fromLatin1(item));
+    QVERIFY(action);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+}
+
+} // namespace
+
+// Times and hex are ways of showing: the window's text stays as it was, and
+// switching them off shows it again.
+void TestConsole::receiveViewsFromTheContextMenu()
+{
+    Rig r;
+    auto *box = control<ConsoleBox>(r.console, "receiveWindow");
+    r.console->WriteComPort(QString());
+    QVERIFY(r.pty->write("OK\r\n"));
+    QTRY_COMPARE(r.shown(), QStringLiteral("OK<13>\r\n<10>"));
+
+    chooseFromReceiveMenu(r.console, "showHex");
+    QCOMPARE(r.console->receiveView(), Console::ReceiveView::Hex);
+    QTRY_COMPARE(box->toPlainText(), QStringLiteral("4F 4B 0D 0A%1OK..\n").arg(QString(38, QLatin1Char(' '))));
+    QVERIFY(r.pty->write("!"));
+    QTRY_VERIFY(box->toPlainText().startsWith(QStringLiteral("4F 4B 0D 0A 21")));
+    QCOMPARE(r.shown(), QStringLiteral("OK<13>\r\n<10>!"));
+
+    chooseFromReceiveMenu(r.console, "showTimes");
+    QCOMPARE(r.console->receiveView(), Console::ReceiveView::HexWithTimes);
+    QTRY_VERIFY(QRegularExpression(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\] 4F 4B 0D 0A "))
+                    .match(box->toPlainText()).hasMatch());
+    chooseFromReceiveMenu(r.console, "showHex");
+    QCOMPARE(r.console->receiveView(), Console::ReceiveView::Times);
+    QTRY_VERIFY(box->toPlainText().contains(QStringLiteral("] OK<13>\n<10>\n[")));
+    chooseFromReceiveMenu(r.console, "showTimes");
+    QCOMPARE(r.console->receiveView(), Console::ReceiveView::Text);
+    QTRY_COMPARE(box->toPlainText(), QStringLiteral("OK<13>\n<10>!"));
+    QCOMPARE(r.shown(), QStringLiteral("OK<13>\r\n<10>!"));
 }
 
 void TestConsole::receiverClosedAndReopened()

@@ -1,6 +1,10 @@
 #include "ui/console/console.h"
 
+#include "core/console/consoletext.h"
 #include "serial/trafficlog.h"
+
+#include <QAction>
+#include <QMenu>
 
 #include "core/program/globals.h"
 #include "ui/main/ticktimer.h"
@@ -43,6 +47,7 @@ Console::Console(QWidget *parent, Globals &globals, ComSettings &settings, Promp
     , m_link(new SerialLink(this))
     , m_trafficLog(new TrafficLog(this))
     , m_charDelayTicker(new TickTimer(1, this))
+    , m_history(ConsoleBoxMaxLength)
 {
     setWindowTitle(QStringLiteral("Com Port Console"));
     m_link->setTrafficLog(m_trafficLog);
@@ -119,6 +124,8 @@ void Console::buildControls()
                                                        ReadBox->viewport()})
         w->installEventFilter(this);
     InputBox->setAcceptDrops(true);
+    ReadBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ReadBox, &QWidget::customContextMenuRequested, this, &Console::showReceiveMenu);
 }
 
 void Console::connectControls()
@@ -187,7 +194,48 @@ void Console::clearTransmit()
 
 void Console::clearReceive()
 {
+    m_history.clear();
     ReadBox->clear();
+}
+
+Console::ReceiveView Console::receiveView() const
+{
+    if (m_showHex)
+        return m_showTimes ? ReceiveView::HexWithTimes : ReceiveView::Hex;
+    return m_showTimes ? ReceiveView::Times : ReceiveView::Text;
+}
+
+void Console::setReceiveView(bool times, bool hex)
+{
+    m_showTimes = times;
+    m_showHex = hex;
+    if (!times && !hex) {
+        ReadBox->setAlternateView(nullptr);
+        return;
+    }
+    ReadBox->setAlternateView([this] {
+        return m_showHex ? renderHex(m_history, m_showTimes) : renderWithTimes(m_history);
+    });
+}
+
+// The receive window's context menu: the usual commands, and its views.
+void Console::showReceiveMenu(const QPoint &position)
+{
+    QMenu *menu = ReadBox->createStandardContextMenu(position);
+    menu->setObjectName(QStringLiteral("receiveMenu"));
+    menu->addSeparator();
+    QAction *times = menu->addAction(QStringLiteral("Show Arrival &Times"));
+    times->setObjectName(QStringLiteral("showTimes"));
+    times->setCheckable(true);
+    times->setChecked(m_showTimes);
+    QAction *hex = menu->addAction(QStringLiteral("Show Bytes as &Hex"));
+    hex->setObjectName(QStringLiteral("showHex"));
+    hex->setCheckable(true);
+    hex->setChecked(m_showHex);
+    connect(times, &QAction::toggled, this, [this](bool on) { setReceiveView(on, m_showHex); });
+    connect(hex, &QAction::toggled, this, [this](bool on) { setReceiveView(m_showTimes, on); });
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(ReadBox->viewport()->mapToGlobal(position));
 }
 
 QColor Console::sendLightColor() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/windows/childwindow.h"
+#include "core/console/receivehistory.h"
 #include "ui/windows/folder.h"
 
 #include <QPalette>
@@ -82,6 +83,12 @@ public:
     QString receiveText() const;
     void clearTransmit();
     void clearReceive();
+    // The receive window's other ways of showing what came in (its context
+    // menu): each chunk's arrival time, and the bytes as hex. The text
+    // itself, and receiveText(), stay as they are.
+    enum class ReceiveView { Text, Times, Hex, HexWithTimes };
+    ReceiveView receiveView() const;
+    void setReceiveView(bool times, bool hex);
     // The captions over the transmit and receive windows; their colours
     // tell whether each buffer is in use (the settings dialog sets them).
     enum class Caption { Transmit, Receive };
@@ -119,6 +126,9 @@ private:
     void SendLabel_Click();
     void RecvLabel_Click();
     void UpdateReadBox(const QString &text);
+    // Appends to the receive window as the design's UpdateReadBox does.
+    void appendToReadBox(const QString &text);
+    void showReceiveMenu(const QPoint &position);
     // Sends a line and echoes it. False when it stopped early (a stop
     // request, a failed open or write): the input line is then left as it
     // was, and the caller decides what it should hold.
@@ -177,6 +187,9 @@ private:
     PortState m_portState = PortState::Closed;
     QString m_deviceState; // as last reported
     bool m_reading = false; // received bytes are being read and shown
+    ReceiveHistory m_history; // what the receive window was given, for its other views
+    bool m_showTimes = false;
+    bool m_showHex = false;
     bool m_downloadRunning = false;
     bool m_lineStarted = false; // typing of the current line has begun: the address prefix is dealt with
     int m_pendingChord = 0; // the key of a control chord that went down and is not yet up

@@ -17,6 +17,7 @@
 #include "core/settings/numbertext.h"
 #include "ui/windows/clicklabel.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLineEdit>
 
@@ -282,6 +283,7 @@ void Console::ReadComPort()
             return;
         }
         const QByteArray bytes = m_link->takeAll();
+        const qint64 arrival = QDateTime::currentMSecsSinceEpoch();
         m_reading = true;
         text.clear();
         slice.start();
@@ -300,11 +302,19 @@ void Console::ReadComPort()
             }
         }
         m_recvLight->setColor(StatusLight::Green);
-        UpdateReadBox(first > 0 ? clippedReceived(text) : text);
+        m_history.addBytes(arrival, bytes);
+        appendToReadBox(first > 0 ? clippedReceived(text) : text);
     }
 }
 
+// The console's own notes in the receive window.
 void Console::UpdateReadBox(const QString &text)
+{
+    m_history.addNote(QDateTime::currentMSecsSinceEpoch(), text);
+    appendToReadBox(text);
+}
+
+void Console::appendToReadBox(const QString &text)
 {
     if (needsTrim(ReadBox->text().size(), text.size()))
         ReadBox->setText(trimmedReadBox(ReadBox->text(), text.size()));

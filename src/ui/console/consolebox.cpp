@@ -56,18 +56,32 @@ void ConsoleBox::scheduleSync()
         m_syncTimer->start();
 }
 
+void ConsoleBox::setAlternateView(std::function<QString()> render)
+{
+    m_render = std::move(render);
+    m_replaced = true;
+    syncDisplay();
+}
+
 void ConsoleBox::syncDisplay()
 {
     m_syncTimer->stop();
-    if (m_replaced || m_shown > m_text.size()) {
+    if (m_render) {
+        setPlainText(displayed(m_render()));
+        // Back to the text: the display is rebuilt from it.
+        m_shown = 0;
+        m_replaced = true;
+    } else if (m_replaced || m_shown > m_text.size()) {
         setPlainText(displayed(m_text));
     } else if (m_shown < m_text.size()) {
         QTextCursor cursor(document());
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(displayed(m_text.mid(m_shown)));
     }
-    m_shown = m_text.size();
-    m_replaced = false;
+    if (!m_render) {
+        m_shown = m_text.size();
+        m_replaced = false;
+    }
     moveCursor(QTextCursor::End);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }

@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+#include <functional>
+
 class QTimer;
 
 // A transmit or receive window. Its text, as the program reads and writes
@@ -24,6 +26,12 @@ public:
     // Brings the display up to date now (normally done by a short timer).
     void syncDisplay();
 
+    // Another way of showing the window: while one is set, the display
+    // shows what it renders (anew after every change of the text) instead
+    // of the text, which itself stays exactly as it is. Null: the text.
+    void setAlternateView(std::function<QString()> render);
+    bool showsAlternateView() const { return bool(m_render); }
+
 private:
     void scheduleSync();
 
@@ -31,4 +39,5 @@ private:
     qsizetype m_shown = 0;      // characters of m_text already on display
     bool m_replaced = false;    // the display must be rebuilt, not extended
     QTimer *m_syncTimer = nullptr;
+    std::function<QString()> m_render;
 };
