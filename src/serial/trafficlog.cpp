@@ -1,5 +1,7 @@
 #include "serial/trafficlog.h"
 
+#include "core/console/consoletext.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QMetaObject>
@@ -221,4 +223,95 @@ void TrafficLog::writerFailed(Writer *writer, const QString &error)
     const QString path = m_path;
     stop();
     emit failed(QStringLiteral("The traffic log %1 stopped: %2.").arg(path, error));
+}
+
+namespace {
+
+// What a match shows around itself, each side.
+constexpr qsizetype MatchContext = 24;
+// A run of one direction is searched in pieces of about this size.
+constexpr qsizetype SearchPiece = qsizetype(1) << 20;
+
+} // namespace
+
+// The chunks of one direction in a row are searched as one run: the
+// system splits what the chip says into reads wherever it likes, and a
+// word split across two reads is still found.
+TrafficLogMatches searchTrafficLog(const QString &path, const QByteArray &needle, bool caseSensitive,
+                                   qsizetype maxShown)
+{
+    TrafficLogMatches matches;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        matches.error = file.errorString();
+        return matches;
+    }
+    const QByteArray wanted = caseSensitive ? needle : needle.toLower();
+    if (wanted.isEmpty())
+        return matches;
+
+    QByteArray run;                                 // the run's bytes not yet searched to the end
+    std::vector<std::pair<qsizetype, QByteArray>> starts; // where in run each chunk starts, and its time
+    TrafficDirection direction = TrafficDirection::Sent;
+    const qsizetype overlap = wanted.size() - 1;
+
+    auto timeAt = [&](qsizetype offset) {
+        QByteArray time;
+        for (const auto &[at, t] : starts) {
+            if (at > offset)
+                break;
+            time = t;
+        }
+        return time;
+    };
+    // Searches run; matches that start before its last overlap bytes count
+    // unless the run is over. What is kept goes on to the next piece.
+    auto search = [&](bool runOver) {
+        const QByteArray hay = caseSensitive ? run : run.toLower();
+        const qsizetype limit = runOver ? run.size() : run.size() - overlap;
+        for (qsizetype i = hay.indexOf(wanted); i >= 0 && i < limit; i = hay.indexOf(wanted, i + 1)) {
+            if (++matches.total > maxShown)
+                continue;
+            const qsizetype from = qMax<qsizetype>(0, i - MatchContext);
+            const qsizetype to = qMin(run.size(), i + wanted.size() + MatchContext);
+            QString text;
+            appendReceived(text, run.constData() + from, to - from);
+            text.remove(QStringLiteral("\r\n"));
+            matches.shown.append(QString::fromLatin1(timeAt(i).mid(11)) + QLatin1Char(' ')
+                                 + (direction == TrafficDirection::Sent ? QStringLiteral("TX ") : QStringLiteral("RX "))
+                                 + (from > 0 ? QStringLiteral("...") : QString()) + text
+                                 + (to < run.size() ? QStringLiteral("...") : QString()));
+        }
+        if (runOver) {
+            run.clear();
+            starts.clear();
+            return;
+        }
+        const qsizetype drop = qMax<qsizetype>(0, run.size() - overlap);
+        run.remove(0, drop);
+        std::vector<std::pair<qsizetype, QByteArray>> kept;
+        for (const auto &[at, t] : starts) {
+            if (at <= drop) {
+                kept.assign(1, {0, t}); // the chunk the kept bytes begin in
+            } else {
+                kept.emplace_back(at - drop, t);
+            }
+        }
+        starts = std::move(kept);
+    };
+
+    while (!file.atEnd()) {
+        const std::optional<TrafficEntry> entry = parseTrafficLine(file.readLine());
+        if (!entry)
+            continue;
+        if (!run.isEmpty() && entry->direction != direction)
+            search(true);
+        direction = entry->direction;
+        starts.emplace_back(run.size(), entry->time);
+        run += entry->bytes;
+        if (run.size() >= SearchPiece)
+            search(false);
+    }
+    search(true);
+    return matches;
 }

@@ -6,10 +6,25 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <thread>
 #include <vector>
+
+// What a search of a log file found: the first matching lines as the
+// window would show them ("18:40:01.152 RX OK<13><10>"), and how many
+// lines match in all.
+struct TrafficLogMatches
+{
+    QStringList shown;
+    qsizetype total = 0;
+    QString error; // the file could not be read
+};
+// Searches the chunks of a traffic log file for bytes (Latin-1), each chunk
+// on its own. Reads the whole file: run it off the window's thread.
+TrafficLogMatches searchTrafficLog(const QString &path, const QByteArray &needle, bool caseSensitive,
+                                   qsizetype maxShown);
 
 // The traffic log: every chunk sent and received, in order, with its time,
 // written to a file of the user's (format: core/log/trafficformat.h).

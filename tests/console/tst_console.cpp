@@ -16,6 +16,8 @@
 #include "ui/windows/folder.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -198,6 +200,8 @@ private slots:
     void receivedBytes_data();
     void receivedBytes();
     void receiveViewsFromTheContextMenu();
+    void findInAWindow();
+    void findOverTrimmedText();
     void receiverClosedAndReopened();
     void overflowClosesReceiver();
     void floodIsTakenInFewPasses();
@@ -395,6 +399,107 @@ void TestConsole::receiveViewsFromTheContextMenu()
     QCOMPARE(r.console->receiveView(), Console::ReceiveView::Text);
     QTRY_COMPARE(box->toPlainText(), QStringLiteral("OK<13>\n<10>!"));
     QCOMPARE(r.shown(), QStringLiteral("OK<13>\r\n<10>!"));
+}
+
+namespace {
+
+// Ctrl+F in a window, then the text typed into the find bar.
+QLineEdit *startFinding(Console *console, const char *window, const QString &text)
+{
+    auto *box = control<ConsoleBox>(console, window);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(box->viewport(), Qt::Key_F, Qt::ControlModifier);
+    auto *field = control<QLineEdit>(console, "findText");
+    if (field->isVisible())
+        QTest::keyClicks(field, text);
+    return field;
+}
+
+} // namespace
+
+void TestConsole::findInAWindow()
+{
+    Rig r;
+    auto *box = control<ConsoleBox>(r.console, "receiveWindow");
+    auto *bar = control<QWidget>(r.console, "findBar");
+    r.console->WriteComPort(QString());
+    QVERIFY(r.pty->write("alpha beta ALPHA gamma\r"));
+    QTRY_COMPARE(r.shown(), QStringLiteral("alpha beta ALPHA gamma<13>\r\n"));
+    box->syncDisplay();
+
+    QLineEdit *field = startFinding(r.console, "receiveWindow", QStringLiteral("alpha"));
+    QVERIFY(bar->isVisible());
+    QVERIFY(field->hasFocus());
+    const auto selected = [&] { return box->textCursor().selectionStart(); };
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(box->textCursor().selectedText(), QStringLiteral("alpha"));
+    QCOMPARE(selected(), 0);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(box->textCursor().selectedText(), QStringLiteral("ALPHA"));
+    QTest::keyClick(field, Qt::Key_Return); // round the end
+    QCOMPARE(selected(), 0);
+    QTest::mouseClick(control<QWidget>(r.console, "findPrevious"), Qt::LeftButton);
+    QCOMPARE(box->textCursor().selectedText(), QStringLiteral("ALPHA"));
+
+    QTest::mouseClick(control<QCheckBox>(r.console, "findAll"), Qt::LeftButton);
+    QCOMPARE(box->extraSelections().size(), 2);
+    QCOMPARE(control<QLabel>(r.console, "findResult")->text(), QStringLiteral("2 found"));
+    QTest::mouseClick(control<QCheckBox>(r.console, "findCase"), Qt::LeftButton);
+    QCOMPARE(box->extraSelections().size(), 1);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(box->textCursor().selectedText(), QStringLiteral("alpha"));
+    // New text keeps its highlights.
+    QVERIFY(r.pty->write("alpha\r"));
+    QTRY_COMPARE(box->extraSelections().size(), 2);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("delta"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(control<QLabel>(r.console, "findResult")->text(), QStringLiteral("Not found"));
+
+    // Esc closes the bar and stops nothing.
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(!r.globals.AbortFlag);
+    QVERIFY(box->extraSelections().isEmpty());
+
+    // In the transmit window too; in the input line Ctrl+F stays a control code.
+    startFinding(r.console, "transmitWindow", QString());
+    QVERIFY(bar->isVisible());
+    QTest::keyClick(control<QLineEdit>(r.console, "findText"), Qt::Key_Escape);
+    auto *input = control<QLineEdit>(r.console, "inputLine");
+    input->setFocus();
+    r.pty->drain(50);
+    QTest::keyPress(input, Qt::Key_Control);
+    QTest::keyClick(input, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyRelease(input, Qt::Key_Control);
+    QCOMPARE(r.pty->read(1), QByteArray("\x06"));
+    QVERIFY(!bar->isVisible());
+}
+
+// Only what the window still holds is found: trimmed text is gone.
+void TestConsole::findOverTrimmedText()
+{
+    Rig r;
+    r.console->WriteComPort(QString());
+    QVERIFY(r.pty->write("OLDEST\r"));
+    QTRY_VERIFY(r.shown().startsWith(QLatin1String("OLDEST")));
+    for (int i = 0; i < 12; ++i) {
+        QVERIFY(r.pty->write(QByteArray(1000, char('a' + i)) + "\r"));
+        QTRY_VERIFY(r.shown().contains(QString(1000, QLatin1Char('a' + i))));
+    }
+    QVERIFY(r.pty->write("NEWEST\r"));
+    QTRY_VERIFY(r.shown().contains(QLatin1String("NEWEST")));
+    QVERIFY(!r.shown().contains(QLatin1String("OLDEST")));
+    auto *box = control<ConsoleBox>(r.console, "receiveWindow");
+    box->syncDisplay();
+    QLineEdit *field = startFinding(r.console, "receiveWindow", QStringLiteral("OLDEST"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(control<QLabel>(r.console, "findResult")->text(), QStringLiteral("Not found"));
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("newest"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(box->textCursor().selectedText(), QStringLiteral("NEWEST"));
 }
 
 void TestConsole::receiverClosedAndReopened()

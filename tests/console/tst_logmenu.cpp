@@ -12,7 +12,10 @@
 #include "ui/main/mainmenus.h"
 #include "ui/windows/folder.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QCheckBox>
+#include <QListWidget>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -30,6 +33,7 @@ private slots:
     void menuStartsAndStops();
     void scriptNamesItsLog();
     void fullDiskWhileTheWindowsGoOn();
+    void findSearchesTheWholeLog();
 
 private:
     QTemporaryDir m_documents;
@@ -185,6 +189,46 @@ void TestLogMenu::fullDiskWhileTheWindowsGoOn()
     QTRY_VERIFY(r.console()->receiveText().contains(QString(400, QLatin1Char('t')) + QStringLiteral("<13>")));
     QVERIFY(r.pty->write("STILL HERE\r"));
     QTRY_VERIFY(r.console()->receiveText().contains(QLatin1String("STILL HERE<13>")));
+}
+
+// With a log running, the find bar can search all of it: more than the
+// window holds.
+void TestLogMenu::findSearchesTheWholeLog()
+{
+    ProgramRig r;
+    const QString path = m_documents.filePath(QStringLiteral("search.log"));
+    r.prompts.files.enqueue({true, path, 0});
+    QVERIFY(chooseMenuItem(r.main->menus().MenuViewLog));
+    typeLine(r, QStringLiteral("GO"));
+    QCOMPARE(r.pty->read(3), QByteArray("GO\r"));
+    QVERIFY(r.pty->write("needle one\r"));
+    for (int i = 0; i < 12; ++i)
+        QVERIFY(r.pty->write(QByteArray(1000, 'h') + "\r"));
+    QVERIFY(r.pty->write("NEEDLE two\r"));
+    QTRY_VERIFY(r.console()->receiveText().contains(QLatin1String("NEEDLE two")));
+    QVERIFY(!r.console()->receiveText().contains(QLatin1String("needle one")));
+    // Once the log has written it out (at least once a second).
+    QTRY_VERIFY_WITH_TIMEOUT(readExchange(path).size() >= 2
+                                 && readExchange(path).last().second.endsWith("NEEDLE two\r"), 3000);
+
+    auto *box = control<QWidget>(r.console(), "receiveWindow");
+    auto *viewport = static_cast<QAbstractScrollArea *>(box)->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(viewport, Qt::Key_F, Qt::ControlModifier);
+    auto *inLog = control<QCheckBox>(r.console(), "findInLog");
+    QVERIFY(inLog->isEnabled());
+    QTest::mouseClick(inLog, Qt::LeftButton);
+    auto *field = control<QLineEdit>(r.console(), "findText");
+    QTest::keyClicks(field, QStringLiteral("needle"));
+    QTest::keyClick(field, Qt::Key_Return);
+    auto *matches = control<QListWidget>(r.console(), "logMatches");
+    QTRY_VERIFY(matches->isVisible());
+    QCOMPARE(matches->count(), 2);
+    QVERIFY2(matches->item(0)->text().contains(QLatin1String(" RX needle one<13>hhh")), qPrintable(matches->item(0)->text()));
+    QVERIFY2(matches->item(1)->text().contains(QLatin1String("hh<13>NEEDLE two<13>")), qPrintable(matches->item(1)->text()));
+    QCOMPARE(control<QLabel>(r.console(), "findResult")->text(), QStringLiteral("2 in the log"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(!matches->isVisible());
 }
 
 QTEST_MAIN(TestLogMenu)

@@ -20,6 +20,8 @@ private slots:
     void knownExchange();
     void fileThatCannotBeOpened();
     void fullDiskStopsTheLog();
+    void searchFindsWordsSplitAcrossReads_data();
+    void searchFindsWordsSplitAcrossReads();
 };
 
 namespace {
@@ -158,6 +160,46 @@ void TestTrafficLog::fullDiskStopsTheLog()
     QVERIFY(!logged.entries.isEmpty());
     for (const TrafficEntry &e : logged.entries)
         QCOMPARE(e.bytes, QByteArray(500, 'x'));
+}
+
+void TestTrafficLog::searchFindsWordsSplitAcrossReads_data()
+{
+    QTest::addColumn<QList<QByteArray>>("chunks"); // "R:" received, "T:" sent
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<int>("found");
+    const QList<QByteArray> split{"R:xxNEE", "R:DLEyy", "T:NEEDLE", "R:needle", "T:nee", "R:dle"};
+    QTest::newRow("split across two reads, any case") << split << false << 3;
+    QTest::newRow("split across two reads, case kept") << split << true << 2;
+    // Across the pieces a long run is searched in.
+    QTest::newRow("across a megabyte") << QList<QByteArray>{"R:" + QByteArray((1 << 20) - 3, 'a') + "NEE",
+                                                            "R:DLE" + QByteArray(100, 'b')}
+                                       << true << 1;
+    QTest::newRow("overlapping") << QList<QByteArray>{"R:NEEDLENEEDLE"} << true << 2;
+}
+
+void TestTrafficLog::searchFindsWordsSplitAcrossReads()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(bool, caseSensitive);
+    QFETCH(int, found);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("traffic.log"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("# Vantor traffic log\n");
+    for (const QByteArray &chunk : chunks)
+        file.write(trafficLine("2026-12-13 18:40:01.130",
+                               chunk.startsWith("T:") ? TrafficDirection::Sent : TrafficDirection::Received,
+                               chunk.mid(2)));
+    file.close();
+    const TrafficLogMatches matches = searchTrafficLog(path, "NEEDLE", caseSensitive, 500);
+    QVERIFY(matches.error.isEmpty());
+    QCOMPARE(matches.total, found);
+    QCOMPARE(matches.shown.size(), found);
+    for (const QString &line : matches.shown)
+        QVERIFY2(line.startsWith(QLatin1String("18:40:01.130 ")), qPrintable(line));
+    QCOMPARE(searchTrafficLog(path, "NEEDLE", caseSensitive, 1).shown.size(), qMin(found, 1));
+    QVERIFY(!searchTrafficLog(dir.filePath(QStringLiteral("none.log")), "x", true, 1).error.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTrafficLog)

@@ -2,6 +2,7 @@
 
 #include "core/console/consoletext.h"
 #include "serial/trafficlog.h"
+#include "ui/console/findbar.h"
 
 #include <QAction>
 #include <QMenu>
@@ -124,8 +125,30 @@ void Console::buildControls()
                                                        ReadBox->viewport()})
         w->installEventFilter(this);
     InputBox->setAcceptDrops(true);
+    m_findBar = new FindBar(c);
+    m_findBar->hide();
     ReadBox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ReadBox, &QWidget::customContextMenuRequested, this, &Console::showReceiveMenu);
+    for (ConsoleBox *box : {SendBox, ReadBox})
+        connect(box, &ConsoleBox::displayUpdated, this, [this, box] {
+            if (m_findBar->isVisible() && m_findBar->window() == box)
+                m_findBar->refreshHighlights();
+        });
+}
+
+void Console::openFindBar(ConsoleBox *window)
+{
+    placeFindBar();
+    m_findBar->open(window, m_trafficLog->isRunning() ? m_trafficLog->path() : QString());
+}
+
+// Over the foot of the windows and the input line, the width of both.
+void Console::placeFindBar()
+{
+    const int height = m_findBar->sizeHint().height();
+    const int bottom = InputBox->geometry().bottom();
+    const int left = SendBox->geometry().left();
+    m_findBar->setGeometry(left, bottom - height + 1, ReadBox->geometry().right() - left + 1, height);
 }
 
 void Console::connectControls()
@@ -284,6 +307,8 @@ void Console::Form_Resize()
     setTwTop(m_recvLight, twTop(m_sendLight));
     setTwHeight(SendBox, twTop(InputBox) - twHeight(SendLabel) - 120);
     setTwHeight(ReadBox, twHeight(SendBox));
+    if (m_findBar->isVisible())
+        placeFindBar();
 }
 
 void Console::Form_QueryUnload(bool &cancel)
@@ -304,6 +329,14 @@ bool Console::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Find)) {
+            for (ConsoleBox *box : {SendBox, ReadBox}) {
+                if (watched == box || watched == box->viewport()) {
+                    openFindBar(box);
+                    return true;
+                }
+            }
+        }
         Form_KeyDown(key->key());
         if (watched == InputBox)
             return InputBox_KeyPress(key);

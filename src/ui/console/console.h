@@ -10,6 +10,7 @@
 
 class ClickLabel;
 class ComSettings;
+class FindBar;
 class ConsoleBox;
 class Folder;
 class Prompts;
@@ -129,6 +130,9 @@ private:
     // Appends to the receive window as the design's UpdateReadBox does.
     void appendToReadBox(const QString &text);
     void showReceiveMenu(const QPoint &position);
+    // Ctrl+F in the transmit or receive window.
+    void openFindBar(ConsoleBox *window);
+    void placeFindBar();
     // Sends a line and echoes it. False when it stopped early (a stop
     // request, a failed open or write): the input line is then left as it
     // was, and the caller decides what it should hold.
@@ -187,6 +191,7 @@ private:
     PortState m_portState = PortState::Closed;
     QString m_deviceState; // as last reported
     bool m_reading = false; // received bytes are being read and shown
+    FindBar *m_findBar = nullptr;
     ReceiveHistory m_history; // what the receive window was given, for its other views
     bool m_showTimes = false;
     bool m_showHex = false;

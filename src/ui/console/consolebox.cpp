@@ -84,4 +84,5 @@ void ConsoleBox::syncDisplay()
     }
     moveCursor(QTextCursor::End);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    emit displayUpdated();
 }

@@ -14,6 +14,10 @@ class QTimer;
 class ConsoleBox : public QPlainTextEdit
 {
     Q_OBJECT
+signals:
+    // The display was brought up to date (its highlights are gone).
+    void displayUpdated();
+
 public:
     explicit ConsoleBox(QWidget *parent = nullptr);
 
