@@ -4,6 +4,7 @@
 #include "common/pty.h"
 #include "common/scriptedprompts.h"
 #include "common/settingsedit.h"
+#include "common/settingsfolder.h"
 #include "core/boards/boardcatalogue.h"
 #include "core/program/globals.h"
 #include "ui/console/console.h"
@@ -193,6 +194,8 @@ class TestConsole : public QObject
 {
     Q_OBJECT
 private slots:
+    // The windows' remembered choices go to a folder of the test's own.
+    void initTestCase() { useOwnSettingsFolder(); }
     void typedKeys_data();
     void typedKeys();
     void escSetsAbortAndKeysClearIt();
@@ -200,6 +203,7 @@ private slots:
     void receivedBytes_data();
     void receivedBytes();
     void receiveViewsFromTheContextMenu();
+    void receiveViewIsRemembered();
     void findInAWindow();
     void findOverTrimmedText();
     void receiverClosedAndReopened();
@@ -399,6 +403,22 @@ void TestConsole::receiveViewsFromTheContextMenu()
     QCOMPARE(r.console->receiveView(), Console::ReceiveView::Text);
     QTRY_COMPARE(box->toPlainText(), QStringLiteral("OK<13>\n<10>!"));
     QCOMPARE(r.shown(), QStringLiteral("OK<13>\r\n<10>!"));
+}
+
+// A view chosen is the view the next start opens with.
+void TestConsole::receiveViewIsRemembered()
+{
+    {
+        Rig r;
+        chooseFromReceiveMenu(r.console, "showHex");
+    }
+    Rig r;
+    QCOMPARE(r.console->receiveView(), Console::ReceiveView::Hex);
+    r.console->WriteComPort(QString());
+    QVERIFY(r.pty->write("OK"));
+    QTRY_VERIFY(control<ConsoleBox>(r.console, "receiveWindow")->toPlainText().startsWith(QStringLiteral("4F 4B ")));
+    chooseFromReceiveMenu(r.console, "showHex");
+    QCOMPARE(r.console->receiveView(), Console::ReceiveView::Text);
 }
 
 namespace {

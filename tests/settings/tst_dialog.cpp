@@ -2,6 +2,7 @@
 #include "ui/script/downloadcontroller.h"
 #include "common/programrig.h"
 #include "common/menus.h"
+#include "core/console/consoletext.h"
 #include "ui/console/console.h"
 #include "ui/console/consolebox.h"
 #include "serial/seriallink.h"
@@ -167,6 +168,7 @@ private slots:
     void bufferBarGestures();
     void bufferBarThumbTakenWhereDrawn_data();
     void bufferBarThumbTakenWhereDrawn();
+    void longHistoryIsKeptAndRemembered();
     void cancelLeavesConsoleCaptions_data();
     void cancelLeavesConsoleCaptions();
     void delayBarTips();
@@ -654,6 +656,48 @@ void TestDialog::bufferBarThumbTakenWhereDrawn()
     QVERIFY(!r.d->isVisible());
     QVERIFY2(columns.size() >= 3, "no thumb found in the bar's rendering");
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The buffer frame's history choice: Cancel forgets it, OK keeps it (and
+// the windows then keep far more than 8,000 characters), a new start
+// remembers it, Restore Defaults takes it back.
+void TestDialog::longHistoryIsKeptAndRemembered()
+{
+    const auto choose = [](Rig &r, const char *button, bool clickBox) {
+        whenShown(r.d, [&] {
+            if (clickBox)
+                QTest::mouseClick(control<QCheckBox>(r.d, "longHistoryBox"), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(r.d, button), Qt::LeftButton);
+        });
+        chooseMenuItem(r.main->menus().MenuSettingsXfer);
+    };
+    {
+        Rig r;
+        QVERIFY(!r.console()->longHistory());
+        choose(r, "bufferCancelButton", true);
+        QVERIFY(!r.console()->longHistory());
+        choose(r, "bufferOkButton", true);
+        QVERIFY(r.console()->longHistory());
+        r.console()->WriteComPort(QString());
+        QVERIFY(r.pty->write(QByteArray(30000, 'x') + "\r"));
+        QTRY_COMPARE(r.console()->receiveText(), QString(30000, QLatin1Char('x')) + QStringLiteral("<13>\r\n"));
+    }
+    {
+        Rig r;
+        QVERIFY(r.console()->longHistory());
+        whenShown(r.d, [&] {
+            QVERIFY(control<QCheckBox>(r.d, "longHistoryBox")->isChecked());
+            QTest::mouseClick(control<QPushButton>(r.d, "bufferDefaultsButton"), Qt::LeftButton);
+            QVERIFY(!control<QCheckBox>(r.d, "longHistoryBox")->isChecked());
+            QTest::mouseClick(control<QPushButton>(r.d, "bufferOkButton"), Qt::LeftButton);
+        });
+        chooseMenuItem(r.main->menus().MenuSettingsXfer);
+        QVERIFY(!r.console()->longHistory());
+        r.console()->WriteComPort(QString());
+        QVERIFY(r.pty->write(QByteArray(30000, 'x') + "\r"));
+        QTRY_VERIFY(r.console()->receiveText().endsWith(QLatin1String("x<13>\r\n")));
+        QVERIFY(r.console()->receiveText().size() < ConsoleBoxMaxLength);
+    }
 }
 
 void TestDialog::cancelLeavesConsoleCaptions_data()

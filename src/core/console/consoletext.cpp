@@ -18,9 +18,9 @@ QString keepFourFifths(const QString &text)
     return QStringLiteral("... ") + text.right(k);
 }
 
-QString trimmed(const QString &text, qsizetype n, bool cutToFourFifths)
+QString trimmed(const QString &text, qsizetype n, bool cutToFourFifths, qsizetype maxLength)
 {
-    if (!needsTrim(text.size(), n))
+    if (!needsTrim(text.size(), n, maxLength))
         return text;
     if (cutToFourFifths)
         return keepFourFifths(text);
@@ -99,34 +99,34 @@ void appendReceived(QString &out, uchar byte)
     }
 }
 
-bool needsTrim(qsizetype length, qsizetype n)
+bool needsTrim(qsizetype length, qsizetype n, qsizetype maxLength)
 {
-    return n + length >= ConsoleBoxMaxLength;
+    return n + length >= maxLength;
 }
 
-QString clippedAppend(const QString &data)
+QString clippedAppend(const QString &data, qsizetype maxLength)
 {
-    if (data.size() < ConsoleBoxMaxLength)
+    if (data.size() < maxLength)
         return data;
-    return QStringLiteral("... ") + data.right(ConsoleBoxMaxLength - 5);
+    return QStringLiteral("... ") + data.right(maxLength - 5);
 }
 
-qsizetype firstShownReceivedByte(qsizetype count)
+qsizetype firstShownReceivedByte(qsizetype count, qsizetype maxLength)
 {
-    return count >= ConsoleBoxMaxLength ? count - (ConsoleBoxMaxLength - 5) : 0;
+    return count >= maxLength ? count - (maxLength - 5) : 0;
 }
 
-QString clippedReceived(const QString &renderedFromFirstShown)
+QString clippedReceived(const QString &renderedFromFirstShown, qsizetype maxLength)
 {
-    return QStringLiteral("... ") + renderedFromFirstShown.right(ConsoleBoxMaxLength - 5);
+    return QStringLiteral("... ") + renderedFromFirstShown.right(maxLength - 5);
 }
 
-QString trimmedSendBox(const QString &text, qsizetype n, bool delayOn)
+QString trimmedSendBox(const QString &text, qsizetype n, bool delayOn, qsizetype maxLength)
 {
-    return trimmed(text, n, delayOn);
+    return trimmed(text, n, delayOn, maxLength);
 }
 
-QString trimmedReadBox(const QString &text, qsizetype n)
+QString trimmedReadBox(const QString &text, qsizetype n, qsizetype maxLength)
 {
-    return trimmed(text, n, n < 26);
+    return trimmed(text, n, n < 26, maxLength);
 }

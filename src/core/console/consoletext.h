@@ -3,10 +3,13 @@
 #include <QString>
 
 // How the console shows bytes as text, and how its two windows keep within
-// their size limit. One character is one byte (Latin-1) throughout.
+// their size limit (ConsoleBoxMaxLength, or LongHistoryLength when the
+// user keeps a longer history). One character is one byte (Latin-1) throughout.
 
 // The transmit window's maximum text length, and the receive window's.
 inline constexpr int ConsoleBoxMaxLength = 8192;
+// The same with the longer history the user may ask for.
+inline constexpr int LongHistoryLength = 1 << 20;
 
 // Transmit-window rendering of a text that is not exactly the line end:
 // 0 -> "<0>", 1..31 -> "<n>", 129..160 -> "<n>", everything else (128
@@ -25,13 +28,13 @@ void appendReceived(QString &out, const char *bytes, qsizetype count);
 // grow in small steps); otherwise just enough is cut for the new text.
 // needsTrim tells whether an append of n characters to a window holding
 // length characters cuts it first.
-bool needsTrim(qsizetype length, qsizetype n);
-QString trimmedSendBox(const QString &text, qsizetype n, bool delayOn);
-QString trimmedReadBox(const QString &text, qsizetype n);
+bool needsTrim(qsizetype length, qsizetype n, qsizetype maxLength = ConsoleBoxMaxLength);
+QString trimmedSendBox(const QString &text, qsizetype n, bool delayOn, qsizetype maxLength = ConsoleBoxMaxLength);
+QString trimmedReadBox(const QString &text, qsizetype n, qsizetype maxLength = ConsoleBoxMaxLength);
 
 // A single append longer than the window can hold keeps only its newest
 // part, marked with "... ", so a window never grows past its limit by much.
-QString clippedAppend(const QString &data);
+QString clippedAppend(const QString &data, qsizetype maxLength = ConsoleBoxMaxLength);
 
 // A received run renders to at least one character a byte, so from
 // ConsoleBoxMaxLength bytes on clippedAppend keeps only the rendering of its
@@ -39,5 +42,5 @@ QString clippedAppend(const QString &data);
 // bytes worth rendering (0: all of them); clippedReceived turns the
 // rendering from there on into exactly what clippedAppend would keep of the
 // whole run's.
-qsizetype firstShownReceivedByte(qsizetype count);
-QString clippedReceived(const QString &renderedFromFirstShown);
+qsizetype firstShownReceivedByte(qsizetype count, qsizetype maxLength = ConsoleBoxMaxLength);
+QString clippedReceived(const QString &renderedFromFirstShown, qsizetype maxLength = ConsoleBoxMaxLength);

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSettings>
 
 #include "core/program/globals.h"
 #include "ui/main/ticktimer.h"
@@ -21,6 +22,10 @@
 #include <QLineEdit>
 
 namespace {
+
+// The most received bytes the times and hex views show: drawn anew on
+// every change, they stay quick however long the history the user keeps.
+constexpr qsizetype AlternateViewBytes = 65536;
 
 void setFontPoints(QWidget *w, double points, bool bold)
 {
@@ -48,13 +53,21 @@ Console::Console(QWidget *parent, Globals &globals, ComSettings &settings, Promp
     , m_link(new SerialLink(this))
     , m_trafficLog(new TrafficLog(this))
     , m_charDelayTicker(new TickTimer(1, this))
-    , m_history(ConsoleBoxMaxLength)
+    , m_windowLimit(QSettings().value(QStringLiteral("Console/longHistory"), false).toBool() ? LongHistoryLength
+                                                                                          : ConsoleBoxMaxLength)
+    , m_history(qMin<qsizetype>(m_windowLimit, AlternateViewBytes))
 {
     setWindowTitle(QStringLiteral("Com Port Console"));
     m_link->setTrafficLog(m_trafficLog);
     buildControls();
     connectControls();
     Form_Load();
+    // The receive window's views as the user last left them.
+    const QSettings remembered;
+    const bool times = remembered.value(QStringLiteral("Console/showTimes"), false).toBool();
+    const bool hex = remembered.value(QStringLiteral("Console/showHex"), false).toBool();
+    if (times || hex)
+        setReceiveView(times, hex);
 }
 
 Console::~Console()
@@ -221,6 +234,19 @@ void Console::clearReceive()
     ReadBox->clear();
 }
 
+void Console::setLongHistory(bool on)
+{
+    m_windowLimit = on ? LongHistoryLength : ConsoleBoxMaxLength;
+    m_history.setCapacity(qMin<qsizetype>(m_windowLimit, AlternateViewBytes));
+    QSettings().setValue(QStringLiteral("Console/longHistory"), on);
+    // A window holding more than the shorter limit allows is cut as an
+    // append would cut it.
+    for (ConsoleBox *box : {SendBox, ReadBox}) {
+        if (box->text().size() >= m_windowLimit)
+            box->setText(clippedAppend(box->text(), m_windowLimit));
+    }
+}
+
 Console::ReceiveView Console::receiveView() const
 {
     if (m_showHex)
@@ -232,6 +258,9 @@ void Console::setReceiveView(bool times, bool hex)
 {
     m_showTimes = times;
     m_showHex = hex;
+    QSettings remembered;
+    remembered.setValue(QStringLiteral("Console/showTimes"), times);
+    remembered.setValue(QStringLiteral("Console/showHex"), hex);
     if (!times && !hex) {
         ReadBox->setAlternateView(nullptr);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/windows/childwindow.h"
+#include "core/console/consoletext.h"
 #include "core/console/receivehistory.h"
 #include "ui/windows/folder.h"
 
@@ -86,10 +87,15 @@ public:
     void clearReceive();
     // The receive window's other ways of showing what came in (its context
     // menu): each chunk's arrival time, and the bytes as hex. The text
-    // itself, and receiveText(), stay as they are.
+    // itself, and receiveText(), stay as they are. Remembered between runs.
     enum class ReceiveView { Text, Times, Hex, HexWithTimes };
     ReceiveView receiveView() const;
     void setReceiveView(bool times, bool hex);
+    // Whether the windows keep a longer history (LongHistoryLength
+    // characters each instead of ConsoleBoxMaxLength). Remembered between
+    // runs; off unless the user asks for it.
+    bool longHistory() const { return m_windowLimit == LongHistoryLength; }
+    void setLongHistory(bool on);
     // The captions over the transmit and receive windows; their colours
     // tell whether each buffer is in use (the settings dialog sets them).
     enum class Caption { Transmit, Receive };
@@ -192,6 +198,7 @@ private:
     QString m_deviceState; // as last reported
     bool m_reading = false; // received bytes are being read and shown
     FindBar *m_findBar = nullptr;
+    qsizetype m_windowLimit; // the windows' maximum text length
     ReceiveHistory m_history; // what the receive window was given, for its other views
     bool m_showTimes = false;
     bool m_showHex = false;

@@ -232,9 +232,9 @@ void Console::UpdateSendBox(const QString &text)
 {
     const QString data = text == m_globals.LineEnd ? text : renderSent(text);
     const bool delayOn = characterDelayOn();
-    if (needsTrim(SendBox->text().size(), data.size()))
-        SendBox->setText(trimmedSendBox(SendBox->text(), data.size(), delayOn));
-    SendBox->appendText(clippedAppend(data));
+    if (needsTrim(SendBox->text().size(), data.size(), m_windowLimit))
+        SendBox->setText(trimmedSendBox(SendBox->text(), data.size(), delayOn, m_windowLimit));
+    SendBox->appendText(clippedAppend(data, m_windowLimit));
     focusInputBox();
 }
 
@@ -289,7 +289,7 @@ void Console::ReadComPort()
         slice.start();
         // A run longer than the window renders only the bytes the window
         // can show.
-        const qsizetype first = firstShownReceivedByte(bytes.size());
+        const qsizetype first = firstShownReceivedByte(bytes.size(), m_windowLimit);
         for (qsizetype at = first; at < bytes.size(); at += Run) {
             appendReceived(text, bytes.constData() + at, qMin(Run, bytes.size() - at));
             if (slice.nsecsElapsed() >= ReadSliceNs) {
@@ -303,7 +303,7 @@ void Console::ReadComPort()
         }
         m_recvLight->setColor(StatusLight::Green);
         m_history.addBytes(arrival, bytes);
-        appendToReadBox(first > 0 ? clippedReceived(text) : text);
+        appendToReadBox(first > 0 ? clippedReceived(text, m_windowLimit) : text);
     }
 }
 
@@ -316,9 +316,9 @@ void Console::UpdateReadBox(const QString &text)
 
 void Console::appendToReadBox(const QString &text)
 {
-    if (needsTrim(ReadBox->text().size(), text.size()))
-        ReadBox->setText(trimmedReadBox(ReadBox->text(), text.size()));
-    ReadBox->appendText(clippedAppend(text));
+    if (needsTrim(ReadBox->text().size(), text.size(), m_windowLimit))
+        ReadBox->setText(trimmedReadBox(ReadBox->text(), text.size(), m_windowLimit));
+    ReadBox->appendText(clippedAppend(text, m_windowLimit));
 }
 
 void Console::RecvLabel_Click()

@@ -289,6 +289,7 @@ void Dialog::showSettings(DialogFrame frame)
         m_rcvNullTag = QString::number(cs.rcvNull);
         m_sendLabelPalette = m_console->captionPalette(Console::Caption::Transmit);
         m_recvLabelPalette = m_console->captionPalette(Console::Caption::Receive);
+        LongHistory->setChecked(m_console->longHistory());
         display(XferFrame, true);
         break;
     }

@@ -188,6 +188,7 @@ private:
     QLabel *XmtBufferLabel = nullptr;
     // Read and written through ComSettings only.
     QCheckBox *RcvNull = nullptr;
+    QCheckBox *LongHistory = nullptr; // the console's longer history, not a port setting
     friend class ComSettings;
 
     Globals &m_globals;

@@ -7,6 +7,7 @@
 #include "ui/console/console.h"
 #include "ui/settings/comsettings.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -40,8 +41,10 @@ void Dialog::bufferButtonClicked(FrameButton button)
         cs.xmtDelay = QStringLiteral("OFF");
         cs.rcvNull = 0;
         m_settings->setValues(cs);
+        LongHistory->setChecked(false);
         break;
     case FrameButton::Ok:
+        m_console->setLongHistory(LongHistory->isChecked());
         acceptSettings(XferFrame);
         break;
     case FrameButton::Cancel:

@@ -272,7 +272,8 @@ void Dialog::buildXferFrame()
     const QString xmtTip = QStringLiteral(" Maximum Bytes allowed in Transmit Buffer.");
     const QString delayTip = QStringLiteral(" Set (mSec) interval between transmitted characters.");
 
-    XferFrame = makeFrame(this, 2115, 3235);
+    // Taller than the others by one row, for the history choice at its foot.
+    XferFrame = makeFrame(this, 2115, 3235 + 420);
     BuffIn = makeValueBox(XferFrame, rcvTip, 240, 210, 735, 255);
     RcvBufferLabel = makeLabel(XferFrame, QStringLiteral("RCV Buffer"), 1050, 250, 855, 315);
     RcvBufferLabel->setToolTip(rcvTip);
@@ -301,6 +302,11 @@ void Dialog::buildXferFrame()
     BufferButtons.ok = makeButton(XferFrame, QStringLiteral("OK"), 240, 2520, 735, 375);
     BufferButtons.cancel = makeButton(XferFrame, QStringLiteral("Cancel"), 1080, 2520, 735, 375);
 
+    LongHistory = new QCheckBox(QStringLiteral("Keep 1 MB of history"), XferFrame);
+    LongHistory->setToolTip(QStringLiteral(" Keep up to 1 MB of text in each console window "
+                                           "instead of about 8,000 characters."));
+    setTwipGeometry(LongHistory, 240, 3060, 1800, 345);
+
     XferFrame->setObjectName(QStringLiteral("bufferFrame"));
     BuffIn->setObjectName(QStringLiteral("receiveBufferCaption"));
     RcvBufferLabel->setObjectName(QStringLiteral("receiveBufferHeading"));
@@ -312,6 +318,7 @@ void Dialog::buildXferFrame()
     XmtDelayLabel->setObjectName(QStringLiteral("delayHeading"));
     ScrollDelay->setObjectName(QStringLiteral("delayBar"));
     RcvNull->setObjectName(QStringLiteral("receiveNullBox"));
+    LongHistory->setObjectName(QStringLiteral("longHistoryBox"));
     BufferButtons.restoreDefaults->setObjectName(QStringLiteral("bufferDefaultsButton"));
     BufferButtons.ok->setObjectName(QStringLiteral("bufferOkButton"));
     BufferButtons.cancel->setObjectName(QStringLiteral("bufferCancelButton"));
