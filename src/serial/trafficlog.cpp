@@ -51,6 +51,10 @@ struct TrafficLog::Writer
     QMutex mutex;
     QWaitCondition wake;
     QByteArray pending;
+    // The time and direction of the last line in pending, which a chunk
+    // of the same millisecond and direction joins.
+    QByteArray lastTime;
+    TrafficDirection lastDirection = TrafficDirection::Sent;
     bool stopping = false;
     bool failed = false;
     bool done = false; // the thread has nothing left to do
@@ -198,13 +202,23 @@ void TrafficLog::record(TrafficDirection direction, QByteArrayView bytes)
 {
     if (!m_writer || bytes.isEmpty())
         return;
-    const QByteArray line = trafficLine(timeNow(), direction, bytes);
+    const QByteArray time = timeNow();
     bool behind = false;
     {
         QMutexLocker lock(&m_writer->mutex);
         if (m_writer->failed)
             return; // its failure is on the way
-        m_writer->pending += line;
+        // A line and the carriage return sent after it, or a reply read in
+        // two pieces at once, make one line of the log.
+        if (!m_writer->pending.isEmpty() && m_writer->lastDirection == direction && m_writer->lastTime == time) {
+            m_writer->pending.chop(1);
+            m_writer->pending += escapeTraffic(bytes);
+            m_writer->pending += '\n';
+        } else {
+            m_writer->pending += trafficLine(time, direction, bytes);
+            m_writer->lastTime = time;
+            m_writer->lastDirection = direction;
+        }
         behind = m_writer->pending.size() > MaxPending;
         if (m_writer->pending.size() >= WriteSoon)
             m_writer->wake.wakeOne();

@@ -61,6 +61,8 @@ public:
     bool isRunning() const { return m_writer != nullptr; }
     QString path() const { return m_path; }
 
+    // One chunk that went out or came in. Chunks of one direction within the
+    // same millisecond share a line of the log.
     void record(TrafficDirection direction, QByteArrayView bytes);
 
 signals:

@@ -91,7 +91,8 @@ void TestTrafficLog::knownExchange()
     QByteArray every;
     for (int i = 0; i < 256; ++i)
         every.append(char(i));
-    QVERIFY(link.write("W00HELLO\r"));
+    QVERIFY(link.write("W00HELLO"));
+    QVERIFY(link.write("\r")); // as Auto CR sends it: on its own
     QCOMPARE(pty.read(9), QByteArray("W00HELLO\r"));
     QVERIFY(pty.write("OK\r\n" + every));
     QByteArray got;
@@ -112,8 +113,13 @@ void TestTrafficLog::knownExchange()
     const QList<QPair<D, QByteArray>> expected{
         {D::Sent, "W00HELLO\r"}, {D::Received, "OK\r\n" + every}, {D::Sent, "AGAIN"}};
     QCOMPARE(exchange(logged.entries), expected);
-    for (qsizetype i = 1; i < logged.entries.size(); ++i)
-        QVERIFY(logged.entries[i - 1].time <= logged.entries[i].time);
+    for (qsizetype i = 1; i < logged.entries.size(); ++i) {
+        const TrafficEntry &before = logged.entries[i - 1];
+        const TrafficEntry &entry = logged.entries[i];
+        QVERIFY(before.time <= entry.time);
+        // Chunks of one direction and millisecond share their line.
+        QVERIFY(before.time != entry.time || before.direction != entry.direction);
+    }
 }
 
 void TestTrafficLog::fileThatCannotBeOpened()
@@ -145,8 +151,8 @@ void TestTrafficLog::fullDiskStopsTheLog()
     QSignalSpy failed(&log, &TrafficLog::failed);
     QString error;
     QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QString(), &error), qPrintable(error));
-    for (int i = 0; i < 200; ++i)
-        log.record(TrafficDirection::Received, QByteArray(500, 'x'));
+    for (int i = 0; i < 200; ++i) // each on a line of its own: the directions take turns
+        log.record(i % 2 ? TrafficDirection::Received : TrafficDirection::Sent, QByteArray(500, 'x'));
     QVERIFY(failed.wait(5000));
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.first().first().toString(),

@@ -5,6 +5,7 @@
 #include "ui/console/findbar.h"
 
 #include <QAction>
+#include <QFontDatabase>
 #include <QMenu>
 #include <QSettings>
 
@@ -261,6 +262,17 @@ void Console::setReceiveView(bool times, bool hex)
     QSettings remembered;
     remembered.setValue(QStringLiteral("Console/showTimes"), times);
     remembered.setValue(QStringLiteral("Console/showHex"), hex);
+    // Hex lines are columns: they keep their width (the window scrolls
+    // sideways) in a font whose characters are all as wide.
+    if (hex) {
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setPointSizeF(SendBox->font().pointSizeF());
+        ReadBox->setFont(fixed);
+        ReadBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    } else {
+        ReadBox->setFont(SendBox->font());
+        ReadBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    }
     if (!times && !hex) {
         ReadBox->setAlternateView(nullptr);
         return;
