@@ -87,8 +87,17 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 }
 
 void startVantorWithScript(QProcess &vantor, const QString &program, const QTemporaryDir &dir, const QString &device,
-                           const QString &script)
+                           const QString &script, const QByteArray &settings)
 {
+    // Settings of the run's own, not the user's: the figures do not depend on
+    // what was last chosen in the program on this machine.
+    const QDir root(dir.path());
+    root.mkpath(QStringLiteral("config/Quellith"));
+    root.mkdir(QStringLiteral("docs"));
+    writeFile(dir, QStringLiteral("config/Quellith/Vantor.conf"), settings);
+    writeFile(dir, QStringLiteral("config/user-dirs.dirs"),
+              "XDG_DOCUMENTS_DIR=\"" + root.filePath(QStringLiteral("docs")).toLocal8Bit() + "\"\n");
+
     // A runtime folder of the program's own (0700, as the program requires),
     // so that no other copy, left from an earlier run, holds its lock.
     QDir(dir.path()).mkdir(QStringLiteral("runtime"));
@@ -96,6 +105,7 @@ void startVantorWithScript(QProcess &vantor, const QString &program, const QTemp
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QDir(dir.path()).filePath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("VANTOR_COM1"), device);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     vantor.setProcessEnvironment(env);

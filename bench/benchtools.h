@@ -30,8 +30,9 @@ bool runTool(const QString &program, const QStringList &arguments);
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
 
 // Starts the real program on the X display (xcb) with COM1 on device and a
-// script named on the command line, with a runtime folder of its own inside
-// dir, then answers its question about the loaded script with Yes, which
-// runs the script.
+// script named on the command line, with a runtime folder, a configuration
+// (holding settings, lines of the program's own configuration file) and a
+// documents folder ("docs") of its own inside dir, then answers its
+// question about the loaded script with Yes, which runs the script.
 void startVantorWithScript(QProcess &vantor, const QString &program, const QTemporaryDir &dir, const QString &device,
-                           const QString &script);
+                           const QString &script, const QByteArray &settings = QByteArray());

@@ -3,8 +3,9 @@
 // reading the same kind of pseudo-terminal in the same run. Counts the time
 // until the program has taken every byte from the terminal, the CPU of the
 // program and of the X server meanwhile, and the program's memory. Each
-// round runs cat, then Vantor with its default settings, then Vantor with
-// an 8192-byte receive buffer; figures are medians over the rounds. Run
+// round runs cat, then Vantor with its default settings, with an 8192-byte
+// receive buffer, with a traffic log running, with the receive window's hex
+// view and with the 1 MB history; figures are medians over the rounds. Run
 // under xvfb-run; needs xdotool to answer the question about the start
 // script (which opens the port). A last start per round runs a 10,000-line
 // download as its start script, timed at the terminal with the window on
@@ -15,7 +16,9 @@
 #include "benchtools.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -238,16 +241,34 @@ bool downloadWithVantor(const QString &program, Figures &fig)
     return true;
 }
 
-bool floodVantor(const QString &program, const std::string &name, const QByteArray &setup, const QByteArray &text,
-                 const QByteArray &control, Figures &fig)
+// One way of running the program for the floods: its start script's setup
+// lines and its configuration file's lines.
+struct Variant
 {
+    std::string name;
+    QByteArray setup;
+    QByteArray settings;
+};
+
+const Variant Defaults{"vantor", {}, {}};
+const Variant Buffer8192{"vantor 8192", "--<SETUP><RBUF>8192\r\n", {}};
+// The additions beside the default settings: a traffic log running, the
+// receive window's hex view, and the 1 MB history.
+const Variant WithLog{"vantor, log on", "--<SETUP><LOG>bench\r\n", {}};
+const Variant WithHex{"vantor, hex view", {}, "[Console]\nshowHex=true\n"};
+const Variant WithHistory{"vantor, 1 MB history", {}, "[Console]\nlongHistory=true\n"};
+
+bool floodVantor(const QString &program, const Variant &variant, const QByteArray &text, const QByteArray &control,
+                 Figures &fig)
+{
+    const std::string &name = variant.name;
     Terminal terminal;
     QTemporaryDir dir;
-    const QString script = writeFile(dir, QStringLiteral("open.scp"), setup + "x\r\n");
+    const QString script = writeFile(dir, QStringLiteral("open.scp"), variant.setup + "x\r\n");
     if (terminal.path.isEmpty() || script.isEmpty())
         return false;
     QProcess vantor;
-    startVantorWithScript(vantor, program, dir, terminal.path, script);
+    startVantorWithScript(vantor, program, dir, terminal.path, script, variant.settings);
     if (!terminal.await("x\r", 20000)) {
         std::fprintf(stderr, "%s: the start script's line did not arrive\n", name.c_str());
         return false;
@@ -273,8 +294,21 @@ bool floodVantor(const QString &program, const std::string &name, const QByteArr
         fig.add(name + " " + kind + " xcpu", f.xCpu / mib);
     }
     fig.add(name + " peak RSS", processMemoryMiB(pid, "VmHWM"));
+    const bool logs = variant.setup.contains("<LOG>");
+    if (logs)
+        QThread::msleep(1500); // the log is written at least once a second
     vantor.kill();
     vantor.waitForFinished();
+    if (!logs)
+        return true;
+    // The log must have taken both floods (and the start line) in full: one
+    // line of text per chunk, so at least as many bytes as came in.
+    const qint64 logged = QFileInfo(QDir(dir.path()).filePath(QStringLiteral("docs/bench.log"))).size();
+    if (logged < text.size() + control.size()) {
+        std::fprintf(stderr, "%s: the log holds %lld bytes, fewer than came in\n", name.c_str(),
+                     static_cast<long long>(logged));
+        return false;
+    }
     return true;
 }
 
@@ -304,9 +338,13 @@ int main(int argc, char *argv[])
 
     Figures fig;
     for (int r = 0; r < rounds; ++r) {
-        if (!floodCat(text, control, fig) || !floodVantor(program, "vantor", QByteArray(), text, control, fig)
-            || !floodVantor(program, "vantor 8192", "--<SETUP><RBUF>8192\r\n", text, control, fig)
-            || !downloadWithVantor(program, fig))
+        if (!floodCat(text, control, fig))
+            return 1;
+        for (const Variant *variant : {&Defaults, &Buffer8192, &WithLog, &WithHex, &WithHistory}) {
+            if (!floodVantor(program, *variant, text, control, fig))
+                return 1;
+        }
+        if (!downloadWithVantor(program, fig))
             return 1;
     }
 
@@ -316,27 +354,34 @@ int main(int argc, char *argv[])
         const double cat = fig.get(std::string("cat ") + kind + " MB/s");
         std::printf("  %-7s cat                  %8.1f MB/s  %6.3f CPU s/MiB\n", kind, cat,
                     fig.get(std::string("cat ") + kind + " cpu"));
-        for (const std::string name : {"vantor", "vantor 8192"}) {
+        const double plain = fig.get(std::string("vantor ") + kind + " MB/s");
+        for (const Variant *variant : {&Defaults, &Buffer8192, &WithLog, &WithHex, &WithHistory}) {
+            const std::string &name = variant->name;
             const double rate = fig.get(name + " " + kind + " MB/s");
             const double cpu = fig.get(name + " " + kind + " cpu");
             const double xcpu = fig.get(name + " " + kind + " xcpu");
-            const bool defaults = name == "vantor";
-            std::printf("  %-7s %-20s %8.1f MB/s  %5.0f %% of cat%s  CPU s/MiB %.3f + X %.3f = %.3f%s\n", kind,
-                        name.c_str(), rate, 100 * rate / cat,
-                        defaults ? (rate / cat >= 0.35 ? " (>= 35 %: met)" : " (>= 35 %: MISSED)") : "", cpu, xcpu,
-                        cpu + xcpu, defaults ? (cpu + xcpu <= 0.03 ? " (<= 0.03: met)" : " (<= 0.03: MISSED)") : "");
+            std::string target;
+            if (variant == &Defaults) {
+                target = std::string(rate / cat >= 0.35 ? " (>= 35 %: met)" : " (>= 35 %: MISSED)")
+                    + (cpu + xcpu <= 0.03 ? " (CPU <= 0.03: met)" : " (CPU <= 0.03: MISSED)");
+            } else if (variant == &WithHistory) {
+                target = std::string(" (>= half of the defaults' rate: ") + verdict(rate >= plain / 2) + ")";
+            }
+            std::printf("  %-7s %-22s %8.1f MB/s  %5.0f %% of cat  CPU s/MiB %.3f + X %.3f = %.3f%s\n", kind,
+                        name.c_str(), rate, 100 * rate / cat, cpu, xcpu, cpu + xcpu, target.c_str());
         }
     }
     const double lines = fig.get("vantor download lines/s");
     std::printf("  10,000-line download, window shown  %8.0f lines/s (>= 20000: %s)\n", lines, verdict(lines >= 20000));
-    for (const std::string name : {"vantor", "vantor 8192"}) {
+    for (const Variant *variant : {&Defaults, &Buffer8192, &WithLog, &WithHex, &WithHistory}) {
+        const std::string &name = variant->name;
         const double peak = fig.get(name + " peak RSS");
         const double idle = fig.get(name + " idle RSS");
         const double idleCpu = fig.get(name + " idle CPU %");
         // The idle target is for the program at rest after start
         // (bench_startup); here a question box has been up and the port is
         // open, which Qt's resources for the box keep a little above it.
-        std::printf("  %-28s peak RSS %5.1f MiB (<= 40: %s)  RSS at rest, port open, after the start question "
+        std::printf("  %-22s peak RSS %5.1f MiB (<= 40: %s)  RSS at rest, port open, after the start question "
                     "%5.1f MiB  idle CPU, port open %.2f %% (<= 0.2: %s)\n",
                     name.c_str(), peak, verdict(peak <= 40), idle, idleCpu, verdict(idleCpu <= 0.2));
     }

@@ -1,6 +1,7 @@
 // The console on its own, with what it works with and no main window.
 
 #include "common/controls.h"
+#include "core/console/consoletext.h"
 #include "common/pty.h"
 #include "common/scriptedprompts.h"
 #include "common/settingsedit.h"
@@ -30,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -204,6 +206,9 @@ private slots:
     void receivedBytes();
     void receiveViewsFromTheContextMenu();
     void receiveViewIsRemembered();
+    void displayFollowsCutText_data();
+    void displayFollowsCutText();
+    void longHistoryDisplayFollowsAFlood();
     void findInAWindow();
     void findOverTrimmedText();
     void receiverClosedAndReopened();
@@ -403,6 +408,74 @@ void TestConsole::receiveViewsFromTheContextMenu()
     QCOMPARE(r.console->receiveView(), Console::ReceiveView::Text);
     QTRY_COMPARE(box->toPlainText(), QStringLiteral("OK<13>\n<10>!"));
     QCOMPARE(r.shown(), QStringLiteral("OK<13>\r\n<10>!"));
+}
+
+// The window cuts its oldest text by taking it off the display's start
+// rather than building the display anew; what shows must still be the
+// text, line breaks and all, wherever the cut falls.
+void TestConsole::displayFollowsCutText_data()
+{
+    QTest::addColumn<QStringList>("pieces"); // appended one by one
+    QTest::addColumn<int>("shown");          // how many of them were shown before the cut
+    QTest::addColumn<int>("kept");           // characters kept after "... "
+    QTest::newRow("plain text") << QStringList{"abcdef", "ghij"} << 2 << 5;
+    QTest::newRow("cut between CR and LF") << QStringList{"ab\r\ncd"} << 1 << 3;
+    QTest::newRow("cut before a pair") << QStringList{"ab\r\ncd"} << 1 << 4;
+    QTest::newRow("cut after a pair") << QStringList{"ab\r\ncd"} << 1 << 2;
+    QTest::newRow("lone CR at the cut") << QStringList{"ab\rcd\r\n"} << 1 << 5;
+    QTest::newRow("marker of an earlier cut") << QStringList{"... xy\r\n", "OK<13>\r\n<10>"} << 2 << 9;
+    QTest::newRow("last character only") << QStringList{"line\r\nline\r\n"} << 1 << 1;
+    QTest::newRow("nothing kept") << QStringList{"line\r\n"} << 1 << 0;
+    QTest::newRow("a little text not yet shown") << QStringList{"ab\r\ncd\r\n", "e\r\n"} << 1 << 5;
+    QTest::newRow("more text not yet shown than is cut") << QStringList{"ab\r\n", "cd\r\nefgh\r\n"} << 1 << 9;
+}
+
+void TestConsole::displayFollowsCutText()
+{
+    QFETCH(QStringList, pieces);
+    QFETCH(int, shown);
+    QFETCH(int, kept);
+    const auto displayed = [](QString text) {
+        return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    };
+    ConsoleBox box;
+    for (int i = 0; i < pieces.size(); ++i) {
+        box.appendText(pieces[i]);
+        if (i < shown)
+            box.syncDisplay();
+    }
+    const QString expected = QStringLiteral("... ") + box.text().right(kept);
+    box.keepNewest(kept);
+    QCOMPARE(box.text(), expected);
+    box.syncDisplay();
+    QCOMPARE(box.toPlainText(), displayed(box.text()));
+    box.appendText(QStringLiteral("more\r\n"));
+    box.syncDisplay();
+    QCOMPARE(box.toPlainText(), displayed(box.text()));
+}
+
+// With the long history the window is cut many times during a flood of
+// lines; the display stays the text.
+void TestConsole::longHistoryDisplayFollowsAFlood()
+{
+    Rig r;
+    r.console->setLongHistory(true);
+    const auto restore = qScopeGuard([&] { r.console->setLongHistory(false); });
+    auto *box = control<ConsoleBox>(r.console, "receiveWindow");
+    r.console->WriteComPort(QString());
+    QByteArray lines;
+    for (int i = 0; lines.size() < 1'500'000; ++i)
+        lines += "P=" + QByteArray::number(i).rightJustified(8, '0') + "\r\n";
+    QVERIFY(r.pty->write(lines));
+    QTRY_VERIFY_WITH_TIMEOUT(r.shown().endsWith(QStringLiteral("<13>\r\n<10>")) && r.shown().contains(
+                                 QStringLiteral("P=%1").arg(QString::number(lines.size() / 12 - 1).rightJustified(8, QLatin1Char('0')))),
+                             20000);
+    QVERIFY(r.shown().startsWith(QStringLiteral("... ")));
+    QVERIFY(r.shown().size() > 500'000 && r.shown().size() <= LongHistoryLength);
+    box->syncDisplay();
+    QString expected = r.shown();
+    expected.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QCOMPARE(box->toPlainText(), expected);
 }
 
 // A view chosen is the view the next start opens with.

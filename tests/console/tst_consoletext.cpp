@@ -68,14 +68,22 @@ void TestConsoleText::trimming_data()
     QTest::addColumn<int>("held");
     QTest::addColumn<int>("appended");
     QTest::addColumn<int>("keptOld"); // old characters kept after "... "; -1: untouched; 0: emptied
-    QTest::newRow("send: 100 to 8100, delay off") << "send" << 8100 << 100 << 7996;
-    QTest::newRow("send: 100 to 8100, delay on") << "send+delay" << 8100 << 100 << 6480;
-    QTest::newRow("send: below the limit") << "send" << 8000 << 191 << -1;
-    QTest::newRow("send: just at the limit") << "send" << 8000 << 192 << 7804;
-    QTest::newRow("send: append larger than the text") << "send" << 300 << 8000 << 0;
-    QTest::newRow("read: 10 to 8190") << "read" << 8190 << 10 << 6552;
-    QTest::newRow("read: 25 still cuts to 80 %") << "read" << 8180 << 25 << 6544;
-    QTest::newRow("read: 26 cuts just enough") << "read" << 8180 << 26 << 8150;
+    QTest::addColumn<int>("limit");
+    QTest::newRow("send: 100 to 8100, delay off") << "send" << 8100 << 100 << 7996 << ConsoleBoxMaxLength;
+    QTest::newRow("send: 100 to 8100, delay on") << "send+delay" << 8100 << 100 << 6480 << ConsoleBoxMaxLength;
+    QTest::newRow("send: below the limit") << "send" << 8000 << 191 << -1 << ConsoleBoxMaxLength;
+    QTest::newRow("send: just at the limit") << "send" << 8000 << 192 << 7804 << ConsoleBoxMaxLength;
+    QTest::newRow("send: append larger than the text") << "send" << 300 << 8000 << 0 << ConsoleBoxMaxLength;
+    QTest::newRow("read: 10 to 8190") << "read" << 8190 << 10 << 6552 << ConsoleBoxMaxLength;
+    QTest::newRow("read: 25 still cuts to 80 %") << "read" << 8180 << 25 << 6544 << ConsoleBoxMaxLength;
+    QTest::newRow("read: 26 cuts just enough") << "read" << 8180 << 26 << 8150 << ConsoleBoxMaxLength;
+    // The longer history is cut to four fifths of its limit, new text included.
+    QTest::newRow("long read: 1000 into a full history") << "read" << LongHistoryLength - 10 << 1000
+                                                         << LongHistoryLength * 4 / 5 - 1000 << LongHistoryLength;
+    QTest::newRow("long send: 10 into a full history") << "send" << LongHistoryLength - 5 << 10
+                                                       << LongHistoryLength * 4 / 5 - 10 << LongHistoryLength;
+    QTest::newRow("long read: below the limit") << "read" << 8190 << 10 << -1 << LongHistoryLength;
+    QTest::newRow("long read: append as long as the history") << "read" << 200000 << 900000 << 0 << LongHistoryLength;
 }
 
 void TestConsoleText::trimming()
@@ -84,12 +92,13 @@ void TestConsoleText::trimming()
     QFETCH(int, held);
     QFETCH(int, appended);
     QFETCH(int, keptOld);
+    QFETCH(int, limit);
     QString text;
     for (int i = 0; i < held; ++i)
         text += QChar(ushort('a' + i % 26));
-    const QString kept = window == QLatin1String("read") ? trimmedReadBox(text, appended)
-                                                         : trimmedSendBox(text, appended, window.endsWith("delay"));
-    QCOMPARE(needsTrim(held, appended), keptOld != -1);
+    const QString kept = window == QLatin1String("read") ? trimmedReadBox(text, appended, limit)
+                                                         : trimmedSendBox(text, appended, window.endsWith("delay"), limit);
+    QCOMPARE(needsTrim(held, appended, limit), keptOld != -1);
     if (keptOld == -1)
         QCOMPARE(kept, text);
     else if (keptOld == 0)

@@ -2,6 +2,9 @@
 
 #include "core/settings/numbertext.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 void appendCode(QString &out, uint code)
@@ -11,40 +14,59 @@ void appendCode(QString &out, uint code)
     out += QLatin1Char('>');
 }
 
-// "... " followed by the last 80 % of the text, the count rounded half to even.
-QString keepFourFifths(const QString &text)
+// How many of the newest characters a window of length characters keeps
+// (after "... ") before an append of n: see keptInSendBox.
+qsizetype keptAfterCut(qsizetype length, qsizetype n, bool cutToFourFifths, qsizetype maxLength)
 {
-    const int k = roundHalfEven(0.8 * double(text.size()));
-    return QStringLiteral("... ") + text.right(k);
+    if (!needsTrim(length, n, maxLength))
+        return WindowUntouched;
+    if (maxLength > ConsoleBoxMaxLength) {
+        // A long history is cut in large steps, to four fifths of its
+        // length with the new text: cutting just enough for each new piece
+        // would copy the whole history for every piece once it is full.
+        const qsizetype keep = qMax<qsizetype>(0, maxLength * 4 / 5 - n);
+        return keep > 0 ? keep : WindowEmptied;
+    }
+    if (cutToFourFifths) // the count rounded half to even
+        return roundHalfEven(0.8 * double(length));
+    if (n + 4 < length)
+        return length - n - 4;
+    return WindowEmptied;
 }
 
-QString trimmed(const QString &text, qsizetype n, bool cutToFourFifths, qsizetype maxLength)
+QString trimmed(const QString &text, qsizetype keep)
 {
-    if (!needsTrim(text.size(), n, maxLength))
+    if (keep == WindowUntouched)
         return text;
-    if (cutToFourFifths)
-        return keepFourFifths(text);
-    if (n + 4 < text.size())
-        return QStringLiteral("... ") + text.right(text.size() - n - 4);
-    return QString();
+    if (keep == WindowEmptied)
+        return QString();
+    return QStringLiteral("... ") + text.right(keep);
 }
 
 } // namespace
 
 namespace {
 
-// The rendering of every byte value the receive window shows as a code.
+// The rendering of every byte value in the receive window, as up to six
+// characters in a fixed slot that is copied whole.
 struct ReceivedCodes
 {
-    QString text[256];
+    static constexpr int Slot = 8;
+    char16_t text[256][Slot] = {};
+    quint8 length[256] = {};
     ReceivedCodes()
     {
         for (int b = 0; b < 256; ++b) {
+            QString code;
             if (b <= 31 || (b >= 128 && b <= 159)) {
-                appendCode(text[b], uint(b));
+                appendCode(code, uint(b));
                 if (b == 13)
-                    text[b] += QLatin1String("\r\n");
+                    code += QLatin1String("\r\n");
+            } else {
+                code = QChar(char16_t(b));
             }
+            std::copy(code.utf16(), code.utf16() + code.size(), text[b]);
+            length[b] = quint8(code.size());
         }
     }
 };
@@ -55,21 +77,17 @@ void appendReceived(QString &out, const char *bytes, qsizetype count)
 {
     static const ReceivedCodes codes;
     // Written straight into the string's buffer, sized for the longest
-    // rendering ("<13>" and CR LF: six characters) and cut back afterwards.
+    // rendering ("<13>" and CR LF: six characters) plus the slack of the
+    // last whole slot, and cut back afterwards.
     const qsizetype start = out.size();
-    out.resize(start + count * 6);
-    QChar *to = out.data() + start;
+    out.resize(start + count * 6 + ReceivedCodes::Slot);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data()) + start;
     for (qsizetype i = 0; i < count; ++i) {
         const uchar b = uchar(bytes[i]);
-        const QString &code = codes.text[b];
-        if (code.isEmpty()) {
-            *to++ = QChar(char16_t(b));
-        } else {
-            for (const QChar c : code)
-                *to++ = c;
-        }
+        std::memcpy(to, codes.text[b], sizeof codes.text[b]);
+        to += codes.length[b];
     }
-    out.resize(to - out.constData());
+    out.resize(to - reinterpret_cast<const char16_t *>(out.constData()));
 }
 
 QString renderSent(const QString &text)
@@ -121,12 +139,22 @@ QString clippedReceived(const QString &renderedFromFirstShown, qsizetype maxLeng
     return QStringLiteral("... ") + renderedFromFirstShown.right(maxLength - 5);
 }
 
+qsizetype keptInSendBox(qsizetype length, qsizetype n, bool delayOn, qsizetype maxLength)
+{
+    return keptAfterCut(length, n, delayOn, maxLength);
+}
+
+qsizetype keptInReadBox(qsizetype length, qsizetype n, qsizetype maxLength)
+{
+    return keptAfterCut(length, n, n < 26, maxLength);
+}
+
 QString trimmedSendBox(const QString &text, qsizetype n, bool delayOn, qsizetype maxLength)
 {
-    return trimmed(text, n, delayOn, maxLength);
+    return trimmed(text, keptInSendBox(text.size(), n, delayOn, maxLength));
 }
 
 QString trimmedReadBox(const QString &text, qsizetype n, qsizetype maxLength)
 {
-    return trimmed(text, n, n < 26, maxLength);
+    return trimmed(text, keptInReadBox(text.size(), n, maxLength));
 }

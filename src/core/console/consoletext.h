@@ -26,11 +26,19 @@ void appendReceived(QString &out, const char *bytes, qsizetype count);
 // holding text. The transmit window with the per-character delay on and the
 // receive window for appends under 26 characters cut to 80 % at once (they
 // grow in small steps); otherwise just enough is cut for the new text.
+// A window with the longer history (maxLength above ConsoleBoxMaxLength)
+// is cut to four fifths of maxLength, the new text included, whatever it is.
 // needsTrim tells whether an append of n characters to a window holding
 // length characters cuts it first.
 bool needsTrim(qsizetype length, qsizetype n, qsizetype maxLength = ConsoleBoxMaxLength);
 QString trimmedSendBox(const QString &text, qsizetype n, bool delayOn, qsizetype maxLength = ConsoleBoxMaxLength);
 QString trimmedReadBox(const QString &text, qsizetype n, qsizetype maxLength = ConsoleBoxMaxLength);
+// The same as a count, for a window that cuts its text in place: how many
+// of its newest characters stay after "... ", or one of these two.
+inline constexpr qsizetype WindowUntouched = -1; // no cut
+inline constexpr qsizetype WindowEmptied = -2;   // all goes, "... " too
+qsizetype keptInSendBox(qsizetype length, qsizetype n, bool delayOn, qsizetype maxLength = ConsoleBoxMaxLength);
+qsizetype keptInReadBox(qsizetype length, qsizetype n, qsizetype maxLength = ConsoleBoxMaxLength);
 
 // A single append longer than the window can hold keeps only its newest
 // part, marked with "... ", so a window never grows past its limit by much.

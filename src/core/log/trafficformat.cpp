@@ -1,5 +1,7 @@
 #include "core/log/trafficformat.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr char Hex[] = "0123456789ABCDEF";
@@ -19,27 +21,62 @@ int hexValue(char c)
 
 } // namespace
 
-QByteArray escapeTraffic(QByteArrayView bytes)
+namespace {
+
+// Every byte's form in the log, in a slot of four that is copied whole.
+struct Escapes
 {
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 4 + 8);
-    for (const char ch : bytes) {
-        const uchar c = uchar(ch);
-        if (c == '\\') {
-            out.append("\\\\", 2);
-        } else if (c >= 0x20 && c < 0x7F) {
-            out.append(ch);
-        } else if (c == '\r') {
-            out.append("\\r", 2);
-        } else if (c == '\n') {
-            out.append("\\n", 2);
-        } else if (c == '\t') {
-            out.append("\\t", 2);
-        } else {
-            const char code[4] = {'\\', 'x', Hex[c >> 4], Hex[c & 0xF]};
-            out.append(code, 4);
+    char text[256][4] = {};
+    quint8 length[256] = {};
+    Escapes()
+    {
+        for (int c = 0; c < 256; ++c) {
+            char *to = text[c];
+            if (c >= 0x20 && c < 0x7F && c != '\\') {
+                to[0] = char(c);
+                length[c] = 1;
+                continue;
+            }
+            to[0] = '\\';
+            length[c] = 2;
+            switch (c) {
+            case '\\':
+                to[1] = '\\';
+                break;
+            case '\r':
+                to[1] = 'r';
+                break;
+            case '\n':
+                to[1] = 'n';
+                break;
+            case '\t':
+                to[1] = 't';
+                break;
+            default:
+                to[1] = 'x';
+                to[2] = Hex[c >> 4];
+                to[3] = Hex[c & 0xF];
+                length[c] = 4;
+            }
         }
     }
+};
+
+} // namespace
+
+QByteArray escapeTraffic(QByteArrayView bytes)
+{
+    static const Escapes escapes;
+    // Written through a pointer into room for the longest escape (4 bytes a
+    // byte), then cut to length: a received flood passes through here.
+    QByteArray out(bytes.size() * 4, Qt::Uninitialized);
+    char *to = out.data();
+    for (const char ch : bytes) {
+        const uchar c = uchar(ch);
+        std::memcpy(to, escapes.text[c], 4);
+        to += escapes.length[c];
+    }
+    out.truncate(to - out.constData());
     return out;
 }
 

@@ -34,6 +34,16 @@ bool isOff(const QString &caption)
     return caption == QLatin1String("OFF");
 }
 
+// Makes room in a window for an append, keeping its newest characters as
+// keptInSendBox or keptInReadBox counted them.
+void cutBeforeAppend(ConsoleBox *box, qsizetype keep)
+{
+    if (keep == WindowEmptied)
+        box->setText(QString());
+    else if (keep != WindowUntouched)
+        box->keepNewest(keep);
+}
+
 } // namespace
 
 bool Console::receiving() const
@@ -232,8 +242,7 @@ void Console::UpdateSendBox(const QString &text)
 {
     const QString data = text == m_globals.LineEnd ? text : renderSent(text);
     const bool delayOn = characterDelayOn();
-    if (needsTrim(SendBox->text().size(), data.size(), m_windowLimit))
-        SendBox->setText(trimmedSendBox(SendBox->text(), data.size(), delayOn, m_windowLimit));
+    cutBeforeAppend(SendBox, keptInSendBox(SendBox->text().size(), data.size(), delayOn, m_windowLimit));
     SendBox->appendText(clippedAppend(data, m_windowLimit));
     focusInputBox();
 }
@@ -316,8 +325,7 @@ void Console::UpdateReadBox(const QString &text)
 
 void Console::appendToReadBox(const QString &text)
 {
-    if (needsTrim(ReadBox->text().size(), text.size(), m_windowLimit))
-        ReadBox->setText(trimmedReadBox(ReadBox->text(), text.size(), m_windowLimit));
+    cutBeforeAppend(ReadBox, keptInReadBox(ReadBox->text().size(), text.size(), m_windowLimit));
     ReadBox->appendText(clippedAppend(text, m_windowLimit));
 }
 

@@ -1,10 +1,19 @@
 #include "ui/console/consolebox.h"
 
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTimer>
 
 namespace {
+
+// How often the display follows the text at most, and at least.
+constexpr int SyncMs = 40;
+constexpr int MaxSyncMs = 1000;
+// An update of the display this large (characters to show anew) waits
+// while text is still coming in, up to MaxSyncMs: only a long history
+// under a flood has them, and its window could not be read meanwhile.
+constexpr qsizetype LargeUpdate = 65536;
 
 // The display shows CR LF (and a CR on its own) as a line break.
 QString displayed(QString text)
@@ -25,8 +34,8 @@ ConsoleBox::ConsoleBox(QWidget *parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_syncTimer->setSingleShot(true);
-    m_syncTimer->setInterval(40);
-    connect(m_syncTimer, &QTimer::timeout, this, &ConsoleBox::syncDisplay);
+    m_syncTimer->setInterval(SyncMs);
+    connect(m_syncTimer, &QTimer::timeout, this, &ConsoleBox::syncWhenDue);
 }
 
 void ConsoleBox::setText(const QString &text)
@@ -34,6 +43,40 @@ void ConsoleBox::setText(const QString &text)
     m_text = text;
     m_replaced = true;
     scheduleSync();
+}
+
+void ConsoleBox::keepNewest(qsizetype count)
+{
+    static const QString Cut = QStringLiteral("... ");
+    const qsizetype cut = m_text.size() - count;
+    if (count < 0 || cut <= 0)
+        return;
+    // The display loses the same text from its start instead of being
+    // built anew, which with a long history is most of the work; unless
+    // more text waits to be shown than is cut (a flood), when the display
+    // is built once, from what is left, at its next update.
+    if (!m_replaced && !m_render && cut <= m_shown && m_text.size() - m_shown <= cut)
+        cutDisplayedHead(cut, Cut);
+    else
+        m_replaced = true;
+    m_text.replace(0, cut, Cut); // in place: the text keeps its room
+    scheduleSync();
+}
+
+void ConsoleBox::cutDisplayedHead(qsizetype count, const QString &marker)
+{
+    // The display shows a CR LF pair as one line break: the CR of a pair
+    // (both shown) takes no place in it.
+    qsizetype shownLength = count;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (m_text.at(i) == QLatin1Char('\r') && i + 1 < m_shown && m_text.at(i + 1) == QLatin1Char('\n'))
+            --shownLength;
+    }
+    QTextCursor cursor(document());
+    cursor.setPosition(0);
+    cursor.setPosition(int(qMin<qsizetype>(shownLength, document()->characterCount() - 1)), QTextCursor::KeepAnchor);
+    cursor.insertText(marker);
+    m_shown += marker.size() - count;
 }
 
 void ConsoleBox::appendText(const QString &text)
@@ -50,10 +93,23 @@ void ConsoleBox::clear()
     syncDisplay();
 }
 
+void ConsoleBox::syncWhenDue()
+{
+    const qsizetype work = m_render ? 0 : m_replaced ? m_text.size() : m_text.size() - m_shown;
+    if (work > LargeUpdate && m_sinceChange.elapsed() < SyncMs && m_behindSince.elapsed() < MaxSyncMs) {
+        m_syncTimer->start(SyncMs);
+        return;
+    }
+    syncDisplay();
+}
+
 void ConsoleBox::scheduleSync()
 {
-    if (!m_syncTimer->isActive())
+    m_sinceChange.start();
+    if (!m_syncTimer->isActive()) {
+        m_behindSince.start();
         m_syncTimer->start();
+    }
 }
 
 void ConsoleBox::setAlternateView(std::function<QString()> render)
@@ -66,6 +122,8 @@ void ConsoleBox::setAlternateView(std::function<QString()> render)
 void ConsoleBox::syncDisplay()
 {
     m_syncTimer->stop();
+    QElapsedTimer took;
+    took.start();
     if (m_render) {
         setPlainText(displayed(m_render()));
         // Back to the text: the display is rebuilt from it.
@@ -84,5 +142,9 @@ void ConsoleBox::syncDisplay()
     }
     moveCursor(QTextCursor::End);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    // A display that is slow to bring up to date (a long history under a
+    // flood) is brought up to date less often, so that it never takes more
+    // than about a quarter of the time from reading the port.
+    m_syncTimer->setInterval(int(qBound(qint64(SyncMs), 3 * took.elapsed(), qint64(MaxSyncMs))));
     emit displayUpdated();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QString>
 
@@ -9,8 +10,9 @@ class QTimer;
 
 // A transmit or receive window. Its text, as the program reads and writes
 // it, is kept here exactly (one character per byte, CR LF line ends); the
-// display follows at most 25 times a second, so a flood of received
-// text costs string work only, not a redraw per byte.
+// display follows at most 25 times a second (less often when it is slow
+// to follow), so a flood of received text costs string work only, not a
+// redraw per byte.
 class ConsoleBox : public QPlainTextEdit
 {
     Q_OBJECT
@@ -23,6 +25,8 @@ public:
 
     const QString &text() const { return m_text; }
     void setText(const QString &text);
+    // Cuts the text to its newest count characters, "... " before them.
+    void keepNewest(qsizetype count);
     // Appends at the end; the window scrolls to the newest text.
     void appendText(const QString &text);
     void clear();
@@ -38,10 +42,16 @@ public:
 
 private:
     void scheduleSync();
+    void syncWhenDue();
+    // Takes the first count characters of the text off the display as well,
+    // with marker shown in their place.
+    void cutDisplayedHead(qsizetype count, const QString &marker);
 
     QString m_text;
     qsizetype m_shown = 0;      // characters of m_text already on display
     bool m_replaced = false;    // the display must be rebuilt, not extended
     QTimer *m_syncTimer = nullptr;
+    QElapsedTimer m_sinceChange; // since the text last changed
+    QElapsedTimer m_behindSince; // since the display last fell behind the text
     std::function<QString()> m_render;
 };
