@@ -65,7 +65,7 @@ struct ReceiveWindow
 
     void update(const QString &s) // UpdateReadBox
     {
-        append(text, s, trimmedReadBox);
+        append(text, s, [](const QString &t, qsizetype n) { return trimmedReadBox(t, n); });
     }
 
     void pass(const uchar *bytes, qsizetype n) // one pass of ReadComPort
