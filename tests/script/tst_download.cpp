@@ -1,6 +1,7 @@
 // Script downloads against a real pseudo-terminal, checked against golden
 // files: NAME.scp is the script, NAME.answers the answers to its questions
-// (one per line: OK, Cancel, Yes, No, or input:TEXT), and NAME.expected the
+// (one per line: OK, Cancel, Yes, No, or input:TEXT), NAME.device a chip
+// that answers (see ReplyingDevice), and NAME.expected the
 // bytes on the wire and every question asked. Set VANTOR_UPDATE_GOLDEN=1 to
 // rewrite the expected files (then read them before committing).
 
@@ -11,6 +12,7 @@
 #include "common/linesettings.h"
 #include "common/menus.h"
 #include "common/goldenfiles.h"
+#include "common/replyingdevice.h"
 #include "common/programrig.h"
 #include "common/settingsedit.h"
 #include "ui/console/console.h"
@@ -22,6 +24,7 @@
 #include "ui/windows/folder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +58,8 @@ private slots:
     void delayIsCountedInTicks();
     void escDuringLineWaitEndsDownload();
     void escStopsEndlessJumpLoop();
+    void escStopsAWait();
+    void deviceGoneDuringAWait();
     void selectionOnly();
     void typingDuringCharacterSendStays();
     void busyMarkerAndTimer();
@@ -78,9 +83,20 @@ void TestDownload::golden()
     const QByteArray script = readGoldenFile(dataDir + QLatin1Char('/') + name + QStringLiteral(".scp"));
     Rig r;
     loadGoldenAnswers(dataDir + QLatin1Char('/') + name + QStringLiteral(".answers"), r.prompts);
+    // NAME.device: a chip that answers what the script sends.
+    const QByteArray rules = readGoldenFile(dataDir + QLatin1Char('/') + name + QStringLiteral(".device"));
+    std::unique_ptr<ReplyingDevice> device;
+    if (!rules.isEmpty())
+        device = std::make_unique<ReplyingDevice>(r.pty->masterFd(), rules);
     r.load(script);
     chooseMenuItem(r.main->menus().MenuFileSend[0]);
-    const QByteArray wire = r.pty->drain(150);
+    QByteArray wire;
+    if (device) {
+        QTest::qWait(150);
+        wire = device->received();
+    } else {
+        wire = r.pty->drain(150);
+    }
     const QString got = r.transcript(wire);
 
     const QString expectedPath = dataDir + QLatin1Char('/') + name + QStringLiteral(".expected");
@@ -137,6 +153,42 @@ void TestDownload::escStopsEndlessJumpLoop()
     r.load("--<MARKER><A>\r\n--<NOTES>round\r\n--<JUMP><A>\r\n");
     QTimer::singleShot(300, r.main.get(), [&] { QTest::keyClick(control<QLineEdit>(r.main->console(), "inputLine"), Qt::Key_Escape); });
     chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY(!r.main->downloads()->isBusy());
+}
+
+// Esc ends a wait at once, not when its time runs out.
+void TestDownload::escStopsAWait()
+{
+    Rig r;
+    r.load("? P\r\n--<WAIT><P=><10>\r\nNEXT\r\n");
+    QTimer::singleShot(300, r.main.get(), [&] { QTest::keyClick(control<QLineEdit>(r.main->console(), "inputLine"), Qt::Key_Escape); });
+    QElapsedTimer clock;
+    clock.start();
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(r.pty->drain(200), QByteArray("? P\r"));
+    QVERIFY(r.prompts.asked.isEmpty());
+    QVERIFY(!r.main->downloads()->isBusy());
+    QVERIFY(!r.main->globals().AbortFlag);
+}
+
+// The device goes while the script waits: a message, and what came before
+// stays in the receive window.
+void TestDownload::deviceGoneDuringAWait()
+{
+    Rig r;
+    r.prompts.answers.enqueue(Prompts::Answer::OK);
+    r.load("? P\r\n--<WAIT><P=00000030><10>\r\nNEXT\r\n");
+    QTimer::singleShot(100, r.main.get(), [&] { r.pty->write("P=000"); });
+    QTimer::singleShot(400, r.main.get(), [&] { r.pty->closeMaster(); });
+    QElapsedTimer clock;
+    clock.start();
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(r.prompts.titles(), QStringList{QStringLiteral("Script Wait")});
+    QVERIFY(r.prompts.asked.first().text.startsWith(QStringLiteral("The port closed while the script waited for a reply containing \"P=00000030\".")));
+    QVERIFY(r.console()->receiveText().contains(QStringLiteral("P=000")));
+    QVERIFY(!r.console()->transmitText().contains(QStringLiteral("NEXT")));
     QVERIFY(!r.main->downloads()->isBusy());
 }
 

@@ -7,6 +7,7 @@
 // before committing).
 
 #include "common/goldenfiles.h"
+#include "common/replyingdevice.h"
 #include "common/scriptedprompts.h"
 #include "core/program/globals.h"
 #include "core/script/downloadengine.h"
@@ -40,7 +41,37 @@ public:
             transcript += goldenQuestion(m_prompts.asked.at(m_questions));
     }
 
-    void sendLine(const QString &line) override { record(QStringLiteral("send ") + goldenEscaped(line.toLatin1())); }
+    // The chip of NAME.device, answering in the engine's time: a line sent
+    // starts the reply afresh, and a wait lets the pieces come whose delays
+    // fit in it.
+    void setDevice(const QList<DeviceRule> &rules) { m_rules = rules; }
+    void sendLine(const QString &line) override
+    {
+        record(QStringLiteral("send ") + goldenEscaped(line.toLatin1()));
+        m_reply.clear();
+        m_pending.clear();
+        m_sent += line.toLatin1() + '\r';
+        if (m_rule < m_rules.size() && m_sent.contains(m_rules.at(m_rule).trigger)) {
+            m_pending = m_rules.at(m_rule++).pieces;
+            m_sent.clear();
+        }
+    }
+    QString reply() const override { return QString::fromLatin1(m_reply); }
+    WaitResult waitForReply(const QString &text, qint64 timeoutMs) override
+    {
+        qint64 elapsed = 0;
+        const auto found = [&] { return text.isEmpty() ? !m_reply.isEmpty() : m_reply.contains(text.toLatin1()); };
+        while (!found() && !m_pending.isEmpty() && elapsed + m_pending.first().delayMs <= timeoutMs) {
+            elapsed += m_pending.first().delayMs;
+            m_reply += m_pending.takeFirst().bytes;
+        }
+        const bool ok = found();
+        record(QStringLiteral("waitreply %1 %2 ms: %3")
+                   .arg(goldenEscaped(text.toLatin1()))
+                   .arg(timeoutMs)
+                   .arg(ok ? QStringLiteral("found") : QStringLiteral("timed out")));
+        return ok ? WaitResult::Found : WaitResult::TimedOut;
+    }
     void waitTicks(double n) override { record(QStringLiteral("wait %1").arg(n)); }
     bool waitBusy() const override { return false; }
     void doEvents() override { step(); }
@@ -75,6 +106,11 @@ private:
     const ScriptedPrompts &m_prompts;
     qsizetype m_questions = 0;
     int m_budget;
+    QList<DeviceRule> m_rules;
+    qsizetype m_rule = 0;
+    QByteArray m_sent; // since the last rule fired
+    QByteArray m_reply;
+    QList<DeviceRule::Piece> m_pending;
 };
 
 struct EngineRun
@@ -84,10 +120,12 @@ struct EngineRun
     QString workText;
 };
 
-EngineRun runEngine(const QByteArray &script, ScriptedPrompts &prompts, int budget)
+EngineRun runEngine(const QByteArray &script, ScriptedPrompts &prompts, int budget,
+                    const QByteArray &device = QByteArray())
 {
     Globals globals;
     RecordingHost host(globals, prompts, budget);
+    host.setDevice(parseDeviceRules(device));
     DownloadEngine engine(globals, host, prompts);
     engine.run(QString::fromLatin1(script));
     host.takeQuestions();
@@ -127,7 +165,8 @@ void TestEngine::golden()
     ScriptedPrompts prompts;
     loadGoldenAnswers(scriptsDir + QLatin1Char('/') + name + QStringLiteral(".answers"), prompts);
 
-    const EngineRun run = runEngine(script, prompts, StepBudget);
+    const EngineRun run = runEngine(script, prompts, StepBudget,
+                                    readGoldenFile(scriptsDir + QLatin1Char('/') + name + QStringLiteral(".device")));
     QVERIFY2(!run.budgetRanOut, "the script did not end within the step budget");
     // Every prepared answer was used: a question the script should have asked
     // and did not would leave one behind.

@@ -3,6 +3,7 @@
 #include "core/program/globals.h"
 #include "core/program/prompts.h"
 #include "core/script/expandcodes.h"
+#include "core/script/replylines.h"
 #include "core/script/scripthost.h"
 #include "core/script/scriptlines.h"
 #include "core/script/scriptnumber.h"
@@ -63,6 +64,7 @@ void DownloadEngine::run(const QString &text)
     m_lineDelay = 0;
     m_end = false;
     m_loops = {};
+    m_timeoutLabel.clear();
 
     while (m_next < m_work.size()) {
         const ScriptLine line = scriptLineAt(m_work, m_next);
@@ -150,7 +152,87 @@ void DownloadEngine::processLine(const QString &line, qsizetype lineStart)
     case ScriptKeyword::End:
         m_end = true;
         break;
+    case ScriptKeyword::Wait:
+        if (!arg.isEmpty())
+            waitForReply(arg);
+        break;
+    case ScriptKeyword::IfReply: {
+        if (arg.isEmpty())
+            break;
+        const TextAndTag t = parseTextAndTag(arg);
+        if (!t.ok) {
+            malformed(line, QStringLiteral("--<IFREPLY><text><label>"), QStringLiteral("--<IFREPLY><OK><Loc>"));
+            break;
+        }
+        const QString reply = m_host.reply();
+        if (t.text.isEmpty() ? !reply.isEmpty() : reply.contains(t.text))
+            jumpTo(QLatin1Char('<') + t.tag + QLatin1Char('>'));
+        break;
     }
+    case ScriptKeyword::OnTimeout:
+        if (!arg.isEmpty())
+            m_timeoutLabel = ParseTagList(arg).tags[0];
+        break;
+    case ScriptKeyword::SendReply:
+        if (!arg.isEmpty())
+            sendScriptLine(withReply(arg, replyText(m_host.reply())));
+        break;
+    case ScriptKeyword::ShowReply:
+        if (!arg.isEmpty()
+            && m_prompts.messageBox(withReply(arg, replyText(m_host.reply())), Prompts::Buttons::OKCancel,
+                                    Prompts::Icon::Information, QStringLiteral("Script Pause"))
+                   == Prompts::Answer::Cancel)
+            m_end = true;
+        break;
+    }
+}
+
+void DownloadEngine::waitForReply(const QString &argument)
+{
+    const TextAndTag t = parseTextAndTag(argument);
+    const double seconds = t.ok ? waitSeconds(t.tag) : -1;
+    if (seconds < 0) {
+        malformed(QStringLiteral("--<WAIT>") + argument, QStringLiteral("--<WAIT><text><seconds>"),
+                  QStringLiteral("--<WAIT><OK><5>"));
+        return;
+    }
+    const QString what = t.written.isEmpty() ? QStringLiteral("any reply")
+                                             : QStringLiteral("a reply containing \"%1\"").arg(t.written);
+    switch (m_host.waitForReply(t.text, qint64(std::llround(seconds * 1000)))) {
+    case ScriptHost::WaitResult::Found:
+    case ScriptHost::WaitResult::Stopped: // the stop request ends the run
+        return;
+    case ScriptHost::WaitResult::PortGone:
+        m_prompts.messageBox(QStringLiteral("The port closed while the script waited for %1. The download stops; "
+                                            "what came before is in the receive window.")
+                                 .arg(what),
+                             Prompts::Buttons::OK, Prompts::Icon::Warning, QStringLiteral("Script Wait"));
+        m_end = true;
+        return;
+    case ScriptHost::WaitResult::TimedOut:
+        break;
+    }
+    if (!m_timeoutLabel.isEmpty() && m_timeoutLabel != QLatin1String("<>")) {
+        jumpTo(m_timeoutLabel);
+        return;
+    }
+    const QString limit = t.tag.trimmed();
+    const QString question =
+        (t.written.isEmpty() ? QStringLiteral("No reply within %1 seconds.").arg(limit)
+                             : QStringLiteral("No reply containing \"%1\" within %2 seconds.").arg(t.written, limit))
+        + QStringLiteral(" Go on?");
+    if (m_prompts.messageBox(question, Prompts::Buttons::YesNo, Prompts::Icon::Question, QStringLiteral("Script Wait"))
+        != Prompts::Answer::Yes)
+        m_end = true;
+}
+
+void DownloadEngine::malformed(const QString &line, const QString &form, const QString &example)
+{
+    m_prompts.messageBox(QStringLiteral("The script line\n%1\nis not understood. Write it as %2, for example %3. "
+                                        "The download stops here.")
+                             .arg(line, form, example),
+                         Prompts::Buttons::OK, Prompts::Icon::Warning, QStringLiteral("Script Error"));
+    m_end = true;
 }
 
 void DownloadEngine::sendScriptLine(const QString &line)

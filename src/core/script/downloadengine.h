@@ -11,7 +11,7 @@ struct Globals;
 // Runs a script against the serial port: reads it line by line, sends text
 // lines and expanded "--<ASCII>"/"--<INPUT>" lines through the host, and
 // carries out the control lines (pauses, questions, input, jumps, loops,
-// settings, board choice, line delay, end).
+// settings, board choice, line delay, end, and the waits for replies).
 //
 // The engine works on its own copy of the text (WorkText). Loop counts are
 // rewritten in place inside that copy, never changing its length, so every
@@ -51,6 +51,9 @@ private:
     void jumpTo(const QString &label);
     void loop(const QString &argument, qsizetype lineStart);
     void applySetupField(const QString &argument);
+    void waitForReply(const QString &argument);
+    // Says that a line cannot be read and how to write it; ends the run.
+    void malformed(const QString &line, const QString &form, const QString &example);
     void selectBoardByTag(QString name);
     bool stopping() const;
 
@@ -62,5 +65,6 @@ private:
     qsizetype m_next = 0; // index of the next character to read
     double m_lineDelay = 0;
     bool m_end = false;   // the script asked to end (Cancel, "--<END>", an empty count)
+    QString m_timeoutLabel; // "--<ONTIMEOUT>": where a wait that runs out goes, with brackets; empty: ask
     std::array<LoopRow, LoopTableSize> m_loops;
 };

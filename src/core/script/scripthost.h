@@ -34,4 +34,18 @@ public:
     virtual void updateComInfo() = 0;
     // A "<LOG>" setup field: a log file's name, or "OFF".
     virtual void setTrafficLog(const QString &value) { Q_UNUSED(value); }
+
+    // What the chip sent since the script last sent a line (sendLine starts
+    // it afresh), as bytes, one character each.
+    virtual QString reply() const { return QString(); }
+    // Waits until the reply contains text (one character per byte; empty:
+    // any byte at all), letting events run, for at most timeoutMs; ends at
+    // once on the stop request, and when the port closes under it.
+    enum class WaitResult { Found, TimedOut, Stopped, PortGone };
+    virtual WaitResult waitForReply(const QString &text, qint64 timeoutMs)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(timeoutMs);
+        return WaitResult::TimedOut;
+    }
 };

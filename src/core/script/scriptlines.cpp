@@ -16,7 +16,7 @@ struct KeywordText
     QLatin1StringView text;
 };
 
-constexpr std::array<KeywordText, 12> Keywords{{
+constexpr std::array<KeywordText, 17> Keywords{{
     {ScriptKeyword::Prompt, QLatin1StringView("--<PROMPT>")},
     {ScriptKeyword::Branch, QLatin1StringView("--<BRANCH>")},
     {ScriptKeyword::Jump, QLatin1StringView("--<JUMP>")},
@@ -29,6 +29,11 @@ constexpr std::array<KeywordText, 12> Keywords{{
     {ScriptKeyword::Board, QLatin1StringView("--<BOARD>")},
     {ScriptKeyword::Delay, QLatin1StringView("--<DELAY>")},
     {ScriptKeyword::End, QLatin1StringView("--<END>")},
+    {ScriptKeyword::Wait, QLatin1StringView("--<WAIT>")},
+    {ScriptKeyword::IfReply, QLatin1StringView("--<IFREPLY>")},
+    {ScriptKeyword::OnTimeout, QLatin1StringView("--<ONTIMEOUT>")},
+    {ScriptKeyword::SendReply, QLatin1StringView("--<SENDREPLY>")},
+    {ScriptKeyword::ShowReply, QLatin1StringView("--<SHOWREPLY>")},
 }};
 
 char16_t asciiUpper(char16_t c)

@@ -29,7 +29,7 @@ ScriptLine scriptLineAt(const QString &script, qsizetype from);
 // script ends with one, gives the script back.
 QStringList splitScriptLines(const QString &script);
 
-// The twelve program-control keywords, in the order in which a line is tested
+// The program-control keywords, in the order in which a line is tested
 // against them. None: a text line, sent unchanged.
 enum class ScriptKeyword {
     None,
@@ -45,6 +45,12 @@ enum class ScriptKeyword {
     Board,   // "--<BOARD>"
     Delay,   // "--<DELAY>"
     End,     // "--<END>"
+    // Lines that work with what the chip answers.
+    Wait,      // "--<WAIT>"
+    IfReply,   // "--<IFREPLY>"
+    OnTimeout, // "--<ONTIMEOUT>"
+    SendReply, // "--<SENDREPLY>"
+    ShowReply, // "--<SHOWREPLY>"
 };
 
 struct ClassifiedLine

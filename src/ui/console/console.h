@@ -3,6 +3,7 @@
 #include "ui/windows/childwindow.h"
 #include "core/console/consoletext.h"
 #include "core/console/receivehistory.h"
+#include "core/script/replybuffer.h"
 #include "ui/windows/folder.h"
 
 #include <QPalette>
@@ -67,6 +68,8 @@ public:
     // A line cut short does not stay there, where the user's next Enter
     // would send the rest of it: the input line gets back what it held.
     bool sendScriptLine(const QString &line);
+    // What came in since the script last sent a line.
+    const ReplyBuffer &scriptReply() const { return m_reply; }
     // Whether a script download runs: the input line then refuses drops.
     void setDownloadRunning(bool running) { m_downloadRunning = running; }
 
@@ -200,6 +203,7 @@ private:
     FindBar *m_findBar = nullptr;
     qsizetype m_windowLimit; // the windows' maximum text length
     ReceiveHistory m_history; // what the receive window was given, for its other views
+    ReplyBuffer m_reply;      // received since the script last sent a line
     bool m_showTimes = false;
     bool m_showHex = false;
     bool m_downloadRunning = false;

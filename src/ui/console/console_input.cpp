@@ -209,6 +209,7 @@ bool Console::SendInputString(const QString &line)
 
 bool Console::sendScriptLine(const QString &line)
 {
+    m_reply.clear();
     const QString before = InputBox->text();
     InputBox->setText(line);
     if (SendInputString(line))

@@ -6,6 +6,9 @@
 #include "ui/main/ticktimer.h"
 #include "ui/settings/comsettings.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 ConsoleScriptHost::ConsoleScriptHost(Console &console, ComSettings &settings, Globals &globals,
                                      TickTimer *scriptTicker, QObject *parent)
     : QObject(parent)
@@ -96,4 +99,39 @@ void ConsoleScriptHost::updateComInfo()
 void ConsoleScriptHost::setTrafficLog(const QString &value)
 {
     emit trafficLogRequested(value);
+}
+
+QString ConsoleScriptHost::reply() const
+{
+    return QString::fromLatin1(m_console.scriptReply().bytes());
+}
+
+ScriptHost::WaitResult ConsoleScriptHost::waitForReply(const QString &text, qint64 timeoutMs)
+{
+    // A script may wait before it sends anything (for a board's greeting):
+    // the port opens as for a write.
+    if (!m_console.isPortOpen()) {
+        m_console.WriteComPort(QString());
+        if (m_globals.AbortFlag || !m_console.isPortOpen())
+            return WaitResult::Stopped; // the open failed and said why
+    }
+    const QByteArray wanted = text.toLatin1();
+    qint64 scanned = 0;
+    QElapsedTimer clock;
+    clock.start();
+    // Waiting sleeps until an event comes; the tick brings one often enough
+    // to see the time run out.
+    QTimer tick;
+    tick.start(20);
+    for (;;) {
+        if (m_console.scriptReply().contains(wanted, scanned))
+            return WaitResult::Found;
+        if (m_globals.AbortFlag)
+            return WaitResult::Stopped;
+        if (!m_console.isPortOpen())
+            return WaitResult::PortGone;
+        if (clock.elapsed() >= timeoutMs)
+            return WaitResult::TimedOut;
+        WaitForEvents();
+    }
 }

@@ -36,6 +36,8 @@ public:
     void closeCom() override;
     void updateComInfo() override;
     void setTrafficLog(const QString &value) override;
+    QString reply() const override;
+    WaitResult waitForReply(const QString &text, qint64 timeoutMs) override;
 
 signals:
     // Choose the board of this catalogue row, as the Board/Chip menu does.
