@@ -170,12 +170,18 @@ void TestComMain::editMenuCaptions()
         "<Board>   .. Set board to be opened (inserts current board).",
         "<Setup>   .. Com port setup parameters (inserts current values).",
         "<End>      .. Optional.  Download will terminate at this statement.",
+        "-",
+        "<Wait>      .. wait for a reply holding the text, up to the seconds.",
+        "<IfReply>  .. Jump to marker when the last reply holds the text.",
+        "<OnTimeout> .. marker to Jump to when a Wait runs out.",
+        "<SendReply> .. send the line, <REPLY> standing for the last reply.",
+        "<ShowReply> .. prompt user with the line and the last reply.",
     };
     QCOMPARE(captions(s.main->menus().MenuInsertText), expected);
     QCOMPARE(s.main->menus().MenuInsert->actions(), s.main->menus().MenuInsertText);
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(s.main->menus().MenuInsertText[i]->isSeparator(), expected[i] == QLatin1String("-"));
-    QCOMPARE(s.main->globals().InsertItemCount, 16);
+    QCOMPARE(s.main->globals().InsertItemCount, 22);
 }
 
 void TestComMain::startUpState()

@@ -44,6 +44,11 @@ const Item items[] = {
     {14, "<Board>   .. Set board to be opened (inserts current board)."},
     {15, "<Setup>   .. Com port setup parameters (inserts current values)."},
     {16, "<End>      .. Optional.  Download will terminate at this statement."},
+    {18, "<Wait>      .. wait for a reply holding the text, up to the seconds."},
+    {19, "<IfReply>  .. Jump to marker when the last reply holds the text."},
+    {20, "<OnTimeout> .. marker to Jump to when a Wait runs out."},
+    {21, "<SendReply> .. send the line, <REPLY> standing for the last reply."},
+    {22, "<ShowReply> .. prompt user with the line and the last reply."},
 };
 
 // Reads parameters from the end of the input, last byte first.

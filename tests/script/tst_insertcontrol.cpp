@@ -74,6 +74,19 @@ void TestInsertControl::controlTexts_data()
                                   << "Custom" << "--<board>Custom" << "";
     QTest::newRow("end") << 16 << "<End>      .. Optional.  Download will terminate at this statement." << ""
                          << "--<end>" << "";
+    QTest::newRow("wait: text and seconds are the sample")
+        << 18 << "<Wait>      .. wait for a reply holding the text, up to the seconds." << "" << "--<wait>"
+        << "<P=><5>";
+    QTest::newRow("ifreply: text and label are the sample")
+        << 19 << "<IfReply>  .. Jump to marker when the last reply holds the text." << "" << "--<ifreply>"
+        << "<ERR><Loc>";
+    QTest::newRow("ontimeout") << 20 << "<OnTimeout> .. marker to Jump to when a Wait runs out." << ""
+                               << "--<ontimeout>" << "<Loc>";
+    QTest::newRow("sendreply") << 21 << "<SendReply> .. send the line, <REPLY> standing for the last reply." << ""
+                               << "--<sendreply>" << "W01<REPLY>";
+    QTest::newRow("showreply") << 22 << "<ShowReply> .. prompt user with the line and the last reply." << ""
+                               << "--<showreply>" << " Reply: <REPLY>";
+    QTest::newRow("separator before the reply lines") << 17 << "-" << "" << "" << "";
     QTest::newRow("heading inserts nothing") << 0 << "Insert any of these Program Controls in Script File : "
                                              << "" << "" << "";
     QTest::newRow("separator inserts nothing") << 5 << "-" << "" << "" << "";

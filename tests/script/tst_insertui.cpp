@@ -13,7 +13,8 @@ namespace {
 
 // Edit menu items by their place in the menu.
 enum Item { Notes = 2, Prompt = 3, Input = 4, Branch = 6, Jump = 7, Loop = 8, Marker = 9, Ascii = 11,
-            Delay = 12, Board = 14, Setup = 15, End = 16 };
+            Delay = 12, Board = 14, Setup = 15, End = 16, Wait = 18, IfReply = 19, OnTimeout = 20, SendReply = 21,
+            ShowReply = 22 };
 
 // What the setup item writes with the settings of a fresh start.
 const QString freshSetupBlock = QStringLiteral(
@@ -123,6 +124,14 @@ void TestInsertUi::typingReplacesTheSample_data()
                                          << "W00Hi\r\n" + freshSetupBlock + "Q\r\nW00Hello\r\n";
     QTest::newRow("setup mid-line") << int(Setup) << "W00|Hello" << "W00\r\n" + freshSetupBlock + "Q\r\nHello";
     QTest::newRow("setup in an empty script") << int(Setup) << "|" << freshSetupBlock + "Q\r\n";
+    // The reply lines: the sample (text and time, text and label, ...) is
+    // what typing replaces.
+    QTest::newRow("wait after a line") << int(Wait) << "? P\r\n|" << "? P\r\n--<wait>Q\r\n";
+    QTest::newRow("ifreply before a line") << int(IfReply) << "|W00Hello\r\n" << "--<ifreply>Q\r\nW00Hello\r\n";
+    QTest::newRow("ontimeout in an empty script") << int(OnTimeout) << "|" << "--<ontimeout>Q\r\n";
+    QTest::newRow("sendreply mid-line") << int(SendReply) << "W00|Hello" << "W00\r\n--<sendreply>Q\r\nHello";
+    QTest::newRow("showreply at the end of the text") << int(ShowReply) << "W00Hello|"
+                                                      << "W00Hello\r\n--<showreply>Q\r\n";
 }
 
 void TestInsertUi::typingReplacesTheSample()

@@ -84,6 +84,18 @@ ControlText programControlText(int index, const QString &caption, const QString 
         // The block ends with its own line end and placement always has
         // another one after it, so the caret lands on an empty line below.
         return control(setupBlock(setup), QString());
+    // The reply lines' keywords are longer than a caption's first eight
+    // characters.
+    case 18:
+        return control(QStringLiteral("--<wait>"), QStringLiteral("<P=><5>"));
+    case 19:
+        return control(QStringLiteral("--<ifreply>"), QStringLiteral("<ERR><Loc>"));
+    case 20:
+        return control(QStringLiteral("--<ontimeout>"), QStringLiteral("<Loc>"));
+    case 21:
+        return control(QStringLiteral("--<sendreply>"), QStringLiteral("W01<REPLY>"));
+    case 22:
+        return control(QStringLiteral("--<showreply>"), QStringLiteral(" Reply: <REPLY>"));
     default:
         return {}; // the heading and the separators insert nothing
     }

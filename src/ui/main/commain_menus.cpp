@@ -62,6 +62,13 @@ const char *const insertCaptions[] = {
     "<Board>   .. Set board to be opened (inserts current board).",
     "<Setup>   .. Com port setup parameters (inserts current values).",
     "<End>      .. Optional.  Download will terminate at this statement.",
+    // The lines that work with the chip's replies.
+    "-",
+    "<Wait>      .. wait for a reply holding the text, up to the seconds.",
+    "<IfReply>  .. Jump to marker when the last reply holds the text.",
+    "<OnTimeout> .. marker to Jump to when a Wait runs out.",
+    "<SendReply> .. send the line, <REPLY> standing for the last reply.",
+    "<ShowReply> .. prompt user with the line and the last reply.",
 };
 
 } // namespace
