@@ -7,9 +7,9 @@
 // receive buffer, with a traffic log running, with the receive window's hex
 // view and with the 1 MB history; figures are medians over the rounds. Run
 // under xvfb-run; needs xdotool to answer the question about the start
-// script (which opens the port). A last start per round runs a 10,000-line
-// download as its start script, timed at the terminal with the window on
-// screen.
+// script (which opens the port). The last starts per round run a 10,000-line
+// download as their start script, timed at the terminal with the window on
+// screen: plain, and with every line waiting for its echo.
 //
 //   bench_ingest VANTOR [MiB per flood] [rounds]
 
@@ -258,6 +258,59 @@ const Variant WithLog{"vantor, log on", "--<SETUP><LOG>bench\r\n", {}};
 const Variant WithHex{"vantor, hex view", {}, "[Console]\nshowHex=true\n"};
 const Variant WithHistory{"vantor, 1 MB history", {}, "[Console]\nlongHistory=true\n"};
 
+// A 10,000-line script in which every line waits for its echo, from a
+// terminal that sends each line back as soon as it has it: timed from the
+// first line's arrival to the line after the last.
+bool waitingDownloadWithVantor(const QString &program, Figures &fig)
+{
+    Terminal terminal;
+    QTemporaryDir dir;
+    QByteArray script;
+    for (int i = 1; i <= DownloadLines; ++i) {
+        const QByteArray number = QByteArray::number(i).rightJustified(5, '0');
+        script += "W00 line " + number + " set 0123456789abcdef\r\n--<WAIT><line " + number + " set><5>\r\n";
+    }
+    const QString file = writeFile(dir, QStringLiteral("waits.scp"), script + "x\r\n");
+    if (terminal.path.isEmpty() || file.isEmpty())
+        return false;
+    QProcess vantor;
+    startVantorWithScript(vantor, program, dir, terminal.path, file);
+    QElapsedTimer clock;
+    bool started = false;
+    QByteArray tail;
+    // The echo: whatever comes is sent back at once.
+    QElapsedTimer limit;
+    limit.start();
+    while (limit.elapsed() < TimeoutMs) {
+        pollfd p{terminal.master, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0 || !(p.revents & POLLIN))
+            continue;
+        char buf[65536];
+        const ssize_t n = ::read(terminal.master, buf, sizeof buf);
+        if (n <= 0)
+            continue;
+        if (!started) {
+            started = true;
+            clock.start();
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(terminal.master, buf + done, size_t(n - done));
+            if (w <= 0)
+                break;
+            done += w;
+        }
+        tail = (tail + QByteArray(buf, n)).right(64);
+        if (tail.contains("\rx\r")) {
+            fig.add("vantor waiting download lines/s", DownloadLines / (double(clock.nsecsElapsed()) / 1e9));
+            vantor.kill();
+            vantor.waitForFinished();
+            return true;
+        }
+    }
+    std::fprintf(stderr, "the download with waits did not end\n");
+    return false;
+}
+
 bool floodVantor(const QString &program, const Variant &variant, const QByteArray &text, const QByteArray &control,
                  Figures &fig)
 {
@@ -344,7 +397,7 @@ int main(int argc, char *argv[])
             if (!floodVantor(program, *variant, text, control, fig))
                 return 1;
         }
-        if (!downloadWithVantor(program, fig))
+        if (!downloadWithVantor(program, fig) || !waitingDownloadWithVantor(program, fig))
             return 1;
     }
 
@@ -373,6 +426,8 @@ int main(int argc, char *argv[])
     }
     const double lines = fig.get("vantor download lines/s");
     std::printf("  10,000-line download, window shown  %8.0f lines/s (>= 20000: %s)\n", lines, verdict(lines >= 20000));
+    std::printf("  the same, each line waiting for its echo (--<WAIT>)  %8.0f lines/s\n",
+                fig.get("vantor waiting download lines/s"));
     for (const Variant *variant : {&Defaults, &Buffer8192, &WithLog, &WithHex, &WithHistory}) {
         const std::string &name = variant->name;
         const double peak = fig.get(name + " peak RSS");
