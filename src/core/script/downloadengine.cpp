@@ -65,6 +65,7 @@ void DownloadEngine::run(const QString &text)
     m_end = false;
     m_loops = {};
     m_timeoutLabel.clear();
+    m_endedByTimeout = false;
 
     while (m_next < m_work.size()) {
         const ScriptLine line = scriptLineAt(m_work, m_next);
@@ -214,6 +215,11 @@ void DownloadEngine::waitForReply(const QString &argument)
     }
     if (!m_timeoutLabel.isEmpty() && m_timeoutLabel != QLatin1String("<>")) {
         jumpTo(m_timeoutLabel);
+        return;
+    }
+    if (!m_askOnTimeout) {
+        m_endedByTimeout = true;
+        m_end = true;
         return;
     }
     const QString limit = t.tag.trimmed();

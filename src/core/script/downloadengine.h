@@ -38,6 +38,12 @@ public:
     // The working copy as it stands (for tests of the loop counts).
     const QString &workText() const { return m_work; }
 
+    // Whether a wait that runs out (with no --<ONTIMEOUT> marker) asks the
+    // user to go on; without a question the run ends there. On by default.
+    void setAskOnTimeout(bool ask) { m_askOnTimeout = ask; }
+    // The last run ended at a wait that ran out.
+    bool endedByTimeout() const { return m_endedByTimeout; }
+
 private:
     struct LoopRow
     {
@@ -65,6 +71,8 @@ private:
     qsizetype m_next = 0; // index of the next character to read
     double m_lineDelay = 0;
     bool m_end = false;   // the script asked to end (Cancel, "--<END>", an empty count)
+    bool m_askOnTimeout = true;
+    bool m_endedByTimeout = false;
     QString m_timeoutLabel; // "--<ONTIMEOUT>": where a wait that runs out goes, with brackets; empty: ask
     std::array<LoopRow, LoopTableSize> m_loops;
 };
