@@ -25,6 +25,9 @@ Pty::Pty()
         tcsetattr(slave, TCSANOW, &t);
     }
     fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    // Programs the test starts must not hold the chip's side open: closing
+    // it is how a test unplugs the device.
+    fcntl(m_master, F_SETFD, fcntl(m_master, F_GETFD) | FD_CLOEXEC);
     m_slavePath = QString::fromLocal8Bit(name);
     // Closing our slave fd right away is fine: the device stays while the
     // master is open.

@@ -54,6 +54,7 @@ private slots:
     void exitStatus_data();
     void exitStatus();
     void stepperAgainstTheSimulator();
+    void deviceGoneDuringAWait();
 };
 
 void TestVantorRun::exitStatus_data()
@@ -136,6 +137,28 @@ void TestVantorRun::stepperAgainstTheSimulator()
     QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
     QCOMPARE(r.out, QStringLiteral("> \n> \n> P  30\n> ?  P\nP=00000030\n"
                                    "? Script Pause: In place: P=00000030 [OK/Cancel]\n  OK\n"));
+}
+
+// The device goes while the script waits: status 1, the reason in one line,
+// and what came before it is in the output.
+void TestVantorRun::deviceGoneDuringAWait()
+{
+    Pty pty;
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("run.scp"), "? P\n--<WAIT><P=00000030><10>\nNEXT\n");
+    QProcess p;
+    p.start(QStringLiteral(VANTOR_RUN_EXE), {QStringLiteral("--port"), pty.slavePath(), file});
+    QVERIFY(p.waitForStarted());
+    QCOMPARE(pty.read(4), QByteArray("? P\r"));
+    QVERIFY(pty.write("P=000"));
+    QByteArray out;
+    QTRY_VERIFY((out += p.readAllStandardOutput()).contains("P=000"));
+    pty.closeMaster();
+    QVERIFY(p.waitForFinished(5000));
+    QCOMPARE(p.exitCode(), 1);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.startsWith(QStringLiteral("vantor-run: The port closed while the script waited")), qPrintable(err));
+    QCOMPARE(err.count(QLatin1Char('\n')), 1);
 }
 
 QTEST_GUILESS_MAIN(TestVantorRun)

@@ -204,8 +204,7 @@ void DownloadEngine::waitForReply(const QString &argument)
     case ScriptHost::WaitResult::Stopped: // the stop request ends the run
         return;
     case ScriptHost::WaitResult::PortGone:
-        m_prompts.messageBox(QStringLiteral("The port closed while the script waited for %1. The download stops; "
-                                            "what came before is in the receive window.")
+        m_prompts.messageBox(QStringLiteral("The port closed while the script waited for %1. The download stops.")
                                  .arg(what),
                              Prompts::Buttons::OK, Prompts::Icon::Warning, QStringLiteral("Script Wait"));
         m_end = true;
