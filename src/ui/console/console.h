@@ -71,7 +71,12 @@ public:
     // What came in since the script last sent a line.
     const ReplyBuffer &scriptReply() const { return m_reply; }
     // Whether a script download runs: the input line then refuses drops.
-    void setDownloadRunning(bool running) { m_downloadRunning = running; }
+    // Only then is what comes in kept as the script's reply.
+    void setDownloadRunning(bool running)
+    {
+        m_downloadRunning = running;
+        m_reply.clear();
+    }
 
     // The status line, shown as the caption of BoardParams and the tool tip
     // of InputBox.

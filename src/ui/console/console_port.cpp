@@ -292,7 +292,8 @@ void Console::ReadComPort()
             return;
         }
         const QByteArray bytes = m_link->takeAll();
-        m_reply.append(bytes);
+        if (m_downloadRunning)
+            m_reply.append(bytes);
         const qint64 arrival = QDateTime::currentMSecsSinceEpoch();
         m_reading = true;
         text.clear();
