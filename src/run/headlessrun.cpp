@@ -2,10 +2,10 @@
 
 #include "core/boards/boardpresets.h"
 #include "core/program/globals.h"
+#include "serial/replywait.h"
 #include "serial/seriallink.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -199,24 +199,9 @@ ScriptHost::WaitResult HeadlessHost::waitForReply(const QString &text, qint64 ti
         m_g.AbortFlag = true;
         return WaitResult::Stopped;
     }
-    const QByteArray wanted = text.toLatin1();
-    qint64 scanned = 0;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer tick;
-    tick.start(20);
-    for (;;) {
-        takeReceived();
-        if (m_reply.contains(wanted, scanned))
-            return WaitResult::Found;
-        if (m_g.AbortFlag)
-            return WaitResult::Stopped;
-        if (!m_link.isOpen())
-            return WaitResult::PortGone;
-        if (clock.elapsed() >= timeoutMs)
-            return WaitResult::TimedOut;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    return ReplyWait{m_reply, m_g.AbortFlag, [this] { return m_link.isOpen(); },
+                     [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); },
+                     [this] { takeReceived(); }}(text, timeoutMs);
 }
 
 void HeadlessHost::takeReceived()

@@ -5,9 +5,8 @@
 #include "ui/main/doevents.h"
 #include "ui/main/ticktimer.h"
 #include "ui/settings/comsettings.h"
+#include "serial/replywait.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
 
 ConsoleScriptHost::ConsoleScriptHost(Console &console, ComSettings &settings, Globals &globals,
                                      TickTimer *scriptTicker, QObject *parent)
@@ -115,23 +114,6 @@ ScriptHost::WaitResult ConsoleScriptHost::waitForReply(const QString &text, qint
         if (m_globals.AbortFlag || !m_console.isPortOpen())
             return WaitResult::Stopped; // the open failed and said why
     }
-    const QByteArray wanted = text.toLatin1();
-    qint64 scanned = 0;
-    QElapsedTimer clock;
-    clock.start();
-    // Waiting sleeps until an event comes; the tick brings one often enough
-    // to see the time run out.
-    QTimer tick;
-    tick.start(20);
-    for (;;) {
-        if (m_console.scriptReply().contains(wanted, scanned))
-            return WaitResult::Found;
-        if (m_globals.AbortFlag)
-            return WaitResult::Stopped;
-        if (!m_console.isPortOpen())
-            return WaitResult::PortGone;
-        if (clock.elapsed() >= timeoutMs)
-            return WaitResult::TimedOut;
-        WaitForEvents();
-    }
+    return ReplyWait{m_console.scriptReply(), m_globals.AbortFlag, [this] { return m_console.isPortOpen(); },
+                     [] { WaitForEvents(); }}(text, timeoutMs);
 }

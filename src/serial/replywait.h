@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/script/scripthost.h"
+
+#include <QByteArray>
+
+#include <functional>
+
+class ReplyBuffer;
+
+// A script's wait for a reply, however the program runs it: until reply
+// holds text (empty: any byte), the stop request, the port closing, or
+// timeoutMs. takeInput runs before each look (to fetch what came), and
+// waitForEvents sleeps until something happens; a 20 ms tick runs
+// meanwhile so that the time running out is seen.
+struct ReplyWait
+{
+    const ReplyBuffer &reply;
+    const bool &stopRequested;
+    std::function<bool()> portOpen;
+    std::function<void()> waitForEvents;
+    std::function<void()> takeInput = {};
+
+    ScriptHost::WaitResult operator()(const QString &text, qint64 timeoutMs) const;
+};
