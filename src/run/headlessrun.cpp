@@ -221,7 +221,9 @@ void HeadlessHost::printReceived(const QByteArray &bytes)
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const uchar c = uchar(bytes.at(i));
         if (c == '\r' || c == '\n') {
-            if (c == '\n' && i > 0 && bytes.at(i - 1) == '\r')
+            // The line feed of a CR LF pair, even one split between reads.
+            const bool afterCr = i > 0 ? bytes.at(i - 1) == '\r' : m_lastWasCr;
+            if (c == '\n' && afterCr)
                 continue;
             text += QLatin1Char('\n');
         } else if (c < 32 || (c >= 127 && c < 160)) {
@@ -230,7 +232,10 @@ void HeadlessHost::printReceived(const QByteArray &bytes)
             text += QChar(c);
         }
     }
+    if (!bytes.isEmpty())
+        m_lastWasCr = bytes.endsWith('\r');
     m_out << text;
     m_out.flush();
-    m_atLineStart = text.endsWith(QLatin1Char('\n'));
+    if (!text.isEmpty())
+        m_atLineStart = text.endsWith(QLatin1Char('\n'));
 }

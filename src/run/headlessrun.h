@@ -82,4 +82,5 @@ private:
     QString m_failure;
     ReplyBuffer m_reply;
     bool m_atLineStart = true; // the output is at the start of a line
+    bool m_lastWasCr = false;  // the last byte received was a carriage return
 };

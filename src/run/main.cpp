@@ -3,8 +3,9 @@
 //   vantor-run [--port DEVICE] [--board TAG] [--answers FILE] [--answer TEXT]...
 //              [--log FILE] [--timeout S] script.scp
 //
-// Exit status: 0 the script ran to its end; 1 a wait ran out, a step failed
-// or an answer was missing; 2 bad usage or a port that cannot be opened.
+// Exit status: 0 the script ran to its end; 1 a wait ran out, a step failed,
+// an answer was missing or a signal (Ctrl+C) stopped it; 2 bad usage or a
+// port that cannot be opened.
 
 #include "core/boards/boardcatalogue.h"
 #include "core/program/globals.h"
@@ -16,11 +17,24 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+}
 
 int fail(int status, const QString &reason)
 {
@@ -125,6 +139,25 @@ int main(int argc, char *argv[])
     if (!host.openPort())
         return fail(2, host.openError());
 
+    // Ctrl+C or a pipeline's stop: the run ends as after Esc, the port
+    // closes and the log is written out.
+    bool stopped = false;
+    QSocketNotifier *stopNotifier = nullptr;
+    if (::pipe2(signalPipe, O_CLOEXEC) == 0) {
+        stopNotifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(stopNotifier, &QSocketNotifier::activated, &app, [&] {
+            char byte;
+            [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
+            stopped = true;
+            globals.AbortFlag = true;
+        });
+        struct sigaction action = {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, &action, nullptr);
+    }
+
     bool overTime = false;
     if (limit > 0)
         QTimer::singleShot(qint64(limit * 1000), &app, [&] {
@@ -144,6 +177,8 @@ int main(int argc, char *argv[])
         return fail(1, host.failure());
     if (!prompts.failure.isEmpty())
         return fail(1, prompts.failure);
+    if (stopped)
+        return fail(1, QStringLiteral("stopped by a signal"));
     if (overTime)
         return fail(1, QStringLiteral("the run took longer than %1 seconds").arg(parser.value(timeout)));
     if (engine.endedByTimeout())

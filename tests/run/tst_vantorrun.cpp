@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 namespace {
 
 struct Run
@@ -55,6 +57,7 @@ private slots:
     void exitStatus();
     void stepperAgainstTheSimulator();
     void deviceGoneDuringAWait();
+    void interruptStopsCleanly();
 };
 
 void TestVantorRun::exitStatus_data()
@@ -69,6 +72,9 @@ void TestVantorRun::exitStatus_data()
     QTest::newRow("reply in time, reused") << QByteArray("? P\n--<WAIT><P=><3>\n--<SENDREPLY>W01<REPLY>\n")
                                            << QByteArray("? P\\r|50|P=00000030\\r") << QStringList() << 0
                                            << "> W01P=00000030" << "";
+    QTest::newRow("CR LF split between reads: one line break")
+        << QByteArray("? S\n--<WAIT><done><3>\n") << QByteArray("? S\\r|20|A\\r|100|\\nB\\r\\n|20|done\\r\\n")
+        << QStringList() << 0 << "A\nB\ndone\n" << "";
     QTest::newRow("wait runs out") << QByteArray("? P\n--<WAIT><P=><0.3>\nAFTER\n") << QByteArray() << QStringList()
                                    << 1 << "> ? P" << "a wait ran out";
     QTest::newRow("on time-out, a marker") << QByteArray("--<ONTIMEOUT><L>\n? P\n--<WAIT><P=><0.2>\n--<END>\n--<MARKER><L>\nLATE\n")
@@ -159,6 +165,28 @@ void TestVantorRun::deviceGoneDuringAWait()
     const QString err = QString::fromUtf8(p.readAllStandardError());
     QVERIFY2(err.startsWith(QStringLiteral("vantor-run: The port closed while the script waited")), qPrintable(err));
     QCOMPARE(err.count(QLatin1Char('\n')), 1);
+}
+
+// Ctrl+C (SIGINT) during a wait: status 1, and the traffic log holds what
+// was sent, written out as the run ends.
+void TestVantorRun::interruptStopsCleanly()
+{
+    Pty pty;
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("run.scp"), "? P\n--<WAIT><P=><30>\n");
+    const QString log = dir.filePath(QStringLiteral("run.log"));
+    QProcess p;
+    p.start(QStringLiteral(VANTOR_RUN_EXE), {QStringLiteral("--port"), pty.slavePath(), QStringLiteral("--log"), log, file});
+    QVERIFY(p.waitForStarted());
+    QCOMPARE(pty.read(4), QByteArray("? P\r"));
+    ::kill(pid_t(p.processId()), SIGINT);
+    QVERIFY(p.waitForFinished(5000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QStringLiteral("vantor-run: stopped by a signal\n"));
+    QFile written(log);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains(" TX ? P\\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestVantorRun)
