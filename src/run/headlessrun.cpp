@@ -116,11 +116,7 @@ HeadlessHost::HeadlessHost(Globals &globals, SerialLink &link, QTextStream &out,
     , m_out(out)
 {
     connect(&m_link, &SerialLink::received, this, &HeadlessHost::takeReceived);
-    connect(&m_link, &SerialLink::vanished, this, [this] {
-        m_out << (m_atLineStart ? "" : "\n") << "--<disconnected>--\n";
-        m_out.flush();
-        m_atLineStart = true;
-    });
+    connect(&m_link, &SerialLink::vanished, this, [this] { printLine(QStringLiteral("--<disconnected>--")); });
 }
 
 bool HeadlessHost::openPort()
@@ -140,17 +136,30 @@ bool HeadlessHost::openPort()
     return false;
 }
 
-void HeadlessHost::sendLine(const QString &line)
+// The port opens as for a write; when it cannot, the run stops with the reason.
+bool HeadlessHost::ensureOpen()
 {
-    if (!m_link.isOpen() && !openPort()) {
-        m_failure = m_openError;
-        m_g.AbortFlag = true;
-        return;
-    }
-    m_reply.clear();
-    m_out << (m_atLineStart ? "" : "\n") << "> " << line << '\n';
+    if (m_link.isOpen() || openPort())
+        return true;
+    m_failure = m_openError;
+    m_g.AbortFlag = true;
+    return false;
+}
+
+// A line of the program's own, on a line of its own among what comes in.
+void HeadlessHost::printLine(const QString &text)
+{
+    m_out << (m_atLineStart ? "" : "\n") << text << '\n';
     m_out.flush();
     m_atLineStart = true;
+}
+
+void HeadlessHost::sendLine(const QString &line)
+{
+    if (!ensureOpen())
+        return;
+    m_reply.clear();
+    printLine(QStringLiteral("> ") + line);
     QByteArray bytes = line.toLatin1();
     if (m_autoCR)
         bytes += '\r';
@@ -194,11 +203,8 @@ QString HeadlessHost::reply() const
 
 ScriptHost::WaitResult HeadlessHost::waitForReply(const QString &text, qint64 timeoutMs)
 {
-    if (!m_link.isOpen() && !openPort()) {
-        m_failure = m_openError;
-        m_g.AbortFlag = true;
+    if (!ensureOpen())
         return WaitResult::Stopped;
-    }
     return ReplyWait{m_reply, m_g.AbortFlag, [this] { return m_link.isOpen(); },
                      [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); },
                      [this] { takeReceived(); }}(text, timeoutMs);

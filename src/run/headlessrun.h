@@ -69,6 +69,8 @@ public:
     WaitResult waitForReply(const QString &text, qint64 timeoutMs) override;
 
 private:
+    bool ensureOpen();
+    void printLine(const QString &text);
     void takeReceived();
     void printReceived(const QByteArray &bytes);
 

@@ -11,6 +11,7 @@
 #include "common/scriptedprompts.h"
 #include "core/program/globals.h"
 #include "core/script/downloadengine.h"
+#include "core/script/replylines.h"
 #include "core/script/scripthost.h"
 
 #include <QDir>
@@ -60,7 +61,7 @@ public:
     WaitResult waitForReply(const QString &text, qint64 timeoutMs) override
     {
         qint64 elapsed = 0;
-        const auto found = [&] { return text.isEmpty() ? !m_reply.isEmpty() : m_reply.contains(text.toLatin1()); };
+        const auto found = [&] { return replyHolds(QString::fromLatin1(m_reply), text); };
         while (!found() && !m_pending.isEmpty() && elapsed + m_pending.first().delayMs <= timeoutMs) {
             elapsed += m_pending.first().delayMs;
             m_reply += m_pending.takeFirst().bytes;

@@ -155,7 +155,7 @@ void DownloadEngine::processLine(const QString &line, qsizetype lineStart)
         break;
     case ScriptKeyword::Wait:
         if (!arg.isEmpty())
-            waitForReply(arg);
+            waitForReply(line, arg);
         break;
     case ScriptKeyword::IfReply: {
         if (arg.isEmpty())
@@ -165,14 +165,15 @@ void DownloadEngine::processLine(const QString &line, qsizetype lineStart)
             malformed(line, QStringLiteral("--<IFREPLY><text><label>"), QStringLiteral("--<IFREPLY><OK><Loc>"));
             break;
         }
-        const QString reply = m_host.reply();
-        if (t.text.isEmpty() ? !reply.isEmpty() : reply.contains(t.text))
+        if (replyHolds(m_host.reply(), t.text))
             jumpTo(QLatin1Char('<') + t.tag + QLatin1Char('>'));
         break;
     }
     case ScriptKeyword::OnTimeout:
-        if (!arg.isEmpty())
-            m_timeoutLabel = ParseTagList(arg).tags[0];
+        if (!arg.isEmpty()) {
+            const QString label = ParseTagList(arg).tags[0];
+            m_timeoutLabel = label == QLatin1String("<>") ? QString() : label; // "<>": ask again
+        }
         break;
     case ScriptKeyword::SendReply:
         if (!arg.isEmpty())
@@ -188,12 +189,12 @@ void DownloadEngine::processLine(const QString &line, qsizetype lineStart)
     }
 }
 
-void DownloadEngine::waitForReply(const QString &argument)
+void DownloadEngine::waitForReply(const QString &line, const QString &argument)
 {
     const TextAndTag t = parseTextAndTag(argument);
     const double seconds = t.ok ? waitSeconds(t.tag) : -1;
     if (seconds < 0) {
-        malformed(QStringLiteral("--<WAIT>") + argument, QStringLiteral("--<WAIT><text><seconds>"),
+        malformed(line, QStringLiteral("--<WAIT><text><seconds>"),
                   QStringLiteral("--<WAIT><OK><5>"));
         return;
     }
@@ -212,7 +213,7 @@ void DownloadEngine::waitForReply(const QString &argument)
     case ScriptHost::WaitResult::TimedOut:
         break;
     }
-    if (!m_timeoutLabel.isEmpty() && m_timeoutLabel != QLatin1String("<>")) {
+    if (!m_timeoutLabel.isEmpty()) {
         jumpTo(m_timeoutLabel);
         return;
     }

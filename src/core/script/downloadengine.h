@@ -57,7 +57,7 @@ private:
     void jumpTo(const QString &label);
     void loop(const QString &argument, qsizetype lineStart);
     void applySetupField(const QString &argument);
-    void waitForReply(const QString &argument);
+    void waitForReply(const QString &line, const QString &argument);
     // Says that a line cannot be read and how to write it; ends the run.
     void malformed(const QString &line, const QString &form, const QString &example);
     void selectBoardByTag(QString name);

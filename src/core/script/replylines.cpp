@@ -34,6 +34,11 @@ double waitSeconds(const QString &tag)
     return seconds <= 86400 ? seconds : -1;
 }
 
+bool replyHolds(const QString &reply, const QString &text)
+{
+    return text.isEmpty() ? !reply.isEmpty() : reply.contains(text);
+}
+
 QString replyText(const QString &reply)
 {
     const auto lineEnd = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };

@@ -25,6 +25,9 @@ TextAndTag parseTextAndTag(const QString &argument);
 // ("5", "0.5", "2."), blanks around it allowed. Anything else: -1.
 double waitSeconds(const QString &tag);
 
+// Whether the reply holds text; an empty text stands for any reply at all.
+bool replyHolds(const QString &reply, const QString &text);
+
 // The reply as a later line uses it: without the carriage returns and line
 // feeds at its start and end.
 QString replyText(const QString &reply);
