@@ -1,9 +1,12 @@
 #include "serial/trafficlog.h"
 
 #include "core/console/consoletext.h"
+#include "core/log/scriptlogname.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QMetaObject>
 #include <QMutex>
 #include <QWaitCondition>
@@ -14,6 +17,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +45,33 @@ int writeAll(int fd, const char *data, qsizetype size)
         size -= n;
     }
     return 0;
+}
+
+// The first line of every log this program writes.
+constexpr char HeaderStart[] = "# Vantor traffic log";
+
+// Opens a log to add to: a regular file (no link followed, no device or
+// pipe waited on) that is empty or begins as a Vantor log. -1 with errno,
+// or with *notALog set when the file is something else.
+int openForAppend(const QByteArray &path, bool *notALog)
+{
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_APPEND | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    char start[sizeof HeaderStart - 1] = {};
+    const bool isFile = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool fits = isFile
+                      && (info.st_size == 0
+                          || (::pread(fd, start, sizeof start, 0) == ssize_t(sizeof start)
+                              && std::memcmp(start, HeaderStart, sizeof start) == 0));
+    if (!fits) {
+        ::close(fd);
+        *notALog = true;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, O_APPEND);
+    return fd;
 }
 
 } // namespace
@@ -108,8 +139,15 @@ bool TrafficLog::start(const QString &path, Mode mode, const QString &about, QSt
     // A file grown to the process's size limit must fail its write, not
     // end the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
-    const int fd = ::open(QFile::encodeName(path).constData(), flags, 0644);
+    bool notALog = false;
+    const int fd = mode == Mode::Append
+                       ? openForAppend(QFile::encodeName(path), &notALog)
+                       : ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_TRUNC, 0644);
+    if (notALog) {
+        if (error)
+            *error = QStringLiteral("The log file %1 is not a Vantor log: nothing is added to it.").arg(path);
+        return false;
+    }
     if (fd < 0) {
         if (error)
             *error = QStringLiteral("The log file %1 cannot be opened: %2.").arg(path, errnoText(errno));
@@ -120,7 +158,7 @@ bool TrafficLog::start(const QString &path, Mode mode, const QString &about, QSt
     m_clock.start();
     m_cachedSecond = -1;
 
-    QByteArray header = "# Vantor traffic log, started " + timeNow() + ' '
+    QByteArray header = HeaderStart + QByteArray(", started ") + timeNow() + ' '
                         + QDateTime::currentDateTime().timeZoneAbbreviation().toUtf8() + '\n';
     const QStringList aboutLines = about.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &line : aboutLines)
@@ -140,6 +178,34 @@ bool TrafficLog::start(const QString &path, Mode mode, const QString &about, QSt
     m_writer = writer;
     m_finishing.push_back({writer, std::thread([writer] { writer->run(); })});
     return true;
+}
+
+QString TrafficLog::scriptLogFolder(QString *error)
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::home().filePath(QStringLiteral("Documents"));
+    const QString folder = QDir(documents).filePath(QStringLiteral("Vantor logs"));
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("The log folder %1 cannot be made.").arg(folder);
+        return QString();
+    }
+    return folder;
+}
+
+bool TrafficLog::startScriptLog(const QString &name, const QString &about, QString *error)
+{
+    const ScriptLogName checked = scriptLogName(name);
+    if (checked.fileName.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The script's log \"%1\" is refused: %2.").arg(name, checked.refusal);
+        return false;
+    }
+    const QString folder = scriptLogFolder(error);
+    if (folder.isEmpty())
+        return false;
+    return start(QDir(folder).filePath(checked.fileName), Mode::Append, about, error);
 }
 
 void TrafficLog::stop()

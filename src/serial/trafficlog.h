@@ -39,6 +39,8 @@ class TrafficLog : public QObject
 {
     Q_OBJECT
 public:
+    // Append adds only to a Vantor log (its first line says so) or to an
+    // empty file: never to another kind of file, a link or a device.
     enum class Mode { Replace, Append };
     // What may wait for the disk before the log gives up.
     static constexpr qsizetype MaxPending = qsizetype(64) << 20;
@@ -51,6 +53,15 @@ public:
     // included (each made a note). False with the reason when the file
     // cannot be opened or written; a log that ran before is stopped first.
     bool start(const QString &path, Mode mode, const QString &about, QString *error);
+    // The folder of the logs that scripts name: "Vantor logs" in the user's
+    // documents folder, made when missing. Empty, with the reason in
+    // *error, when it cannot be made.
+    static QString scriptLogFolder(QString *error = nullptr);
+    // Starts the log a script names ("--<SETUP><LOG>name", see
+    // scriptlogname.h) in scriptLogFolder(), adding to a Vantor log of
+    // that name. False with the reason, for the user, when the name is
+    // refused or the file cannot be used.
+    bool startScriptLog(const QString &name, const QString &about, QString *error);
     // Ends the log: what was recorded goes to the file, from the log's
     // thread; stop() itself does not wait for it.
     void stop();

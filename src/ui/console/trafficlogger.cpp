@@ -40,16 +40,6 @@ QString TrafficLogger::logFolder()
     return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
-QString TrafficLogger::scriptLogPath(const QString &name)
-{
-    const QString file = name.trimmed();
-    if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String("..")
-        || file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')) || file.contains(QChar(0)))
-        return QString();
-    const QString named = QFileInfo(file).suffix().isEmpty() ? file + QStringLiteral(".log") : file;
-    return QDir(logFolder()).filePath(named);
-}
-
 QString TrafficLogger::proposedFileName()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("'vantor-'yyyy-MM-dd-HHmmss'.log'"));
@@ -71,7 +61,8 @@ void TrafficLogger::toggleFromMenu()
     const Prompts::FileAnswer answer = m_prompts.fileDialog(request);
     if (!answer.accepted || answer.path.isEmpty())
         return;
-    start(answer.path, false);
+    QString error;
+    started(m_log.start(answer.path, TrafficLog::Mode::Replace, about(), &error), error);
 }
 
 void TrafficLogger::setFromScript(const QString &value)
@@ -80,27 +71,15 @@ void TrafficLogger::setFromScript(const QString &value)
         stop();
         return;
     }
-    const QString path = scriptLogPath(value);
-    if (path.isEmpty()) {
-        m_prompts.messageBox(QStringLiteral("A script names its log by a file name only, without a folder: \"%1\" "
-                                            "is not one. The log goes to %2.")
-                                 .arg(value, logFolder()),
-                             Prompts::Buttons::OK, Prompts::Icon::Warning, Title);
-        return;
-    }
-    QDir().mkpath(logFolder());
-    start(path, true);
+    QString error;
+    started(m_log.startScriptLog(value, about(), &error), error);
 }
 
-bool TrafficLogger::start(const QString &path, bool append)
+void TrafficLogger::started(bool ok, const QString &error)
 {
-    QString error;
-    const bool started = m_log.start(path, append ? TrafficLog::Mode::Append : TrafficLog::Mode::Replace, about(),
-                                     &error);
-    if (!started)
+    if (!ok)
         m_prompts.messageBox(error, Prompts::Buttons::OK, Prompts::Icon::Critical, Title);
     emit stateChanged(stateText());
-    return started;
 }
 
 void TrafficLogger::stop()

@@ -12,9 +12,10 @@ class TrafficLog;
 //
 // The user picks any file (the save dialog asks before replacing one). A
 // script names a file only, no folder: "--<SETUP><LOG>run1" logs to
-// run1.log in the log folder (the user's documents folder), adding to a log
-// of that name rather than replacing it, so that a script can never
-// overwrite a file elsewhere; "--<SETUP><LOG>OFF" stops the log.
+// run1.log in the folder of Vantor's own logs (TrafficLog::scriptLogFolder),
+// adding to a Vantor log of that name rather than replacing it, so that a
+// script can never write to a file elsewhere; "--<SETUP><LOG>OFF" stops
+// the log.
 class TrafficLogger : public QObject
 {
     Q_OBJECT
@@ -31,11 +32,8 @@ public:
     void setFromScript(const QString &value);
     void stop();
 
-    // The folder of the logs scripts name, and of the save dialog's start.
+    // Where the save dialog starts: the user's documents folder.
     static QString logFolder();
-    // The file a script's name stands for; empty when the name is not a
-    // plain file name (a folder in it, "." or "..", nothing).
-    static QString scriptLogPath(const QString &name);
     // "vantor-2026-12-13-184001.log": the name the save dialog proposes.
     static QString proposedFileName();
 
@@ -43,7 +41,7 @@ signals:
     void stateChanged(const QString &text);
 
 private:
-    bool start(const QString &path, bool append);
+    void started(bool ok, const QString &error);
     void onFailed(const QString &reason);
     QString about() const;
 
