@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -32,6 +33,15 @@ const QByteArray raiseReply = QByteArrayLiteral("raised\n");
 // Longer than any request; a peer that sends more without a line end is not
 // one of ours.
 constexpr qint64 maxRequestLength = 64;
+// A later start sends its request at once: a peer silent for longer is
+// dropped, so that idle connections cannot pile up.
+constexpr int peerPatienceMs = 1000;
+// Peers served at once. More wait in the listen queue (a start retries for
+// two seconds), so a flood of connections never takes the descriptors the
+// port and the files need.
+constexpr std::size_t maxPeers = 16;
+// How long accepting pauses when the process is out of descriptors.
+constexpr int acceptPauseMs = 250;
 
 struct LockFolder
 {
@@ -146,6 +156,7 @@ struct SingleInstance::Peer
 {
     QSocketNotifier *notifier = nullptr;
     QByteArray received;
+    quint64 serial = 0; // tells a peer from a later one on the same descriptor
 };
 
 SingleInstance::SingleInstance(QObject *parent)
@@ -289,15 +300,39 @@ void SingleInstance::stopListening()
 
 void SingleInstance::acceptPeers()
 {
-    for (;;) {
+    while (m_peers.size() < maxPeers) {
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0)
-            return; // nothing more waiting (EAGAIN), or a peer gone already
+        if (fd < 0) {
+            // Out of descriptors, the connection stays queued and the
+            // notifier would fire again at once: pause rather than spin.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                pauseAccepting(acceptPauseMs);
+            else
+                m_listenNotifier->setEnabled(true); // nothing more waiting (EAGAIN), or a peer gone already
+            return;
+        }
         auto peer = std::make_unique<Peer>();
+        peer->serial = ++m_peerSerial;
         peer->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         connect(peer->notifier, &QSocketNotifier::activated, this, [this, fd] { readPeer(fd); });
+        QTimer::singleShot(peerPatienceMs, this, [this, fd, serial = peer->serial] {
+            const auto it = m_peers.find(fd);
+            if (it != m_peers.end() && it->second->serial == serial)
+                dropPeer(fd);
+        });
         m_peers[fd] = std::move(peer);
     }
+    // Full: the rest wait in the queue until a peer is done.
+    m_listenNotifier->setEnabled(false);
+}
+
+void SingleInstance::pauseAccepting(int ms)
+{
+    m_listenNotifier->setEnabled(false);
+    QTimer::singleShot(ms, this, [this] {
+        if (m_listenNotifier && m_peers.size() < maxPeers)
+            m_listenNotifier->setEnabled(true);
+    });
 }
 
 // A peer may send its request in pieces; it is answered once a whole line
@@ -341,6 +376,8 @@ void SingleInstance::dropPeer(int fd)
     it->second->notifier->deleteLater();
     m_peers.erase(it);
     ::close(fd);
+    if (m_listenNotifier && !m_listenNotifier->isEnabled() && m_peers.size() < maxPeers)
+        acceptPeers();
 }
 
 bool SingleInstance::raiseRunning(int timeoutMs)
@@ -363,7 +400,10 @@ bool SingleInstance::raiseRunning(int timeoutMs)
     // The running copy takes the lock a moment before it starts listening.
     int fd = -1;
     for (;;) {
-        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // Non-blocking from the start: a connect to a listener whose queue is
+        // full fails at once (EAGAIN) and is tried again, never waits
+        // without a deadline.
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (fd < 0)
             return false;
         if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
@@ -373,7 +413,6 @@ bool SingleInstance::raiseRunning(int timeoutMs)
             return false;
         QThread::msleep(qMin<qint64>(50, deadline.remainingTime()));
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     bool raised = false;
     if (waitFor(fd, POLLOUT) && ::write(fd, raiseRequest.constData(), size_t(raiseRequest.size())) == raiseRequest.size()) {
         QByteArray reply;

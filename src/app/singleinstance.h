@@ -60,6 +60,7 @@ private:
     void acceptPeers();
     void readPeer(int fd);
     void dropPeer(int fd);
+    void pauseAccepting(int ms);
     void stopListening();
 
     std::unique_ptr<QLockFile> m_lock;
@@ -70,4 +71,5 @@ private:
     QString m_socketPath;
     QSocketNotifier *m_listenNotifier = nullptr;
     std::map<int, std::unique_ptr<Peer>> m_peers; // by descriptor
+    quint64 m_peerSerial = 0;
 };

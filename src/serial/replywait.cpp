@@ -3,12 +3,13 @@
 #include "core/script/replybuffer.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTimer>
 
 ScriptHost::WaitResult ReplyWait::operator()(const QString &text, qint64 timeoutMs) const
 {
-    const QByteArray wanted = text.toLatin1();
-    qint64 scanned = 0;
+    reply.watch(text.toLatin1());
+    const auto unwatch = qScopeGuard([this] { reply.unwatch(); });
     QElapsedTimer clock;
     clock.start();
     QTimer tick;
@@ -16,7 +17,7 @@ ScriptHost::WaitResult ReplyWait::operator()(const QString &text, qint64 timeout
     for (;;) {
         if (takeInput)
             takeInput();
-        if (reply.contains(wanted, scanned))
+        if (reply.watchedFound())
             return ScriptHost::WaitResult::Found;
         if (stopRequested)
             return ScriptHost::WaitResult::Stopped;

@@ -10,12 +10,12 @@ class ReplyBuffer;
 
 // A script's wait for a reply, however the program runs it: until reply
 // holds text (empty: any byte), the stop request, the port closing, or
-// timeoutMs. takeInput runs before each look (to fetch what came), and
+// timeoutMs. The reply watches for the text while the wait runs. takeInput runs before each look (to fetch what came), and
 // waitForEvents sleeps until something happens; a 20 ms tick runs
 // meanwhile so that the time running out is seen.
 struct ReplyWait
 {
-    const ReplyBuffer &reply;
+    ReplyBuffer &reply;
     const bool &stopRequested;
     std::function<bool()> portOpen;
     std::function<void()> waitForEvents;

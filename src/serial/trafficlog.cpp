@@ -4,6 +4,7 @@
 #include "core/log/scriptlogname.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -11,6 +12,7 @@
 #include <QMutex>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -56,8 +58,10 @@ constexpr char HeaderStart[] = "# Vantor traffic log";
 int openForAppend(const QByteArray &path, bool *notALog)
 {
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_APPEND | O_NOFOLLOW | O_NONBLOCK, 0644);
-    if (fd < 0)
+    if (fd < 0) {
+        *notALog = errno == ELOOP; // a link
         return -1;
+    }
     struct stat info {};
     char start[sizeof HeaderStart - 1] = {};
     const bool isFile = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
@@ -80,44 +84,64 @@ int openForAppend(const QByteArray &path, bool *notALog)
 struct TrafficLog::Writer
 {
     QMutex mutex;
-    QWaitCondition wake;
+    QWaitCondition wake;     // the thread: something to write, or stop
+    QWaitCondition finished; // waitForStopped(): the thread is done
     QByteArray pending;
     // The time and direction of the last line in pending, which a chunk
     // of the same millisecond and direction joins.
     QByteArray lastTime;
     TrafficDirection lastDirection = TrafficDirection::Sent;
     bool stopping = false;
+    // The log gave up (the disk did not keep up): what waits is dropped,
+    // and the thread ends after the piece it is writing.
+    std::atomic<bool> abandoned{false};
     bool failed = false;
     bool done = false; // the thread has nothing left to do
     TrafficLog *owner = nullptr; // told of a failure while it still listens
     int fd = -1;
 
+    // Written in pieces of this size, so that giving up is seen between them.
+    static constexpr qsizetype Piece = qsizetype(256) << 10;
+
     void run()
     {
         QMutexLocker lock(&mutex);
         for (;;) {
-            if (!stopping && pending.size() < WriteSoon)
+            if (!stopping && !abandoned && pending.size() < WriteSoon)
                 wake.wait(&mutex, 1000);
+            if (abandoned)
+                break;
             const QByteArray chunk = std::exchange(pending, QByteArray());
             const bool last = stopping;
             lock.unlock();
-            const int error = writeAll(fd, chunk.constData(), chunk.size());
+            int error = 0;
+            for (qsizetype at = 0; at < chunk.size() && error == 0 && !abandoned; at += Piece)
+                error = writeAll(fd, chunk.constData() + at, qMin(Piece, chunk.size() - at));
+            // A file deleted (with its folder, say) takes every later write
+            // without a complaint: it is looked at on each pass, at least
+            // once a second.
+            struct stat info {};
+            const bool deleted = error == 0 && ::fstat(fd, &info) == 0 && info.st_nlink == 0;
             lock.relock();
-            if (error != 0) {
+            if (error != 0 || deleted) {
                 failed = true;
                 pending.clear();
                 if (TrafficLog *receiver = owner) {
-                    const QString text = errnoText(error);
-                    QMetaObject::invokeMethod(receiver, [receiver, this, text] { receiver->writerFailed(this, text); },
-                                              Qt::QueuedConnection);
+                    const QString text = deleted ? QStringLiteral("its file was deleted") : errnoText(error);
+                    QMetaObject::invokeMethod(receiver, [receiver, this, text, deleted] {
+                        receiver->writerFailed(this, text, !deleted);
+                    }, Qt::QueuedConnection);
                 }
                 break;
             }
             if (last && pending.isEmpty())
                 break;
         }
+        lock.unlock();
         ::close(fd);
+        lock.relock();
         done = true;
+        finished.wakeAll();
     }
 };
 
@@ -139,6 +163,8 @@ bool TrafficLog::start(const QString &path, Mode mode, const QString &about, QSt
     // A file grown to the process's size limit must fail its write, not
     // end the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Nor may a log on a pipe whose reader went away end it.
+    std::signal(SIGPIPE, SIG_IGN);
     bool notALog = false;
     const int fd = mode == Mode::Append
                        ? openForAppend(QFile::encodeName(path), &notALog)
@@ -221,13 +247,33 @@ void TrafficLog::stop()
     m_writer.reset();
 }
 
-void TrafficLog::waitForStopped()
+bool TrafficLog::waitForStopped(int timeoutMs)
 {
     // A running log's thread is the last one, and goes on.
     const std::size_t stopped = m_finishing.size() - (m_writer ? 1 : 0);
-    for (std::size_t i = 0; i < stopped; ++i)
-        m_finishing[i].thread.join();
+    const QDeadlineTimer deadline(timeoutMs);
+    bool allDone = true;
+    for (std::size_t i = 0; i < stopped; ++i) {
+        Thread &t = m_finishing[i];
+        bool done = false;
+        {
+            QMutexLocker lock(&t.writer->mutex);
+            while (!t.writer->done && t.writer->finished.wait(&t.writer->mutex, deadline)) {
+            }
+            done = t.writer->done;
+        }
+        if (done) {
+            t.thread.join();
+        } else {
+            // A disk that hangs keeps its thread, never the program: the
+            // thread owns what it writes and ends on its own, or with the
+            // process.
+            t.thread.detach();
+            allDone = false;
+        }
+    }
     m_finishing.erase(m_finishing.begin(), m_finishing.begin() + std::ptrdiff_t(stopped));
+    return allDone;
 }
 
 void TrafficLog::forgetFinished()
@@ -290,19 +336,27 @@ void TrafficLog::record(TrafficDirection direction, QByteArrayView bytes)
             m_writer->wake.wakeOne();
     }
     if (behind) {
+        // Given up: the backlog is dropped rather than written out, so that
+        // nothing (closing the window least of all) waits for it.
+        {
+            QMutexLocker lock(&m_writer->mutex);
+            m_writer->abandoned = true;
+            m_writer->pending.clear();
+        }
         const QString path = m_path;
         stop();
-        emit failed(QStringLiteral("The traffic log %1 stopped: the disk does not keep up with the port.").arg(path));
+        emit failed(QStringLiteral("The traffic log %1 stopped: the disk does not keep up with the port.").arg(path),
+                    true);
     }
 }
 
-void TrafficLog::writerFailed(Writer *writer, const QString &error)
+void TrafficLog::writerFailed(Writer *writer, const QString &error, bool fileKept)
 {
     if (writer != m_writer.get())
         return;
     const QString path = m_path;
     stop();
-    emit failed(QStringLiteral("The traffic log %1 stopped: %2.").arg(path, error));
+    emit failed(QStringLiteral("The traffic log %1 stopped: %2.").arg(path, error), fileKept);
 }
 
 namespace {

@@ -46,8 +46,12 @@ public:
     static constexpr qsizetype MaxPending = qsizetype(64) << 20;
 
     explicit TrafficLog(QObject *parent = nullptr);
-    // Stops, and waits until everything recorded is in the file.
+    // Stops, and waits (at most StopWaitMs) until everything recorded is in
+    // the file.
     ~TrafficLog() override;
+
+    // The longest the end of a log waits for the disk.
+    static constexpr int StopWaitMs = 2000;
 
     // Opens (creating) the file and writes its header, the about lines
     // included (each made a note). False with the reason when the file
@@ -66,8 +70,10 @@ public:
     // thread; stop() itself does not wait for it.
     void stop();
     // Waits until every stopped log's last writes are done (tests, and the
-    // end of the program).
-    void waitForStopped();
+    // end of the program), at most timeoutMs in all: a disk that does not
+    // answer is left to finish on its own (what it had not written by the
+    // end of the program is lost). True when every log was written out.
+    bool waitForStopped(int timeoutMs = StopWaitMs);
 
     bool isRunning() const { return m_writer != nullptr; }
     QString path() const { return m_path; }
@@ -78,12 +84,13 @@ public:
 
 signals:
     // The log stopped by itself; reason says why, with the file's name.
-    void failed(const QString &reason);
+    // fileKept: what the file held is still there (not when it was deleted).
+    void failed(const QString &reason, bool fileKept);
 
 private:
     struct Writer;
     QByteArray timeNow();
-    void writerFailed(Writer *writer, const QString &error);
+    void writerFailed(Writer *writer, const QString &error, bool fileKept);
     // Joins the threads that are done.
     void forgetFinished();
 

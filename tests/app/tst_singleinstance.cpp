@@ -5,11 +5,19 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <cstring>
 #include <optional>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +98,36 @@ void stop(QProcess &program)
     program.waitForFinished(10000);
 }
 
+// The CPU time a process has used so far, in clock ticks.
+qint64 cpuTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's name, which is in parentheses.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
+}
+
+// A connection to the program's socket that says nothing; -1 when the
+// program does not take it now.
+int idleConnection(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return -1;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
 QByteArray lockContents(qint64 pid, const QString &host)
 {
     return QByteArray::number(pid) + "\nvantor\n" + host.toUtf8() + '\n';
@@ -125,6 +163,7 @@ private slots:
     void onlyARunningCopyStopsAStart();
     void heapSettingAtStart_data();
     void heapSettingAtStart();
+    void idleConnectionsDoNotHoldTheWindow();
 };
 
 void TestSingleInstance::secondStartEndsAtOnce_data()
@@ -364,6 +403,65 @@ void TestSingleInstance::heapSettingAtStart()
         QVERIFY2(started.contains(tunable), tunable.constData());
     if (!notInEffect.isEmpty())
         QVERIFY(!started.contains(notInEffect));
+}
+
+// Another program of the user's opens connections to the raise socket and
+// never speaks: they are dropped, the window does not spin once it runs out
+// of descriptors, and a later start still brings it forward.
+void TestSingleInstance::idleConnectionsDoNotHoldTheWindow()
+{
+    Sandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QProcess first;
+    // Few descriptors, so that the idle connections could use them all up.
+    first.setChildProcessModifier([] {
+        rlimit few{96, 96};
+        ::setrlimit(RLIMIT_NOFILE, &few);
+    });
+    start(first, sandbox.environment());
+    QVERIFY(waitForHolder(sandbox.runtimeLock(), first));
+    QVERIFY(waitForFile(sandbox.runtimeSocket()));
+
+    QList<int> idle;
+    const auto closeIdle = qScopeGuard([&idle] {
+        for (int fd : idle)
+            ::close(fd);
+    });
+    // As many as it takes, for a second: more than it has descriptors for.
+    QDeadlineTimer filling(1000);
+    while (!filling.hasExpired() && idle.size() < 300) {
+        const int fd = idleConnection(sandbox.runtimeSocket());
+        if (fd >= 0)
+            idle.append(fd);
+        else
+            QTest::qWait(5);
+    }
+    QVERIFY(idle.size() >= 20);
+
+    // Idle, it uses next to no processor time: a quarter of the time
+    // watched is a wide margin for a loaded machine.
+    const qint64 before = cpuTicks(first.processId());
+    QTest::qWait(2000);
+    const qint64 used = cpuTicks(first.processId()) - before;
+    QVERIFY(before >= 0);
+    QVERIFY2(used * 4 < 2 * sysconf(_SC_CLK_TCK), qPrintable(QStringLiteral("%1 ticks in 2 s").arg(used)));
+
+    // Every connection it took is closed by now, or soon.
+    for (int fd : std::as_const(idle)) {
+        pollfd p{fd, POLLIN, 0};
+        QVERIFY(::poll(&p, 1, 5000) == 1);
+        char byte;
+        QCOMPARE(::read(fd, &byte, 1), ssize_t(0));
+    }
+
+    // A later start is still answered.
+    QProcess second;
+    start(second, sandbox.environment());
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(!second.readAllStandardError().contains("already running"), "the first copy did not answer");
+    QCOMPARE(first.state(), QProcess::Running);
+    stop(first);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -127,8 +127,9 @@ void TestLogMenu::menuStartsAndStops()
     QVERIFY(!logState->isVisible());
 }
 
-// A script names a file, and only a file: it lands in the documents folder,
-// a second run adds to it, and a name with a folder is refused.
+// A script names a file, and only a file: it lands in the folder of
+// Vantor's logs in the documents folder, a second run adds to it, and a
+// name with a folder is refused.
 void TestLogMenu::scriptNamesItsLog()
 {
     ProgramRig r;
@@ -141,7 +142,7 @@ void TestLogMenu::scriptNamesItsLog()
     r.console()->trafficLog()->waitForStopped();
     int headers = 0;
     const QList<QPair<D, QByteArray>> expected{{D::Sent, "ONE\rONE\r"}};
-    QCOMPARE(readExchange(m_documents.filePath(QStringLiteral("run1.log")), &headers), expected);
+    QCOMPARE(readExchange(m_documents.filePath(QStringLiteral("Vantor logs/run1.log")), &headers), expected);
     QCOMPARE(headers, 2);
     QVERIFY(r.prompts.asked.isEmpty());
 
@@ -151,7 +152,9 @@ void TestLogMenu::scriptNamesItsLog()
     QCOMPARE(r.pty->read(6), QByteArray("THREE\r"));
     QCOMPARE(r.prompts.asked.size(), 1);
     QCOMPARE(r.prompts.asked.first().title, QStringLiteral("Traffic Log"));
-    QVERIFY(r.prompts.asked.first().text.contains(QLatin1String("\"../elsewhere\" is not one")));
+    QCOMPARE(r.prompts.asked.first().text,
+             QStringLiteral("The script's log \"../elsewhere\" is refused: a script names its log by a file name "
+                            "only, without a folder."));
     QVERIFY(!r.console()->trafficLog()->isRunning());
     QVERIFY(!QFile::exists(QDir(m_documents.path()).filePath(QStringLiteral("../elsewhere.log"))));
 }

@@ -11,7 +11,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestTrafficLog : public QObject
 {
@@ -22,6 +34,14 @@ private slots:
     void fullDiskStopsTheLog();
     void searchFindsWordsSplitAcrossReads_data();
     void searchFindsWordsSplitAcrossReads();
+    void initTestCase();
+    void scriptNamesStayInTheLogFolder_data();
+    void scriptNamesStayInTheLogFolder();
+    void deletedFolderStopsTheLog();
+    void aLogThatGaveUpIsNotWaitedFor();
+
+private:
+    QTemporaryDir m_home;
 };
 
 namespace {
@@ -206,6 +226,168 @@ void TestTrafficLog::searchFindsWordsSplitAcrossReads()
         QVERIFY2(line.startsWith(QLatin1String("18:40:01.130 ")), qPrintable(line));
     QCOMPARE(searchTrafficLog(path, "NEEDLE", caseSensitive, 1).shown.size(), qMin(found, 1));
     QVERIFY(!searchTrafficLog(dir.filePath(QStringLiteral("none.log")), "x", true, 1).error.isEmpty());
+}
+
+// The user's documents folder is the home folder itself, as it is where
+// no Documents folder was ever made: logs a script names must still not
+// land among the home folder's own files.
+void TestTrafficLog::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    const QString config = m_home.filePath(QStringLiteral(".config"));
+    QVERIFY(QDir().mkpath(config));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    QFile dirs(config + QStringLiteral("/user-dirs.dirs"));
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/\"\n");
+}
+
+void TestTrafficLog::scriptNamesStayInTheLogFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");    // in the log folder; empty: refused
+    QTest::addColumn<QString>("refusal"); // what the refusal says, in part
+
+    const QString noFolder = QStringLiteral("without a folder");
+    QTest::newRow("plain name") << "run1" << "run1.log" << "";
+    QTest::newRow("blanks around") << "  run1 " << "run1.log" << "";
+    QTest::newRow("ends in .log") << "Bench.LOG" << "Bench.LOG" << "";
+    QTest::newRow("another ending") << "run1.txt" << "run1.txt.log" << "";
+    QTest::newRow("a Vantor log to add to") << "earlier" << "earlier.log" << "";
+    QTest::newRow("the shell's start file") << ".bashrc" << "" << "does not start with a dot";
+    QTest::newRow("dot dot") << ".." << "" << "does not start with a dot";
+    QTest::newRow("up a folder") << "../x" << "" << noFolder;
+    QTest::newRow("absolute") << "/tmp/x" << "" << noFolder;
+    QTest::newRow("backslash") << "a\\b" << "" << noFolder;
+    QTest::newRow("control character") << "a\x01b" << "" << "printable characters only";
+    QTest::newRow("line feed") << "a\nb" << "" << "printable characters only";
+    QTest::newRow("empty") << "  " << "" << "needs a name";
+    QTest::newRow("too long") << QString(200, QLatin1Char('a')) << "" << "at most";
+    QTest::newRow("not a Vantor log") << "notes" << "" << "is not a Vantor log";
+    QTest::newRow("a link to the shell's start file") << "link" << "" << "is not a Vantor log";
+    QTest::newRow("a pipe") << "pipe" << "" << "is not a Vantor log";
+}
+
+void TestTrafficLog::scriptNamesStayInTheLogFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    QFETCH(QString, refusal);
+
+    const QByteArray bashrc = "alias ll='ls -l'\n";
+    QFile shellStart(m_home.filePath(QStringLiteral(".bashrc")));
+    QVERIFY(shellStart.open(QIODevice::WriteOnly));
+    shellStart.write(bashrc);
+    shellStart.close();
+    QString error;
+    const QString folder = TrafficLog::scriptLogFolder(&error);
+    QCOMPARE(folder, m_home.filePath(QStringLiteral("Vantor logs")));
+    const auto put = [&folder](const char *name, const QByteArray &bytes) {
+        QFile f(QDir(folder).filePath(QLatin1String(name)));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    QVERIFY(put("earlier.log", "# Vantor traffic log, started 2026-12-13 10:00:00.000 UTC\n"));
+    QVERIFY(put("notes.log", "my own notes\n"));
+    QFile::remove(QDir(folder).filePath(QStringLiteral("link.log")));
+    QVERIFY(QFile::link(shellStart.fileName(), QDir(folder).filePath(QStringLiteral("link.log"))));
+    const QByteArray pipe = QFile::encodeName(QDir(folder).filePath(QStringLiteral("pipe.log")));
+    ::unlink(pipe.constData());
+    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+
+    TrafficLog log;
+    const bool started = log.startScriptLog(name, QString(), &error);
+    if (file.isEmpty()) {
+        QVERIFY(!started);
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+    } else {
+        QVERIFY2(started, qPrintable(error));
+        QCOMPARE(log.path(), QDir(folder).filePath(file));
+        log.record(TrafficDirection::Sent, "hello $(id)\r");
+        log.stop();
+        QVERIFY(log.waitForStopped());
+        const Logged logged = readLog(log.path());
+        QVERIFY(!logged.entries.isEmpty());
+        QCOMPARE(logged.entries.last().bytes, QByteArray("hello $(id)\r"));
+        QVERIFY(logged.notes.first().startsWith("# Vantor traffic log, started "));
+    }
+    // Nothing else in the home folder, and its files untouched.
+    QCOMPARE(QDir(m_home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList({QStringLiteral(".bashrc"), QStringLiteral(".config"), QStringLiteral("Vantor logs")}));
+    QVERIFY(shellStart.open(QIODevice::ReadOnly));
+    QCOMPARE(shellStart.readAll(), bashrc);
+    QFile notes(QDir(folder).filePath(QStringLiteral("notes.log")));
+    QVERIFY(notes.open(QIODevice::ReadOnly));
+    QCOMPARE(notes.readAll(), QByteArray("my own notes\n"));
+}
+
+// The folder of a running log removed: the log notices within about a
+// second, stops and says so; it does not write on into a deleted file.
+void TestTrafficLog::deletedFolderStopsTheLog()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("logs"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/traffic.log");
+    TrafficLog log;
+    QSignalSpy failed(&log, &TrafficLog::failed);
+    QString error;
+    QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QString(), &error), qPrintable(error));
+    log.record(TrafficDirection::Sent, "ONE\r");
+    QVERIFY(QDir(folder).removeRecursively());
+    log.record(TrafficDirection::Received, "OK\r");
+    QVERIFY(failed.wait(5000));
+    QCOMPARE(failed.first().at(0).toString(),
+             QStringLiteral("The traffic log %1 stopped: its file was deleted.").arg(path));
+    QCOMPARE(failed.first().at(1).toBool(), false);
+    QVERIFY(!log.isRunning());
+}
+
+// A log whose disk stopped taking anything (here a pipe nobody reads): once
+// the log has given up, its backlog is dropped, and ending the log never
+// waits on the disk for more than a moment.
+void TestTrafficLog::aLogThatGaveUpIsNotWaitedFor()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("hung.log")));
+    QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    const int reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    // Should the log wait for the whole backlog after all, the disk comes
+    // back after a while: the test then fails rather than hangs.
+    std::atomic<bool> done{false};
+    std::thread unblock([&] {
+        for (int i = 0; i < 200 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        char buffer[65536];
+        while (!done) {
+            pollfd p{reader, POLLIN, 0};
+            if (::poll(&p, 1, 100) > 0)
+                [[maybe_unused]] const ssize_t n = ::read(reader, buffer, sizeof buffer);
+        }
+    });
+    const auto cleanUp = qScopeGuard([&] {
+        done = true;
+        unblock.join();
+        ::close(reader);
+    });
+
+    QElapsedTimer clock;
+    {
+        TrafficLog log;
+        QSignalSpy failed(&log, &TrafficLog::failed);
+        QString error;
+        QVERIFY2(log.start(QFile::decodeName(path), TrafficLog::Mode::Replace, QString(), &error), qPrintable(error));
+        const QByteArray chunk(1 << 20, 'x');
+        for (qsizetype sent = 0; sent <= 2 * TrafficLog::MaxPending && failed.isEmpty(); sent += chunk.size())
+            log.record(TrafficDirection::Received, chunk);
+        QCOMPARE(failed.count(), 1);
+        QVERIFY2(failed.first().first().toString().contains(QLatin1String("does not keep up")),
+                 qPrintable(failed.first().first().toString()));
+        clock.start();
+    } // the log ends here
+    QVERIFY2(clock.elapsed() < TrafficLog::StopWaitMs + 2000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestTrafficLog)

@@ -5,25 +5,45 @@
 void ReplyBuffer::clear()
 {
     m_bytes.clear();
-    m_dropped = 0;
+    m_found = false;
 }
 
 void ReplyBuffer::append(QByteArrayView bytes)
 {
+    if (bytes.isEmpty())
+        return;
+    const qsizetype before = m_bytes.size();
     m_bytes.append(bytes);
+    // Looked at before the trim: one read may bring more than the capacity.
+    if (m_watching && !m_found)
+        look(qMax<qsizetype>(0, before - m_watched.size() + 1));
     if (m_bytes.size() > Capacity) {
-        // Half goes at once, so that a long stream is not copied per read.
-        const qsizetype drop = m_bytes.size() - Capacity / 2;
-        m_bytes.remove(0, drop);
-        m_dropped += drop;
+        // Half goes at once, so that a long stream is not copied per read;
+        // what a split match needs of the old text always stays.
+        const qsizetype keep = qMax(Capacity / 2, m_watched.size());
+        m_bytes.remove(0, m_bytes.size() - keep);
     }
 }
 
-bool ReplyBuffer::contains(const QByteArray &text, qint64 &scanned) const
+void ReplyBuffer::watch(const QByteArray &text)
 {
-    if (text.isEmpty())
-        return !m_bytes.isEmpty() || m_dropped > 0;
-    const qint64 from = qMax<qint64>(m_dropped, scanned - text.size() + 1) - m_dropped;
-    scanned = m_dropped + m_bytes.size();
-    return from < m_bytes.size() && m_bytes.indexOf(text, from) >= 0;
+    m_watching = true;
+    m_watched = text;
+    m_found = false;
+    look(0);
+}
+
+void ReplyBuffer::unwatch()
+{
+    m_watching = false;
+    m_watched.clear();
+    m_found = false;
+}
+
+void ReplyBuffer::look(qsizetype from)
+{
+    if (m_watched.isEmpty())
+        m_found = !m_bytes.isEmpty();
+    else
+        m_found = from < m_bytes.size() && m_bytes.indexOf(m_watched, from) >= 0;
 }

@@ -70,6 +70,7 @@ public:
     bool sendScriptLine(const QString &line);
     // What came in since the script last sent a line.
     const ReplyBuffer &scriptReply() const { return m_reply; }
+    ReplyBuffer &scriptReply() { return m_reply; }
     // Whether a script download runs: the input line then refuses drops.
     // Only then is what comes in kept as the script's reply.
     void setDownloadRunning(bool running)

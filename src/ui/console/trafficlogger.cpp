@@ -90,10 +90,12 @@ void TrafficLogger::stop()
     emit stateChanged(stateText());
 }
 
-void TrafficLogger::onFailed(const QString &reason)
+void TrafficLogger::onFailed(const QString &reason, bool fileKept)
 {
     emit stateChanged(stateText());
-    m_prompts.messageBox(reason + QStringLiteral(" The windows go on; what the log holds so far is kept."),
+    m_prompts.messageBox(reason
+                             + (fileKept ? QStringLiteral(" The windows go on; what the log holds so far is kept.")
+                                         : QStringLiteral(" The windows go on.")),
                          Prompts::Buttons::OK, Prompts::Icon::Warning, Title);
 }
 

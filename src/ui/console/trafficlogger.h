@@ -42,7 +42,7 @@ signals:
 
 private:
     void started(bool ok, const QString &error);
-    void onFailed(const QString &reason);
+    void onFailed(const QString &reason, bool fileKept);
     QString about() const;
 
     TrafficLog &m_log;
