@@ -299,11 +299,13 @@ void TestVantorRun::stopsEndEveryWait_data()
 {
     QTest::addColumn<int>("signal");
     QTest::addColumn<QByteArray>("script");
-    QTest::addColumn<int>("rate");      // the device's bytes a second
-    QTest::addColumn<int>("started");   // bytes the device has when the signal comes
+    QTest::addColumn<int>("rate");    // the device's bytes a second
+    QTest::addColumn<int>("started"); // bytes the device has when the signal comes
+    QTest::addColumn<int>("whole");   // bytes the device would have at the script's end
 
     const QByteArray delay = "FIRST\n--<DELAY>600\nSECOND\n"; // a minute before SECOND
-    const QByteArray slowSend = QByteArray(60000, 'x') + '\n';   // half a minute at 2000 B/s
+    // 200 kB at 20 kB/s: ten seconds, far more than the system holds.
+    const QByteArray slowSend = QByteArray(200000, 'x') + '\n';
     const QByteArray charDelay = "--<SETUP><DELAY>25\n" + QByteArray(2000, 'y') + '\n'; // 50 s
     const struct
     {
@@ -311,20 +313,22 @@ void TestVantorRun::stopsEndEveryWait_data()
         const char *name;
     } stops[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
     for (const auto &s : stops) {
-        QTest::addRow("%s during a delay line", s.name) << s.number << delay << 1000000 << 6;
-        QTest::addRow("%s during a slow send", s.name) << s.number << slowSend << 2000 << 1;
-        QTest::addRow("%s during the character delay", s.name) << s.number << charDelay << 1000000 << 1;
+        QTest::addRow("%s during a delay line", s.name) << s.number << delay << 1000000 << 6 << 13;
+        QTest::addRow("%s during a slow send", s.name) << s.number << slowSend << 20000 << 40000 << 200001;
+        QTest::addRow("%s during the character delay", s.name) << s.number << charDelay << 1000000 << 40 << 2001;
     }
 }
 
 // Each stop ends the wait it comes in promptly: status 1, one line on
-// standard error, and the port closed with the line settings it had before.
+// standard error, the rest of the script not sent, and the port closed
+// with the line settings it had before.
 void TestVantorRun::stopsEndEveryWait()
 {
     QFETCH(int, signal);
     QFETCH(QByteArray, script);
     QFETCH(int, rate);
     QFETCH(int, started);
+    QFETCH(int, whole);
     Pty pty;
     QVERIFY(setCookedSlowLine(pty.slavePath()));
     const LineState before = lineState(pty.slavePath());
@@ -341,6 +345,8 @@ void TestVantorRun::stopsEndEveryWait()
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 1);
     QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QStringLiteral("vantor-run: stopped by a signal\n"));
+    chip.stop();
+    QVERIFY(chip.receivedCount() + readRest(pty.masterFd()).size() < whole);
     const LineState after = lineState(pty.slavePath());
     QVERIFY(after.ok);
     QCOMPARE(after.speed, before.speed);
