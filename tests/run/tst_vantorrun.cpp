@@ -137,6 +137,8 @@ private slots:
     void unreadableFiles_data();
     void unreadableFiles();
     void characterDelaySpacesCharacters();
+    void answersFileLines_data();
+    void answersFileLines();
     void scriptSettings_data();
     void scriptSettings();
 };
@@ -494,6 +496,28 @@ void TestVantorRun::characterDelaySpacesCharacters()
     QCOMPARE(got, QByteArray("ABCDEFGHIJ\r"));
     // Ten gaps of at least 20 ms between the first character and the last.
     QVERIFY2(last - first >= 10 * 20, qPrintable(QStringLiteral("%1 ms").arg(last - first)));
+}
+
+void TestVantorRun::answersFileLines_data()
+{
+    QTest::addColumn<QByteArray>("answers");
+    QTest::newRow("LF") << QByteArray("1\n\n3\n\n\n");
+    QTest::newRow("CR LF") << QByteArray("1\r\n\r\n3\r\n");
+}
+
+// One answer a line: an empty line is an empty answer, and only the empty
+// lines at the file's end are left out.
+void TestVantorRun::answersFileLines()
+{
+    QFETCH(QByteArray, answers);
+    Pty pty;
+    ReplyingDevice chip(pty.masterFd(), QByteArray());
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("run.scp"), "--<INPUT>A<one>\n--<INPUT>B<two>\n--<INPUT>C<three>\n");
+    const QString answersFile = writeFile(dir, QStringLiteral("answers.txt"), answers);
+    const Run r = vantorRun({QStringLiteral("--port"), pty.slavePath(), QStringLiteral("--answers"), answersFile, file});
+    QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+    QTRY_COMPARE(chip.received(), QByteArray("A1\rB\rC3\r"));
 }
 
 void TestVantorRun::scriptSettings_data()
