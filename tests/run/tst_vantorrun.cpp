@@ -127,6 +127,7 @@ private slots:
     void stepperAgainstTheSimulator();
     void deviceGoneDuringAWait();
     void interruptStopsCleanly();
+    void helpListsExitStatuses();
     void slowDeviceTakesEverything();
     void stopsEndEveryWait_data();
     void stopsEndEveryWait();
@@ -270,6 +271,14 @@ void TestVantorRun::interruptStopsCleanly()
     QFile written(log);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QVERIFY(written.readAll().contains(" TX ? P\\r\n"));
+}
+
+void TestVantorRun::helpListsExitStatuses()
+{
+    const Run r = vantorRun({QStringLiteral("--help")});
+    QCOMPARE(r.status, 0);
+    for (const char *line : {"Exit status:", "  0  the script ran to its end", "  1  a wait ran out", "  2  a wrong command line"})
+        QVERIFY2(r.out.contains(QLatin1String(line)), qPrintable(r.out));
 }
 
 // A device far slower than the program (a long script to a slow line):
