@@ -3,14 +3,23 @@
 #include "core/program/prompts.h"
 #include "core/script/replybuffer.h"
 #include "core/script/scripthost.h"
+#include "core/settings/comsettingsvalues.h"
 
 #include <QObject>
 #include <QQueue>
 #include <QString>
 #include <QTextStream>
 
+#include <functional>
+
 class SerialLink;
+class TrafficLog;
+struct BoardEntry;
 struct Globals;
+
+// Writes what is due on standard output. A write that fails (a pipeline's
+// reader gone, a full disk) is a stop request: the run ends as after Ctrl+C.
+void flushRunOutput(QTextStream &out, Globals &globals);
 
 // The answers of a run without a window, in order: to questions ("OK",
 // "Cancel", "Yes", "No", any case) and to inputs and loop counts (the text
@@ -36,21 +45,42 @@ private:
     QTextStream &m_out;
 };
 
-// The port as a script sees it in a run without a window: lines go out with
-// a carriage return, and everything sent and received is printed as it
-// happens ("> " before a line sent; what comes in as it comes).
+// The port as a script sees it in a run without a window, with the window's
+// communication settings and transmit path: lines go out (with the
+// carriage return of Auto CR) in blocks of the transmit buffer, or one
+// character at a time after the character delay, and each block waits
+// until the device has taken it; nothing goes out while the transmit buffer
+// is OFF, and nothing is read while the receive buffer is OFF. Everything
+// sent and received is printed as it happens ("> " before a line sent;
+// what comes in as it comes). Every wait ends on the stop request.
 class HeadlessHost : public QObject, public ScriptHost
 {
     Q_OBJECT
 public:
-    HeadlessHost(Globals &globals, SerialLink &link, QTextStream &out, QObject *parent = nullptr);
+    HeadlessHost(Globals &globals, SerialLink &link, Prompts &prompts, QTextStream &out, QObject *parent = nullptr);
 
-    // Opens the port with the current board's settings; false with the
-    // reason in openError().
+    // The board the run starts with: its settings, as the Board/Chip menu
+    // sets them, without the questions a --<BOARD> line asks.
+    void startWithBoard(int index);
+    // The traffic log of the run: a log a script names starts in it, unless
+    // the command line gave the run its own log (then the script's log
+    // lines are told and passed over).
+    void useTrafficLog(TrafficLog *log, bool givenOnCommandLine);
+
+    // Opens the port with the current settings; false with the reason in
+    // openError().
     bool openPort();
     QString openError() const { return m_openError; }
     // A write or an open failed during the run.
     QString failure() const { return m_failure; }
+
+    // Waits until the device has taken everything sent, the driver's own
+    // queue included (a closed port has nothing left to take). False when
+    // the stop request ended the wait.
+    bool drain();
+    // After a stop: drops what still waits for the device, so that closing
+    // the port does not wait for it.
+    void dropOutput();
 
     void sendLine(const QString &line) override;
     void waitTicks(double n) override;
@@ -58,28 +88,47 @@ public:
     void doEvents() override;
     void selectBoard(int index) override;
     void selectAddress(const QString &text) override { Q_UNUSED(text); } // script lines carry no prefix
-    void setAutoCR(bool on) override { m_autoCR = on; }
-    void setCharacterDelay(const QString &caption) override { Q_UNUSED(caption); }
-    void setReceiveBuffer(const QString &caption) override { Q_UNUSED(caption); }
-    void setTransmitBuffer(const QString &caption) override { Q_UNUSED(caption); }
-    void setReceiveNulls(bool on) override { m_keepNulls = on; }
+    void setAutoCR(bool on) override { m_settings.autoCR = on; }
+    void setCharacterDelay(const QString &caption) override { m_settings.xmtDelay = caption; }
+    void setReceiveBuffer(const QString &caption) override { m_settings.buffIn = caption; }
+    void setTransmitBuffer(const QString &caption) override { m_settings.buffOut = caption; }
+    void setReceiveNulls(bool on) override { m_settings.rcvNull = on ? 1 : 0; }
     void closeCom() override;
     void updateComInfo() override {}
+    void setTrafficLog(const QString &value) override;
     QString reply() const override;
     WaitResult waitForReply(const QString &text, qint64 timeoutMs) override;
 
+    const ComSettingsValues &settings() const { return m_settings; }
+
 private:
+    void applyBoard(const BoardEntry &row);
+    void askAdaptiveBaud();
+    void askHandshake(bool cts);
     bool ensureOpen();
+    bool transmitting() const;
+    bool receiving() const;
+    // The window's WriteComPort: the bytes in blocks, each after the
+    // character delay; false when nothing more may go out (a stop, a
+    // failure, which is then recorded).
+    bool writeBytes(const QByteArray &bytes);
+    bool writeBlock(const QByteArray &block);
+    // Runs events until done() holds, for at most timeoutMs (-1: no limit),
+    // looking again at least every pollMs. False when the stop request
+    // ended the wait.
+    bool waitUntil(const std::function<bool()> &done, qint64 timeoutMs, int pollMs);
+    void writeFailed();
     void printLine(const QString &text);
     void takeReceived();
     void printReceived(const QByteArray &bytes);
 
     Globals &m_g;
     SerialLink &m_link;
+    Prompts &m_prompts;
     QTextStream &m_out;
-    int m_board = 0;
-    bool m_autoCR = true;
-    bool m_keepNulls = false;
+    ComSettingsValues m_settings;
+    TrafficLog *m_log = nullptr;
+    bool m_logFromCommandLine = false;
     QString m_openError;
     QString m_failure;
     ReplyBuffer m_reply;

@@ -3,30 +3,51 @@
 //   vantor-run [--port DEVICE] [--board TAG] [--answers FILE] [--answer TEXT]...
 //              [--log FILE] [--timeout S] script.scp
 //
-// Exit status: 0 the script ran to its end; 1 a wait ran out, a step failed,
-// an answer was missing or a signal (Ctrl+C) stopped it; 2 bad usage or a
-// port that cannot be opened.
+// Exit status: 0 the script ran to its end and the device took every byte
+// sent; 1 a wait ran out, a step failed, an answer was missing, the run
+// took longer than --timeout, standard output closed or a signal (SIGINT,
+// SIGTERM, SIGHUP) stopped it; 2 bad usage, a script or answers file that
+// cannot be read, or a port that cannot be opened.
 
 #include "core/boards/boardcatalogue.h"
 #include "core/program/globals.h"
 #include "core/script/downloadengine.h"
 #include "run/headlessrun.h"
+#include "serial/boundedfile.h"
 #include "serial/seriallink.h"
 #include "serial/trafficlog.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
+#include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
+
+// The longest run --timeout allows: 30 days.
+constexpr double MaxTimeoutSeconds = 30.0 * 24 * 3600;
+// An answers file is a few lines; this is only against a runaway file.
+constexpr qint64 MaxAnswersSize = 1024 * 1024;
+
+const char ExitStatusHelp[] =
+    "\nExit status:\n"
+    "  0  the script ran to its end and the device took every byte sent\n"
+    "  1  a wait ran out, a step failed, an answer was missing or did not fit,\n"
+    "     the run took longer than --timeout, standard output closed, or\n"
+    "     SIGINT (Ctrl+C), SIGTERM or SIGHUP stopped it; the port is closed\n"
+    "     and the log written out first\n"
+    "  2  a wrong command line, a script or answers file that cannot be read,\n"
+    "     or a port that cannot be opened\n"
+    "Whenever it is not 0, one line on standard error says why.\n";
 
 int signalPipe[2] = {-1, -1};
 
@@ -42,6 +63,25 @@ int fail(int status, const QString &reason)
     return status;
 }
 
+// Why a file could not be read, for a line on standard error.
+QString readFailure(const BoundedFile &file, qint64 maxBytes)
+{
+    switch (file.failure) {
+    case BoundedFile::Failure::None:
+        break;
+    case BoundedFile::Failure::System:
+        return file.systemError;
+    case BoundedFile::Failure::Folder:
+        return QStringLiteral("it is a folder, not a file");
+    case BoundedFile::Failure::NotRegular:
+        return QStringLiteral("it is not a regular file");
+    case BoundedFile::Failure::TooLarge:
+        return maxBytes >= 1024 * 1024 ? QStringLiteral("it is larger than %1 MB").arg(maxBytes / (1024 * 1024))
+                                       : QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
+    }
+    return QString();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -49,6 +89,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vantor"));
     QCoreApplication::setOrganizationName(QStringLiteral("Quellith"));
+
+    // A pipeline's reader that goes away is seen as a failed write and
+    // ends the run cleanly, rather than killing it with the port still open.
+    std::signal(SIGPIPE, SIG_IGN);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Runs a Vantor script against a port without a window."));
@@ -68,7 +112,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Write a traffic log to this file."),
                                  QStringLiteral("file"));
     const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("End the run with status 1 after this many seconds."),
+                                     QStringLiteral("End the run with status 1 after this many seconds "
+                                                    "(above 0, at most 30 days)."),
                                      QStringLiteral("seconds"));
     parser.addOptions({port, board, answersFile, answer, log, timeout});
     parser.addPositionalArgument(QStringLiteral("script"), QStringLiteral("The script file (.scp)."));
@@ -76,17 +121,21 @@ int main(int argc, char *argv[])
         return fail(2, parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(ExitStatusHelp, stdout);
         return 0;
     }
     if (parser.positionalArguments().size() != 1)
         return fail(2, QStringLiteral("name one script file (vantor-run --help)"));
 
-    QFile scriptFile(parser.positionalArguments().first());
-    if (!scriptFile.open(QIODevice::ReadOnly))
-        return fail(2, QStringLiteral("the script %1 cannot be read: %2").arg(scriptFile.fileName(), scriptFile.errorString()));
-    QByteArray script = scriptFile.readAll();
-    // As the folder reads a script written with LF line ends.
-    if (!script.contains("\r\n"))
+    const QString scriptPath = parser.positionalArguments().first();
+    BoundedFile scriptFile = BoundedFile::read(scriptPath, BoundedFile::MaxScriptSize);
+    if (!scriptFile.ok())
+        return fail(2, QStringLiteral("the script %1 cannot be read: %2")
+                           .arg(scriptPath, readFailure(scriptFile, BoundedFile::MaxScriptSize)));
+    QByteArray script = std::move(scriptFile.bytes);
+    // As the window reads a script written with LF line ends: only a file
+    // with no CR at all is converted.
+    if (script.contains('\n') && !script.contains('\r'))
         script.replace('\n', "\r\n");
 
     Globals globals;
@@ -104,47 +153,39 @@ int main(int argc, char *argv[])
     if (parser.isSet(timeout)) {
         bool ok = false;
         limit = parser.value(timeout).toDouble(&ok);
-        if (!ok || limit <= 0)
-            return fail(2, QStringLiteral("--timeout takes a number of seconds above 0"));
+        if (!ok || !std::isfinite(limit) || limit <= 0 || limit > MaxTimeoutSeconds)
+            return fail(2, QStringLiteral("--timeout takes a number of seconds above 0 and at most %1 (30 days), "
+                                          "not %2")
+                               .arg(qint64(MaxTimeoutSeconds))
+                               .arg(parser.value(timeout)));
     }
 
     QTextStream out(stdout);
     AnswerPrompts prompts(globals, out);
     if (parser.isSet(answersFile)) {
-        QFile f(parser.value(answersFile));
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-            return fail(2, QStringLiteral("the answers %1 cannot be read: %2").arg(f.fileName(), f.errorString()));
-        for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
-            if (!line.isEmpty() || !f.atEnd())
-                prompts.answers.enqueue(line);
-        while (!prompts.answers.isEmpty() && prompts.answers.last().isEmpty())
-            prompts.answers.removeLast();
+        const QString path = parser.value(answersFile);
+        const BoundedFile f = BoundedFile::read(path, MaxAnswersSize);
+        if (!f.ok())
+            return fail(2, QStringLiteral("the answers %1 cannot be read: %2").arg(path, readFailure(f, MaxAnswersSize)));
+        QString text = QString::fromUtf8(f.bytes);
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        // One answer a line, an empty line an empty answer; the empty
+        // lines at the end are only the file's end.
+        QStringList lines = text.split(QLatin1Char('\n'));
+        while (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        for (const QString &line : std::as_const(lines))
+            prompts.answers.enqueue(line);
     }
     for (const QString &a : parser.values(answer))
         prompts.answers.enqueue(a);
 
-    if (parser.isSet(port))
-        qputenv("VANTOR_COM1", parser.value(port).toLocal8Bit());
-    SerialLink link;
-    TrafficLog traffic;
-    if (parser.isSet(log)) {
-        QString error;
-        if (!traffic.start(parser.value(log), TrafficLog::Mode::Replace, QStringLiteral("vantor-run"), &error))
-            return fail(2, error);
-        link.setTrafficLog(&traffic);
-    }
-    HeadlessHost host(globals, link, out);
-    if (boardIndex > 0)
-        host.selectBoard(boardIndex);
-    if (!host.openPort())
-        return fail(2, host.openError());
-
-    // Ctrl+C or a pipeline's stop: the run ends as after Esc, the port
-    // closes and the log is written out.
+    // SIGINT (Ctrl+C), SIGTERM and SIGHUP: the run ends as after Esc, the
+    // port closes (giving the device back its settings) and the log is
+    // written out. A second signal of the same kind ends the program at once.
     bool stopped = false;
-    QSocketNotifier *stopNotifier = nullptr;
     if (::pipe2(signalPipe, O_CLOEXEC) == 0) {
-        stopNotifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+        auto *stopNotifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(stopNotifier, &QSocketNotifier::activated, &app, [&] {
             char byte;
             [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
@@ -153,25 +194,81 @@ int main(int argc, char *argv[])
         });
         struct sigaction action = {};
         action.sa_handler = onStopSignal;
+        action.sa_flags = SA_RESETHAND;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, nullptr);
-        sigaction(SIGTERM, &action, nullptr);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            sigaction(signal, &action, nullptr);
     }
 
+    // A pipeline's reader that went away while nothing is printed (a long
+    // wait): the run need not wait for its next line to notice.
+    bool outputClosed = false;
+    QTimer outputWatch;
+    outputWatch.setInterval(250);
+    QObject::connect(&outputWatch, &QTimer::timeout, &app, [&] {
+        pollfd p{STDOUT_FILENO, 0, 0};
+        if (::poll(&p, 1, 0) == 1 && (p.revents & POLLERR)) {
+            outputClosed = true;
+            globals.AbortFlag = true;
+        }
+    });
+    outputWatch.start();
+
+    if (parser.isSet(port))
+        qputenv("VANTOR_COM1", parser.value(port).toLocal8Bit());
+    SerialLink link;
+    TrafficLog traffic;
+    link.setTrafficLog(&traffic);
+    // A log that stops by itself (a full disk) is a warning: the run goes
+    // on and ends with status 1.
+    QObject::connect(&traffic, &TrafficLog::failed, &app, [&](const QString &reason) {
+        prompts.messageBox(reason, Prompts::Buttons::OK, Prompts::Icon::Warning, QStringLiteral("Traffic Log"));
+    });
+    if (parser.isSet(log)) {
+        QString error;
+        if (!traffic.start(parser.value(log), TrafficLog::Mode::Replace, QStringLiteral("vantor-run"), &error))
+            return fail(2, error);
+    }
+    HeadlessHost host(globals, link, prompts, out);
+    host.useTrafficLog(&traffic, parser.isSet(log));
+    if (boardIndex > 0)
+        host.startWithBoard(boardIndex);
+    if (!host.openPort())
+        return fail(2, host.openError());
+
+    // The time limit counts in steps a timer can hold (a day at most).
     bool overTime = false;
-    if (limit > 0)
-        QTimer::singleShot(qint64(limit * 1000), &app, [&] {
+    QTimer overTimer;
+    overTimer.setSingleShot(true);
+    QDeadlineTimer deadline(QDeadlineTimer::Forever);
+    if (limit > 0) {
+        deadline.setRemainingTime(qint64(std::ceil(limit * 1000)));
+        const auto arm = [&] { overTimer.start(int(qBound(qint64(0), deadline.remainingTime(), qint64(86'400'000)))); };
+        QObject::connect(&overTimer, &QTimer::timeout, &app, [&, arm] {
+            if (!deadline.hasExpired()) {
+                arm();
+                return;
+            }
             overTime = true;
             globals.AbortFlag = true;
         });
+        arm();
+    }
 
     DownloadEngine engine(globals, host, prompts);
     engine.setAskOnTimeout(false);
     engine.run(QString::fromLatin1(script));
+    // Success only once the device has taken every byte: the port closes
+    // after that, or, after a stop, drops what still waits.
+    if (!globals.AbortFlag)
+        host.drain();
+    if (globals.AbortFlag)
+        host.dropOutput();
     out.flush();
     link.close();
     traffic.stop();
     traffic.waitForStopped();
+    outputClosed = outputClosed || out.status() != QTextStream::Ok;
 
     if (!host.failure().isEmpty())
         return fail(1, host.failure());
@@ -179,9 +276,13 @@ int main(int argc, char *argv[])
         return fail(1, prompts.failure);
     if (stopped)
         return fail(1, QStringLiteral("stopped by a signal"));
+    if (outputClosed)
+        return fail(1, QStringLiteral("standard output closed: the run stopped"));
     if (overTime)
         return fail(1, QStringLiteral("the run took longer than %1 seconds").arg(parser.value(timeout)));
     if (engine.endedByTimeout())
         return fail(1, QStringLiteral("a wait ran out: no reply came in time"));
+    if (globals.AbortFlag)
+        return fail(1, QStringLiteral("stopped before the device took everything sent"));
     return 0;
 }

@@ -339,6 +339,20 @@ void SerialLink::discardOutput()
         m_writeNotifier->setEnabled(false);
 }
 
+qint64 SerialLink::driverOutput() const
+{
+    int queued = 0;
+    if (!m_port || ::ioctl(int(m_port->handle()), TIOCOUTQ, &queued) != 0)
+        return 0;
+    return queued;
+}
+
+void SerialLink::discardDriverOutput()
+{
+    if (m_port)
+        m_port->clear(QSerialPort::Output);
+}
+
 void SerialLink::onReadyRead()
 {
     if (m_remote) {

@@ -81,6 +81,11 @@ public:
     qint64 pendingOutput() const;
     // Drops what the device has not taken yet (a stop request).
     void discardOutput();
+    // Bytes a local port's driver took and has not yet put on the line; 0
+    // for a port on another machine (see pendingOutput) and when closed.
+    qint64 driverOutput() const;
+    // Drops them, so that closing the port does not wait for them.
+    void discardDriverOutput();
     // Bytes the device has taken since the link was made: the difference
     // between two readings is what went out in between.
     qint64 bytesTaken() const;

@@ -2,9 +2,11 @@
 // a script file, a pseudo-terminal with a chip that answers (or the
 // simulator), and its exit status, standard output and standard error.
 
+#include "common/pacedchip.h"
 #include "common/pty.h"
 #include "common/replyingdevice.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +14,12 @@
 #include <memory>
 
 #include <csignal>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,9 +30,11 @@ struct Run
     QString err;
 };
 
-Run vantorRun(const QStringList &arguments)
+Run vantorRun(const QStringList &arguments, const QProcessEnvironment &environment = {})
 {
     QProcess p;
+    if (!environment.isEmpty())
+        p.setProcessEnvironment(environment);
     p.start(QStringLiteral(VANTOR_RUN_EXE), arguments);
     Run r;
     if (!p.waitForFinished(20000)) {
@@ -47,6 +57,65 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     return f.fileName();
 }
 
+// The line settings a pseudo-terminal holds, read through its slave.
+struct LineState
+{
+    bool ok = false;
+    speed_t speed = 0;
+    tcflag_t lflag = 0;
+};
+
+LineState lineState(const QString &slave)
+{
+    LineState s;
+    const int fd = ::open(QFile::encodeName(slave).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios t{};
+    if (fd >= 0 && tcgetattr(fd, &t) == 0) {
+        s.ok = true;
+        s.speed = cfgetospeed(&t);
+        s.lflag = t.c_lflag & (ICANON | ECHO);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return s;
+}
+
+// Settings no port of the run uses (1200 baud, a cooked line), so that a
+// port closed without giving them back shows.
+bool setCookedSlowLine(const QString &slave)
+{
+    const int fd = ::open(QFile::encodeName(slave).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios t{};
+    const bool ok = fd >= 0 && tcgetattr(fd, &t) == 0 && cfsetspeed(&t, B1200) == 0
+        && (t.c_lflag |= ICANON | ECHO, tcsetattr(fd, TCSANOW, &t) == 0);
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+// Everything left in the pseudo-terminal for the chip's side.
+QByteArray readRest(int masterFd)
+{
+    QByteArray rest;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(masterFd, buffer, sizeof buffer);
+        if (n <= 0)
+            return rest;
+        rest.append(buffer, n);
+    }
+}
+
+// A home of the test's own: a script's log lands in its documents folder.
+QProcessEnvironment homeIn(const QTemporaryDir &dir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+    return env;
+}
+
 } // namespace
 
 class TestVantorRun : public QObject
@@ -58,6 +127,21 @@ private slots:
     void stepperAgainstTheSimulator();
     void deviceGoneDuringAWait();
     void interruptStopsCleanly();
+    void helpListsExitStatuses();
+    void slowDeviceTakesEverything();
+    void stopsEndEveryWait_data();
+    void stopsEndEveryWait();
+    void closedOutputEndsTheRun_data();
+    void closedOutputEndsTheRun();
+    void timeoutValues_data();
+    void timeoutValues();
+    void unreadableFiles_data();
+    void unreadableFiles();
+    void characterDelaySpacesCharacters();
+    void answersFileLines_data();
+    void answersFileLines();
+    void scriptSettings_data();
+    void scriptSettings();
 };
 
 void TestVantorRun::exitStatus_data()
@@ -187,6 +271,350 @@ void TestVantorRun::interruptStopsCleanly()
     QFile written(log);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QVERIFY(written.readAll().contains(" TX ? P\\r\n"));
+}
+
+void TestVantorRun::helpListsExitStatuses()
+{
+    const Run r = vantorRun({QStringLiteral("--help")});
+    QCOMPARE(r.status, 0);
+    for (const char *line : {"Exit status:", "  0  the script ran to its end", "  1  a wait ran out", "  2  a wrong command line"})
+        QVERIFY2(r.out.contains(QLatin1String(line)), qPrintable(r.out));
+}
+
+// A device far slower than the program (a long script to a slow line):
+// status 0 comes only once the device has taken every byte, and nothing is
+// dropped when the port closes. (A pseudo-terminal cannot tell its slave
+// what its master has not read; what it holds is read after the run.)
+void TestVantorRun::slowDeviceTakesEverything()
+{
+    Pty pty;
+    QTemporaryDir dir;
+    QByteArray script;
+    QByteArray expected;
+    for (int i = 0; i < 2000; ++i) {
+        const QByteArray line = QByteArray::number(i).rightJustified(6, '0') + QByteArray(33, 'x');
+        script += line + '\n';
+        expected += line + '\r';
+    }
+    const QString file = writeFile(dir, QStringLiteral("long.scp"), script);
+    PacedChip chip(pty.masterFd(), 16000); // 80 kB: about 5 s
+    const Run r = vantorRun({QStringLiteral("--port"), pty.slavePath(), file});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    chip.stop();
+    const QByteArray got = chip.received() + readRest(pty.masterFd());
+    QCOMPARE(got.size(), expected.size());
+    QVERIFY(got == expected);
+}
+
+void TestVantorRun::stopsEndEveryWait_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("rate");    // the device's bytes a second
+    QTest::addColumn<int>("started"); // bytes the device has when the signal comes
+    QTest::addColumn<int>("whole");   // bytes the device would have at the script's end
+
+    const QByteArray delay = "FIRST\n--<DELAY>600\nSECOND\n"; // a minute before SECOND
+    // 200 kB at 20 kB/s: ten seconds, far more than the system holds.
+    const QByteArray slowSend = QByteArray(200000, 'x') + '\n';
+    const QByteArray charDelay = "--<SETUP><DELAY>25\n" + QByteArray(2000, 'y') + '\n'; // 50 s
+    const struct
+    {
+        int number;
+        const char *name;
+    } stops[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+    for (const auto &s : stops) {
+        QTest::addRow("%s during a delay line", s.name) << s.number << delay << 1000000 << 6 << 13;
+        QTest::addRow("%s during a slow send", s.name) << s.number << slowSend << 20000 << 40000 << 200001;
+        QTest::addRow("%s during the character delay", s.name) << s.number << charDelay << 1000000 << 40 << 2001;
+    }
+}
+
+// Each stop ends the wait it comes in promptly: status 1, one line on
+// standard error, the rest of the script not sent, and the port closed
+// with the line settings it had before.
+void TestVantorRun::stopsEndEveryWait()
+{
+    QFETCH(int, signal);
+    QFETCH(QByteArray, script);
+    QFETCH(int, rate);
+    QFETCH(int, started);
+    QFETCH(int, whole);
+    Pty pty;
+    QVERIFY(setCookedSlowLine(pty.slavePath()));
+    const LineState before = lineState(pty.slavePath());
+    QVERIFY(before.ok);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("run.scp"), script);
+    PacedChip chip(pty.masterFd(), rate);
+    QProcess p;
+    p.start(QStringLiteral(VANTOR_RUN_EXE), {QStringLiteral("--port"), pty.slavePath(), file});
+    QVERIFY(p.waitForStarted());
+    QVERIFY(chip.waitFor(started, 10000));
+    ::kill(pid_t(p.processId()), signal);
+    QVERIFY2(p.waitForFinished(5000), "did not stop within 5 s");
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QStringLiteral("vantor-run: stopped by a signal\n"));
+    chip.stop();
+    QVERIFY(chip.receivedCount() + readRest(pty.masterFd()).size() < whole);
+    const LineState after = lineState(pty.slavePath());
+    QVERIFY(after.ok);
+    QCOMPARE(after.speed, before.speed);
+    QCOMPARE(after.lflag, before.lflag);
+}
+
+void TestVantorRun::closedOutputEndsTheRun_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::newRow("during a wait") << QByteArray("FIRST\n--<WAIT><never><30>\n");
+    QByteArray lines = "FIRST\n--<DELAY>2\n";
+    for (int i = 0; i < 100; ++i)
+        lines += "LINE " + QByteArray::number(i) + '\n';
+    QTest::newRow("while lines go out") << lines; // 20 s of lines
+}
+
+// The reader of the run's output goes away (a pipeline's "| head -1"): the
+// run ends as after Ctrl+C, with status 1.
+void TestVantorRun::closedOutputEndsTheRun()
+{
+    QFETCH(QByteArray, script);
+    Pty pty;
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("run.scp"), script);
+    PacedChip chip(pty.masterFd(), 1000000);
+    // The run's standard output is a pipe of the test's own, whose reader
+    // it closes.
+    int output[2];
+    QCOMPARE(::pipe2(output, O_CLOEXEC), 0);
+    QProcess p;
+    p.setChildProcessModifier([output] { ::dup2(output[1], STDOUT_FILENO); });
+    p.start(QStringLiteral(VANTOR_RUN_EXE), {QStringLiteral("--port"), pty.slavePath(), file});
+    ::close(output[1]);
+    QVERIFY(p.waitForStarted());
+    QVERIFY(chip.waitFor(6, 10000));
+    ::close(output[0]);
+    QVERIFY2(p.waitForFinished(5000), "did not stop within 5 s");
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("standard output closed")), qPrintable(err));
+    QCOMPARE(err.count(QLatin1Char('\n')), 1);
+}
+
+void TestVantorRun::timeoutValues_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    const QString refused = QStringLiteral("--timeout takes a number of seconds above 0");
+    for (const char *value : {"nan", "inf", "1e300", "-1", "0", "3000000", "soon"})
+        QTest::newRow(value) << QString::fromLatin1(value) << 2 << refused;
+    QTest::newRow("0.5 ends a delay line") << QStringLiteral("0.5") << 1 << QStringLiteral("took longer than 0.5 seconds");
+}
+
+void TestVantorRun::timeoutValues()
+{
+    QFETCH(QString, value);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    Pty pty;
+    ReplyingDevice chip(pty.masterFd(), QByteArray());
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("run.scp"), "A\n--<DELAY>600\nB\n");
+    const Run r = vantorRun({QStringLiteral("--port"), pty.slavePath(), QStringLiteral("--timeout"), value, file});
+    QVERIFY2(r.status == status, qPrintable(QStringLiteral("status %1\n%2").arg(r.status).arg(r.err)));
+    QVERIFY2(r.err.startsWith(QStringLiteral("vantor-run: ")) && r.err.contains(err), qPrintable(r.err));
+    QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+    if (status == 2)
+        QVERIFY(chip.received().isEmpty());
+}
+
+void TestVantorRun::unreadableFiles_data()
+{
+    QTest::addColumn<QString>("script"); // "FIFO": a named pipe with no writer
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("/dev/zero as the script") << QStringLiteral("/dev/zero") << QString()
+                                             << QStringLiteral("the script /dev/zero cannot be read: it is not a regular file");
+    QTest::newRow("/dev/zero as the answers") << QString() << QStringLiteral("/dev/zero")
+                                              << QStringLiteral("the answers /dev/zero cannot be read: it is not a regular file");
+    QTest::newRow("a FIFO as the script") << QStringLiteral("FIFO") << QString()
+                                          << QStringLiteral("it is not a regular file");
+    QTest::newRow("a folder as the answers") << QString() << QStringLiteral("/") << QStringLiteral("it is a folder");
+    QTest::newRow("answers over 1 MB") << QString() << QStringLiteral("BIG") << QStringLiteral("larger than 1 MB");
+}
+
+// Files the run must not read whole: refused with status 2, without a
+// crash and without hanging.
+void TestVantorRun::unreadableFiles()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, answers);
+    QFETCH(QString, err);
+    Pty pty;
+    QTemporaryDir dir;
+    if (script.isEmpty())
+        script = writeFile(dir, QStringLiteral("run.scp"), "A\n");
+    if (script == QLatin1String("FIFO")) {
+        script = dir.filePath(QStringLiteral("pipe.scp"));
+        QCOMPARE(::mkfifo(QFile::encodeName(script).constData(), 0600), 0);
+    }
+    if (answers == QLatin1String("BIG")) {
+        QFile big(dir.filePath(QStringLiteral("answers.txt")));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(2 * 1024 * 1024));
+        answers = big.fileName();
+    }
+    QStringList arguments{QStringLiteral("--port"), pty.slavePath()};
+    if (!answers.isEmpty())
+        arguments += {QStringLiteral("--answers"), answers};
+    const Run r = vantorRun(arguments + QStringList{script});
+    QVERIFY2(r.status == 2, qPrintable(QStringLiteral("status %1\n%2").arg(r.status).arg(r.err)));
+    QVERIFY2(r.err.contains(err), qPrintable(r.err));
+    QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+}
+
+// "--<SETUP><DELAY>20": the line goes out a character at a time, each after
+// 20 ms, so the device cannot have it sooner than that allows.
+void TestVantorRun::characterDelaySpacesCharacters()
+{
+    Pty pty;
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("run.scp"), "--<SETUP><DELAY>20\nABCDEFGHIJ\n");
+    QProcess p;
+    p.start(QStringLiteral(VANTOR_RUN_EXE), {QStringLiteral("--port"), pty.slavePath(), file});
+    QVERIFY(p.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray got;
+    qint64 first = -1;
+    qint64 last = -1;
+    while (got.size() < 11 && clock.elapsed() < 20000) {
+        pollfd pf{pty.masterFd(), POLLIN, 0};
+        ::poll(&pf, 1, 10);
+        const QByteArray bytes = readRest(pty.masterFd());
+        if (bytes.isEmpty())
+            continue;
+        if (first < 0)
+            first = clock.elapsed();
+        last = clock.elapsed();
+        got += bytes;
+    }
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(got, QByteArray("ABCDEFGHIJ\r"));
+    // Ten gaps of at least 20 ms between the first character and the last.
+    QVERIFY2(last - first >= 10 * 20, qPrintable(QStringLiteral("%1 ms").arg(last - first)));
+}
+
+void TestVantorRun::answersFileLines_data()
+{
+    QTest::addColumn<QByteArray>("answers");
+    QTest::newRow("LF") << QByteArray("1\n\n3\n\n\n");
+    QTest::newRow("CR LF") << QByteArray("1\r\n\r\n3\r\n");
+}
+
+// One answer a line: an empty line is an empty answer, and only the empty
+// lines at the file's end are left out.
+void TestVantorRun::answersFileLines()
+{
+    QFETCH(QByteArray, answers);
+    Pty pty;
+    ReplyingDevice chip(pty.masterFd(), QByteArray());
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("run.scp"), "--<INPUT>A<one>\n--<INPUT>B<two>\n--<INPUT>C<three>\n");
+    const QString answersFile = writeFile(dir, QStringLiteral("answers.txt"), answers);
+    const Run r = vantorRun({QStringLiteral("--port"), pty.slavePath(), QStringLiteral("--answers"), answersFile, file});
+    QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+    QTRY_COMPARE(chip.received(), QByteArray("A1\rB\rC3\r"));
+}
+
+void TestVantorRun::scriptSettings_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QByteArray>("device");  // the chip's rules
+    QTest::addColumn<QStringList>("extra");  // more arguments
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("sent");    // what the device received, exactly
+    QTest::addColumn<QStringList>("out");    // in standard output, in order
+    QTest::addColumn<QString>("notOut");     // not in standard output
+    QTest::addColumn<QString>("log");        // a script log file that must hold " TX HELLO\r"; "-": none made
+
+    const QStringList none;
+    const QString okCancel = QStringLiteral("[OK/Cancel]");
+    QTest::newRow("TBUF OFF: nothing written") << QByteArray("--<SETUP><TBUF>OFF\nHELLO\n") << QByteArray() << none << 0
+                                              << QByteArray() << QStringList{"> HELLO"} << QString() << QString();
+    QTest::newRow("RBUF OFF: nothing read")
+        << QByteArray("--<SETUP><RBUF>OFF\nHELLO\n--<DELAY>5\nBYE\n") << QByteArray("HELLO\\r|0|WORLD\\r") << none << 0
+        << QByteArray("HELLO\rBYE\r") << QStringList{"> HELLO", "> BYE"} << QStringLiteral("WORLD") << QString();
+    QTest::newRow("RBUF 1024: read")
+        << QByteArray("--<SETUP><RBUF>1024\nHELLO\n--<DELAY>5\nBYE\n") << QByteArray("HELLO\\r|0|WORLD\\r") << none << 0
+        << QByteArray("HELLO\rBYE\r") << QStringList{"> HELLO", "WORLD", "> BYE"} << QString() << QString();
+    QTest::newRow("LOG: a log in the script-log folder")
+        << QByteArray("--<SETUP><LOG>bench\nHELLO\n--<SETUP><LOG>OFF\nBYE\n") << QByteArray() << none << 0
+        << QByteArray("HELLO\rBYE\r") << QStringList{"> HELLO"} << QString() << QStringLiteral("bench.log");
+    QTest::newRow("LOG refused: warned, status 1")
+        << QByteArray("--<SETUP><LOG>.hidden\nHELLO\n") << QByteArray() << none << 1 << QByteArray("HELLO\r")
+        << QStringList{"! Traffic Log: The script's log", "> HELLO"} << QString() << QStringLiteral("-");
+    QTest::newRow("LOG while --log runs: passed over")
+        << QByteArray("--<SETUP><LOG>bench\nHELLO\n") << QByteArray() << QStringList{"--log", "LOGFILE"} << 0
+        << QByteArray("HELLO\r") << QStringList{"! Traffic Log: The script's log line \"bench\" is passed over", "> HELLO"}
+        << QString() << QStringLiteral("-");
+    QTest::newRow("BOARD 870: OK sends two CRs, then the CTS question")
+        << QByteArray("--<BOARD>870\nX\n") << QByteArray() << QStringList{"--answer", "OK", "--answer", "Cancel"} << 0
+        << QByteArray("\r\rX\r")
+        << QStringList{"? Auto Baud: Adaptive Baud Rate is used by your selection. Automatically send two Carriage "
+                       "Returns to hardware now for Auto Baud? " + okCancel,
+                       "  OK", "> <cr><cr>", "? Auto CTS: The VQ870 can use CTS", "  Cancel", "> X"}
+        << QString() << QString();
+    QTest::newRow("BOARD 870: OK to both")
+        << QByteArray("--<BOARD>870\nX\n") << QByteArray() << QStringList{"--answer", "OK", "--answer", "OK"} << 0
+        << QByteArray("\r\rO 0A0h\rX\r") << QStringList{"> <cr><cr>", "> O 0A0h<cr>", "> X"} << QString() << QString();
+    QTest::newRow("BOARD 870: Cancel sends nothing, the CTS question still comes")
+        << QByteArray("--<BOARD>870\nX\n") << QByteArray() << QStringList{"--answer", "Cancel", "--answer", "Cancel"} << 0
+        << QByteArray("X\r") << QStringList{"? Auto Baud:", "? Auto CTS:", "> X"} << QStringLiteral("<cr><cr>") << QString();
+    QTest::newRow("BOARD 870: no answer") << QByteArray("--<BOARD>870\nX\n") << QByteArray() << none << 1
+                                         << QByteArray() << QStringList{"? Auto Baud:"} << QStringLiteral("> X")
+                                         << QString();
+}
+
+// What a script's set-up and board lines do in a run, as in the window.
+void TestVantorRun::scriptSettings()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QByteArray, device);
+    QFETCH(QStringList, extra);
+    QFETCH(int, status);
+    QFETCH(QByteArray, sent);
+    QFETCH(QStringList, out);
+    QFETCH(QString, notOut);
+    QFETCH(QString, log);
+    Pty pty;
+    ReplyingDevice chip(pty.masterFd(), device);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("run.scp"), script);
+    extra.replaceInStrings(QStringLiteral("LOGFILE"), dir.filePath(QStringLiteral("given.log")));
+    const Run r = vantorRun(QStringList{QStringLiteral("--port"), pty.slavePath()} + extra + QStringList{file},
+                            homeIn(dir));
+    QVERIFY2(r.status == status, qPrintable(QStringLiteral("status %1\n%2%3").arg(r.status).arg(r.out, r.err)));
+    QTRY_COMPARE(chip.received(), sent);
+    qsizetype at = 0;
+    for (const QString &text : std::as_const(out)) {
+        at = r.out.indexOf(text, at);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("no \"%1\" in order in:\n%2").arg(text, r.out)));
+    }
+    if (!notOut.isEmpty())
+        QVERIFY2(!r.out.contains(notOut), qPrintable(r.out));
+    const QString logFolder = dir.filePath(QStringLiteral("Documents/Vantor logs"));
+    if (log == QLatin1String("-")) {
+        QVERIFY(QDir(logFolder).isEmpty(QDir::Files));
+    } else if (!log.isEmpty()) {
+        QFile written(QDir(logFolder).filePath(log));
+        QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(written.fileName()));
+        const QByteArray text = written.readAll();
+        QVERIFY2(text.contains(" TX HELLO\\r\n"), text.constData());
+        QVERIFY2(!text.contains("BYE"), text.constData()); // after <LOG>OFF
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVantorRun)

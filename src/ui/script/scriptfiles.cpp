@@ -3,6 +3,7 @@
 #include "core/program/globals.h"
 #include "core/program/prompts.h"
 #include "core/script/scriptfilenames.h"
+#include "serial/boundedfile.h"
 #include "ui/main/doevents.h"
 #include "ui/script/scriptbox.h"
 #include "ui/windows/folder.h"
@@ -12,12 +13,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -212,60 +208,29 @@ bool ScriptFiles::openFile(bool named)
 
 // Reads a script file whole, one character per byte. On failure the text is
 // empty and error describes it (with its leading line end). Only a regular
-// file is read: a FIFO would block the window in open(), and a device such
-// as /dev/zero never ends; nothing beyond the size cap is read, whatever
-// size the file claims.
+// file within the size cap is read (see BoundedFile).
 QByteArray ScriptFiles::readScriptFile(const QString &path, QString *error) const
 {
     const QString le = m_globals.LineEnd;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *error = le + QString::fromLocal8Bit(std::strerror(errno));
-        return QByteArray();
+    BoundedFile file = BoundedFile::read(path, MaxScriptFileSize);
+    switch (file.failure) {
+    case BoundedFile::Failure::None:
+        return std::move(file.bytes);
+    case BoundedFile::Failure::System:
+        *error = le + file.systemError;
+        break;
+    case BoundedFile::Failure::Folder:
+        *error = le + QStringLiteral("It is a folder, not a file.");
+        break;
+    case BoundedFile::Failure::NotRegular:
+        *error = le + QStringLiteral("It is not a regular file.");
+        break;
+    case BoundedFile::Failure::TooLarge:
+        *error = le + QStringLiteral("The file is larger than %1 MB, more than Vantor opens as a script.")
+                          .arg(MaxScriptFileSize / (1024 * 1024));
+        break;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        *error = le + (S_ISDIR(st.st_mode) ? QStringLiteral("It is a folder, not a file.")
-                                           : QStringLiteral("It is not a regular file."));
-        return QByteArray();
-    }
-    const QString tooLarge = le + QStringLiteral("The file is larger than %1 MB, more than Vantor opens as a script.")
-                                      .arg(MaxScriptFileSize / (1024 * 1024));
-    if (st.st_size > MaxScriptFileSize) {
-        ::close(fd);
-        *error = tooLarge;
-        return QByteArray();
-    }
-    // Read straight into one buffer of the size the file claims, one byte
-    // more to see it grow, and never beyond one byte past the cap.
-    QByteArray bytes(qsizetype(st.st_size) + 1, Qt::Uninitialized);
-    qsizetype have = 0;
-    for (;;) {
-        if (have == bytes.size()) {
-            if (have > MaxScriptFileSize)
-                break;
-            bytes.resize(qsizetype(qMin<qint64>(qint64(have) * 2, MaxScriptFileSize + 1)));
-        }
-        const ssize_t n = ::read(fd, bytes.data() + have, size_t(bytes.size() - have));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            *error = le + QString::fromLocal8Bit(std::strerror(errno));
-            ::close(fd);
-            return QByteArray();
-        }
-        if (n == 0)
-            break;
-        have += n;
-    }
-    ::close(fd);
-    if (have > MaxScriptFileSize) { // it grew while being read
-        *error = tooLarge;
-        return QByteArray();
-    }
-    bytes.truncate(have);
-    return bytes;
+    return QByteArray();
 }
 
 bool ScriptFiles::save(SaveMode mode)

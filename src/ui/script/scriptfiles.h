@@ -1,5 +1,7 @@
 #pragma once
 
+#include "serial/boundedfile.h"
+
 #include <QObject>
 #include <QString>
 
@@ -20,9 +22,8 @@ public:
 
     ScriptFiles(Globals &globals, Prompts &prompts, Folder &folder, ScriptBox &box, QObject *parent = nullptr);
 
-    // Only against runaway files (a log that grew for weeks): a larger file
-    // is refused with the read-error message. Real scripts are far smaller.
-    static constexpr qint64 MaxScriptFileSize = 128 * 1024 * 1024;
+    // A larger file is refused with the read-error message.
+    static constexpr qint64 MaxScriptFileSize = BoundedFile::MaxScriptSize;
 
     void newScript();
     // True when a file was chosen in the file dialog, opened and read.
