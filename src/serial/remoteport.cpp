@@ -445,7 +445,6 @@ void RemotePort::pump()
 {
     if (!isOpen())
         return;
-    const qint64 takenBefore = lineAcknowledged();
     settleAcknowledged();
     const bool paced = m_lineRate > 0;
     if (paced)
@@ -475,8 +474,6 @@ void RemotePort::pump()
         m_pump->start(AckPollMs);
     else
         m_pump->stop();
-    if (lineAcknowledged() > takenBefore)
-        emit bytesWritten();
 }
 
 void RemotePort::handOver(const QByteArray &line)

@@ -96,11 +96,13 @@ public:
 
     // Hands line data to the port; false when it is not open. It goes to
     // the server as the line takes it, so that the server never holds much
-    // more for the line than a local port's driver would: at most
-    // window() bytes travel unacknowledged, and once applySettings() has
-    // set the line, no faster than its rate allows (with aheadAllowance()
-    // bytes of lead). What waits is held here, without limit: the caller
-    // waits for bytesToWrite() to fall before it writes more.
+    // more for the line than a local port's driver would: a few KiB at most
+    // travel unacknowledged, and once applySettings() has set the line, no
+    // faster than its rate allows with a lead of a quarter second (at least
+    // 1 KiB). A raw port's line keeps the server's own settings: its rate
+    // is unknown and only the network paces it. What waits is held here,
+    // without limit: the caller waits for bytesToWrite() to fall before it
+    // writes more.
     bool write(const QByteArray &data);
     // Line bytes written and not known to have reached the server: waiting
     // here, queued, or unacknowledged on the network. 0 means the server's
@@ -114,12 +116,6 @@ public:
     // its transmit buffer). Bytes already on the network are not recalled;
     // the request follows them.
     void discardOutput();
-    // The pacing of write() in bytes a second: the line's rate, 0 while
-    // unknown (before applySettings(), and always on a raw port, whose
-    // line keeps the server's own settings).
-    double lineBytesPerSecond() const { return m_lineRate; }
-    qint64 window() const;
-    qint64 aheadAllowance() const;
 
     // Bytes waiting to go to the server that its system has not taken yet
     // (line data and telnet answers). A server that sends requests and
@@ -127,8 +123,8 @@ public:
     // first, with closeReason() saying why.
     qint64 queuedForServer() const;
     static constexpr qint64 MaxQueued = 1 << 20;
-    // Why the connection ended while open: what the server said, or why
-    // this side closed it. Empty while open and after close().
+    // Why the connection ended while open (the server closed it, it
+    // failed, or this side gave it up). Empty while open and after close().
     QString closeReason() const { return m_closeReason; }
 
     // Received line data not yet read, and taking it.
@@ -143,9 +139,6 @@ public:
 signals:
     // Line data arrived; emitted again for later arrivals.
     void readyRead();
-    // More of what write() took reached the server; emitted from the event
-    // loop while any of it travels.
-    void bytesWritten();
     // Line data went to the network, as it went (for a traffic log).
     void dataSent(const QByteArray &line);
     // The server closed the connection or it failed while open; the port is
@@ -167,6 +160,8 @@ private:
     void send(const QByteArray &bytes);
     void pump();
     void handOver(const QByteArray &line);
+    qint64 window() const;         // wire bytes that may travel unacknowledged
+    qint64 aheadAllowance() const; // line bytes the pace may run ahead by
     void settleAcknowledged();
     qint64 wireAcknowledged() const;
     qint64 lineAcknowledged() const;
