@@ -3,11 +3,11 @@
 #include "serial/tcpconnection.h"
 
 #include <QEventLoop>
-#include <QtMath>
 #include <QMetaObject>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QtMath>
 
 #include <algorithm>
 #include <utility>
@@ -266,6 +266,7 @@ QString RemotePort::closedReason() const
 void RemotePort::close()
 {
     m_open = false;
+    m_gaveUpWhileOpen = false;
     m_input.clear();
     m_pump->stop();
     m_closeReason.clear();
@@ -331,11 +332,11 @@ void RemotePort::giveUp(const QString &reason)
     m_hungUp = true;
     m_pump->stop();
     m_pending.clear();
-    const bool wasOpen = std::exchange(m_open, false);
+    m_gaveUpWhileOpen = std::exchange(m_open, false);
     wake();
-    if (wasOpen)
+    if (m_gaveUpWhileOpen)
         QMetaObject::invokeMethod(this, [this] {
-            if (m_hungUp && !m_socket)
+            if (std::exchange(m_gaveUpWhileOpen, false))
                 emit disconnected();
         }, Qt::QueuedConnection);
 }
@@ -447,8 +448,11 @@ void RemotePort::pump()
         return;
     settleAcknowledged();
     const bool paced = m_lineRate > 0;
-    if (paced)
-        m_credit = qMin(double(aheadAllowance()), m_credit + m_creditClock.restart() / 1000.0 * m_lineRate);
+    if (paced) {
+        const double seconds = double(m_creditClock.nsecsElapsed()) / 1e9;
+        m_creditClock.restart();
+        m_credit = qMin(double(aheadAllowance()), m_credit + seconds * m_lineRate);
+    }
     const auto nextPiece = [&] {
         return qMin<qint64>(m_pending.size(), qMax<qint64>(1, qint64(m_lineRate * PieceSeconds)));
     };

@@ -175,6 +175,7 @@ private:
     QByteArray m_closingText;     // what the server said before closing during open()
     bool m_hungUp = false;        // the server ended the connection
     QString m_closeReason;
+    bool m_gaveUpWhileOpen = false; // disconnected() is on its way
 
     // Line data written, not yet handed to the connection.
     QByteArray m_pending;
