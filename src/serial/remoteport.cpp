@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QtMath>
 
 #include <algorithm>
 #include <utility>
@@ -25,6 +26,35 @@ constexpr quint8 LineStateMask = RemotePort::BreakDetected | RemotePort::Framing
 QString seconds(int ms)
 {
     return QString::number(ms / 1000.0);
+}
+
+// The least line data that may travel unacknowledged (bytes on the wire): a
+// local port's driver holds about as much.
+constexpr qint64 MinWindow = 4096;
+// How far handing over may run ahead of the line: enough to ride out the
+// network's hiccups without the line running dry, and at least a block.
+constexpr double AheadSeconds = 0.25;
+constexpr qint64 MinAhead = 1024;
+// Paced data goes in pieces of at least this much of the line's time, so
+// that a slow line does not cost a wake-up for every byte.
+constexpr double PieceSeconds = 0.02;
+// How often acknowledgements are looked for while data travels: the system
+// gives no notice of them.
+constexpr int AckPollMs = 5;
+
+// How many bytes of a piece of line data lie whole within the first
+// wireBytes of its form on the wire (0xFF doubled when escaped).
+qint64 lineBytesWithin(const QByteArray &line, qint64 wireBytes, bool escaped)
+{
+    qint64 wire = 0;
+    qint64 count = 0;
+    for (const char c : line) {
+        wire += (escaped && quint8(c) == 0xFF) ? 2 : 1;
+        if (wire > wireBytes)
+            break;
+        ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -72,7 +102,10 @@ std::optional<RemotePort::Address> RemotePort::parseAddress(const QString &devic
 
 RemotePort::RemotePort(QObject *parent)
     : QObject(parent)
+    , m_pump(new QTimer(this))
 {
+    m_pump->setSingleShot(true);
+    connect(m_pump, &QTimer::timeout, this, &RemotePort::pump);
 }
 
 RemotePort::~RemotePort()
@@ -114,6 +147,14 @@ bool RemotePort::open(const Address &address, int timeoutMs, QString *error)
     m_input.clear();
     m_closingText.clear();
     m_hungUp = false;
+    m_closeReason.clear();
+    m_travelling.clear();
+    m_wireWritten = 0;
+    m_lineHanded = 0;
+    m_lineSettled = 0;
+    m_unacknowledgedAtEnd = 0;
+    m_lineRate = 0;
+    m_credit = 0;
     const QByteArray offers = m_telnet.start();
 
     const QString where = address.hostPort();
@@ -136,10 +177,7 @@ bool RemotePort::open(const Address &address, int timeoutMs, QString *error)
     connect(m_socket, &TcpConnection::disconnected, this, &RemotePort::onDisconnected);
     connect(m_socket, &TcpConnection::connected, this, &RemotePort::wake);
     connect(m_socket, &TcpConnection::failed, this, &RemotePort::wake);
-    connect(m_socket, &TcpConnection::bytesWritten, this, [this] {
-        if (m_open)
-            emit bytesWritten();
-    });
+    connect(m_socket, &TcpConnection::bytesWritten, this, &RemotePort::pump);
     TcpConnection *socket = m_socket;
     using State = TcpConnection::State;
     using Failure = TcpConnection::Failure;
@@ -213,6 +251,8 @@ bool RemotePort::open(const Address &address, int timeoutMs, QString *error)
 // was called meanwhile.
 QString RemotePort::closedReason() const
 {
+    if (!m_closeReason.isEmpty())
+        return m_closeReason;
     if (!m_hungUp)
         return QStringLiteral("The port was closed while connecting.");
     // ser2net, for one, says why (the line busy, the device missing) before
@@ -226,8 +266,14 @@ QString RemotePort::closedReason() const
 void RemotePort::close()
 {
     m_open = false;
+    m_gaveUpWhileOpen = false;
     m_input.clear();
+    m_pump->stop();
+    m_closeReason.clear();
     if (m_socket) {
+        if (!m_pending.isEmpty())
+            handOver(std::exchange(m_pending, QByteArray()));
+        m_unacknowledgedAtEnd = m_socket->bytesUnacknowledged();
         TcpConnection *socket = std::exchange(m_socket, nullptr);
         socket->disconnect(this);
         // What was written still goes out, even when the port is destroyed
@@ -236,6 +282,7 @@ void RemotePort::close()
         // connection still being made is given up at once.
         socket->closeWhenSent(3000);
     }
+    m_pending.clear();
     wake();
 }
 
@@ -253,13 +300,45 @@ void RemotePort::onDisconnected()
     if (!m_socket)
         return; // closed by a reader of that data
     TcpConnection *socket = std::exchange(m_socket, nullptr);
+    m_unacknowledgedAtEnd = socket->bytesUnacknowledged();
     socket->disconnect(this);
     socket->deleteLater();
     m_hungUp = true;
+    m_pump->stop();
     const bool wasOpen = std::exchange(m_open, false);
+    if (wasOpen)
+        m_closeReason = socket->failure() == TcpConnection::Failure::None
+                            ? QStringLiteral("%1 closed the connection.").arg(m_address.hostPort())
+                            : QStringLiteral("The connection to %1 failed: %2")
+                                  .arg(m_address.hostPort(), socket->errorString());
     wake();
     if (wasOpen)
         emit disconnected();
+}
+
+// This side ends the connection (a server that does not read what it asks
+// for); what it has not acknowledged is lost. disconnected() follows from
+// the event loop, as when the server ends it.
+void RemotePort::giveUp(const QString &reason)
+{
+    if (!m_socket)
+        return;
+    TcpConnection *socket = std::exchange(m_socket, nullptr);
+    m_unacknowledgedAtEnd = socket->bytesUnacknowledged();
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+    m_closeReason = reason;
+    m_hungUp = true;
+    m_pump->stop();
+    m_pending.clear();
+    m_gaveUpWhileOpen = std::exchange(m_open, false);
+    wake();
+    if (m_gaveUpWhileOpen)
+        QMetaObject::invokeMethod(this, [this] {
+            if (std::exchange(m_gaveUpWhileOpen, false))
+                emit disconnected();
+        }, Qt::QueuedConnection);
 }
 
 QString RemotePort::applySettings(int baud, QChar parity, int dataBits, const QString &stopBits, bool rtsCts)
@@ -332,6 +411,12 @@ QString RemotePort::applySettings(int baud, QChar parity, int dataBits, const QS
     if (*control != wanted[4].second)
         return rtsCts ? QStringLiteral("The remote port refused the RTS/CTS handshake.")
                       : QStringLiteral("The remote port refused to run without flow control.");
+    // A character on the line: a start bit, the data, the parity bit if
+    // any, the stop bits.
+    const double bits = 1 + dataBits + (parityCode == 1 ? 0 : 1) + (stopCode == 3 ? 1.5 : stopCode);
+    m_lineRate = baud / bits;
+    m_credit = double(aheadAllowance());
+    m_creditClock.start();
     return QString();
 }
 
@@ -339,11 +424,120 @@ bool RemotePort::write(const QByteArray &data)
 {
     if (!isOpen())
         return false;
-    const QByteArray wire = m_address.kind == Address::Kind::Rfc2217 ? TelnetStream::escape(data) : data;
-    return m_socket->write(wire);
+    m_pending += data;
+    pump();
+    return true;
+}
+
+qint64 RemotePort::aheadAllowance() const
+{
+    return m_lineRate > 0 ? qMax(MinAhead, qint64(m_lineRate * AheadSeconds)) : 0;
+}
+
+qint64 RemotePort::window() const
+{
+    return qMax(MinWindow, aheadAllowance());
+}
+
+// Hands over what the window and the line's pace allow now, and sets the
+// next look: when the pace allows the next piece, or, while the window is
+// full or data travels, at the next look at the acknowledgements.
+void RemotePort::pump()
+{
+    if (!isOpen())
+        return;
+    settleAcknowledged();
+    const bool paced = m_lineRate > 0;
+    if (paced) {
+        const double seconds = double(m_creditClock.nsecsElapsed()) / 1e9;
+        m_creditClock.restart();
+        m_credit = qMin(double(aheadAllowance()), m_credit + seconds * m_lineRate);
+    }
+    const auto nextPiece = [&] {
+        return qMin<qint64>(m_pending.size(), qMax<qint64>(1, qint64(m_lineRate * PieceSeconds)));
+    };
+    if (!m_pending.isEmpty() && (!paced || m_credit >= double(nextPiece()))) {
+        qint64 n = qMin<qint64>(m_pending.size(), window() - m_socket->bytesUnacknowledged());
+        if (paced)
+            n = qMin(n, qint64(m_credit));
+        if (n > 0) {
+            const QByteArray line = m_pending.left(n);
+            m_pending.remove(0, n);
+            handOver(line);
+            if (paced)
+                m_credit -= double(n);
+            QPointer<RemotePort> self(this);
+            emit dataSent(line);
+            if (!self || !isOpen())
+                return;
+        }
+    }
+    if (!m_pending.isEmpty() && paced && m_credit < double(nextPiece()))
+        m_pump->start(qMax(1, qCeil((double(nextPiece()) - m_credit) * 1000 / m_lineRate)));
+    else if (!m_pending.isEmpty() || !m_travelling.empty())
+        m_pump->start(AckPollMs);
+    else
+        m_pump->stop();
+}
+
+void RemotePort::handOver(const QByteArray &line)
+{
+    const QByteArray wire = m_address.kind == Address::Kind::Rfc2217 ? TelnetStream::escape(line) : line;
+    if (!m_socket->write(wire))
+        return;
+    m_travelling.push_back({m_wireWritten, m_wireWritten + wire.size(), line});
+    m_wireWritten += wire.size();
+    m_lineHanded += line.size();
+}
+
+qint64 RemotePort::wireAcknowledged() const
+{
+    return m_wireWritten - (m_socket ? m_socket->bytesUnacknowledged() : m_unacknowledgedAtEnd);
+}
+
+void RemotePort::settleAcknowledged()
+{
+    const qint64 acknowledged = wireAcknowledged();
+    while (!m_travelling.empty() && m_travelling.front().wireEnd <= acknowledged) {
+        m_lineSettled += m_travelling.front().line.size();
+        m_travelling.pop_front();
+    }
+}
+
+qint64 RemotePort::lineAcknowledged() const
+{
+    const qint64 acknowledged = wireAcknowledged();
+    qint64 line = m_lineSettled;
+    for (const Travelling &t : m_travelling) {
+        if (t.wireEnd <= acknowledged) {
+            line += t.line.size();
+            continue;
+        }
+        if (acknowledged > t.wireStart)
+            line += lineBytesWithin(t.line, acknowledged - t.wireStart, m_address.kind == Address::Kind::Rfc2217);
+        break;
+    }
+    return line;
 }
 
 qint64 RemotePort::bytesToWrite() const
+{
+    return m_pending.size() + m_lineHanded - lineAcknowledged();
+}
+
+qint64 RemotePort::bytesTaken() const
+{
+    return lineAcknowledged();
+}
+
+void RemotePort::discardOutput()
+{
+    m_pending.clear();
+    if (isOpen() && m_address.kind == Address::Kind::Rfc2217)
+        send(TelnetStream::comPortCommand(TelnetStream::PurgeData, QByteArray(1, char(TelnetStream::PurgeTransmit))));
+}
+
+qint64 RemotePort::queuedForServer() const
 {
     return m_socket ? m_socket->bytesToWrite() : 0;
 }
@@ -391,8 +585,18 @@ void RemotePort::onReadyRead()
         emit lineStateChanged(lineState());
 }
 
+// Telnet commands and answers. A server that keeps asking and never
+// reads would have them pile up here without end: past MaxQueued the
+// connection is given up instead.
 void RemotePort::send(const QByteArray &bytes)
 {
-    if (m_socket && !bytes.isEmpty())
-        m_socket->write(bytes);
+    if (!m_socket || bytes.isEmpty())
+        return;
+    if (m_socket->bytesToWrite() + bytes.size() > MaxQueued) {
+        giveUp(QStringLiteral("%1 sent more telnet requests than it reads; the connection was closed.")
+                   .arg(m_address.hostPort()));
+        return;
+    }
+    if (m_socket->write(bytes))
+        m_wireWritten += bytes.size();
 }

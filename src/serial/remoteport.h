@@ -5,13 +5,16 @@
 #include <QByteArray>
 #include <QChar>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <optional>
 
 class QEventLoop;
+class QTimer;
 class TcpConnection;
 
 // A serial port on another computer, reached over TCP: a plain byte stream
@@ -91,11 +94,39 @@ public:
     // text is empty.
     QString applySettings(int baud, QChar parity, int dataBits, const QString &stopBits, bool rtsCts);
 
-    // Hands bytes to the connection. False when the port is not open.
+    // Hands line data to the port; false when it is not open. It goes to
+    // the server as the line takes it, so that the server never holds much
+    // more for the line than a local port's driver would: a few KiB at most
+    // travel unacknowledged, and once applySettings() has set the line, no
+    // faster than its rate allows with a lead of a quarter second (at least
+    // 1 KiB). A raw port's line keeps the server's own settings: its rate
+    // is unknown and only the network paces it. What waits is held here,
+    // without limit: the caller waits for bytesToWrite() to fall before it
+    // writes more.
     bool write(const QByteArray &data);
-    // Bytes handed over and not yet sent, counted on the wire (escapes and
-    // telnet commands included): 0 means everything has gone out.
+    // Line bytes written and not known to have reached the server: waiting
+    // here, queued, or unacknowledged on the network. 0 means the server's
+    // system has all of them.
     qint64 bytesToWrite() const;
+    // Line bytes the server's system acknowledged since open(); once the
+    // connection has ended, those it had acknowledged by then.
+    qint64 bytesTaken() const;
+    // A stop: drops what has not gone to the network yet and, on RFC 2217,
+    // asks the server to drop what it still holds for the line (PURGE-DATA,
+    // its transmit buffer). Bytes already on the network are not recalled;
+    // the request follows them.
+    void discardOutput();
+
+    // Bytes waiting to go to the server that its system has not taken yet
+    // (line data and telnet answers). A server that sends requests and
+    // never reads cannot push this past MaxQueued: the connection is closed
+    // first, with closeReason() saying why.
+    qint64 queuedForServer() const;
+    static constexpr qint64 MaxQueued = 1 << 20;
+    // Why the connection ended while open (the server closed it, it
+    // failed, or this side gave it up). Empty while open and after close().
+    QString closeReason() const { return m_closeReason; }
+
     // Received line data not yet read, and taking it.
     qint64 bytesAvailable() const;
     QByteArray readAll();
@@ -108,8 +139,8 @@ public:
 signals:
     // Line data arrived; emitted again for later arrivals.
     void readyRead();
-    // Some of what write() handed over went out.
-    void bytesWritten();
+    // Line data went to the network, as it went (for a traffic log).
+    void dataSent(const QByteArray &line);
     // The server closed the connection or it failed while open; the port is
     // closed now. Data that arrived before was offered through readyRead().
     void disconnected();
@@ -127,6 +158,14 @@ private:
     void onDisconnected();
     QString closedReason() const;
     void send(const QByteArray &bytes);
+    void pump();
+    void handOver(const QByteArray &line);
+    qint64 window() const;         // wire bytes that may travel unacknowledged
+    qint64 aheadAllowance() const; // line bytes the pace may run ahead by
+    void settleAcknowledged();
+    qint64 wireAcknowledged() const;
+    qint64 lineAcknowledged() const;
+    void giveUp(const QString &reason);
 
     TcpConnection *m_socket = nullptr;
     Address m_address;
@@ -135,6 +174,29 @@ private:
     QByteArray m_input;           // line data received, not yet read
     QByteArray m_closingText;     // what the server said before closing during open()
     bool m_hungUp = false;        // the server ended the connection
+    QString m_closeReason;
+    bool m_gaveUpWhileOpen = false; // disconnected() is on its way
+
+    // Line data written, not yet handed to the connection.
+    QByteArray m_pending;
+    // Line data handed to the connection and not all acknowledged yet, with
+    // where it lies in what this side wrote (on the wire, telnet commands
+    // and escapes counted).
+    struct Travelling
+    {
+        qint64 wireStart = 0;
+        qint64 wireEnd = 0;
+        QByteArray line;
+    };
+    std::deque<Travelling> m_travelling;
+    qint64 m_wireWritten = 0;       // everything handed to the connection since open()
+    qint64 m_lineHanded = 0;        // line data of it
+    qint64 m_lineSettled = 0;       // line data of pieces acknowledged whole
+    qint64 m_unacknowledgedAtEnd = 0; // the connection's count when it ended
+    double m_lineRate = 0;          // bytes a second; 0: not paced
+    double m_credit = 0;            // bytes the line may be ahead by now
+    QElapsedTimer m_creditClock;
+    QTimer *m_pump = nullptr;       // the next hand-over, or the next look at the acknowledgements
 
     TelnetStream m_telnet; // the telnet layer, for RFC 2217
 };

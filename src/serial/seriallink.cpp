@@ -193,8 +193,14 @@ PortErrorCode SerialLink::openRemote()
     m_nameIdentity = {};
     m_lostCount = -1;
     connect(m_remote, &RemotePort::readyRead, this, &SerialLink::onReadyRead);
-    connect(m_remote, &RemotePort::bytesWritten, this, &SerialLink::flushOutput);
-    connect(m_remote, &RemotePort::disconnected, this, &SerialLink::deviceFailed);
+    connect(m_remote, &RemotePort::dataSent, this, [this](const QByteArray &line) {
+        if (m_trafficLog)
+            m_trafficLog->record(TrafficDirection::Sent, line);
+    });
+    connect(m_remote, &RemotePort::disconnected, this, [this] {
+        m_errorDetail = m_remote->closeReason();
+        deviceFailed();
+    });
     return PortOpened;
 }
 
@@ -209,6 +215,7 @@ void SerialLink::closePort()
 {
     if (m_remote) {
         RemotePort *remote = std::exchange(m_remote, nullptr);
+        m_taken += remote->bytesTaken();
         m_output.clear();
         m_input.clear();
         remote->disconnect(this);
@@ -285,14 +292,10 @@ bool SerialLink::write(const QByteArray &block)
 void SerialLink::flushOutput()
 {
     if (m_remote) {
-        // The connection takes everything at once and sends it as the
-        // network allows: what it holds is what waits.
-        if (!m_output.isEmpty()) {
-            m_remoteHanded += m_output.size();
-            if (m_trafficLog)
-                m_trafficLog->record(TrafficDirection::Sent, m_output);
+        // The port takes everything and sends it as the line takes it:
+        // what it holds is what waits.
+        if (!m_output.isEmpty())
             m_remote->write(std::exchange(m_output, QByteArray()));
-        }
         return;
     }
     if (!m_port)
@@ -324,12 +327,12 @@ qint64 SerialLink::pendingOutput() const
     return m_output.size() + (m_remote ? m_remote->bytesToWrite() : 0);
 }
 
+// On a port on another machine, taken means acknowledged by the server's
+// system: what only our own system holds may still be lost with the
+// connection.
 qint64 SerialLink::bytesTaken() const
 {
-    // A connection's own count includes the telnet escapes: near enough for
-    // telling how much of a block went out.
-    const qint64 remoteWaiting = m_remote ? qMin(m_remote->bytesToWrite(), m_remoteHanded) : 0;
-    return m_taken + m_remoteHanded - remoteWaiting;
+    return m_taken + (m_remote ? m_remote->bytesTaken() : 0);
 }
 
 void SerialLink::discardOutput()
@@ -337,6 +340,8 @@ void SerialLink::discardOutput()
     m_output.clear();
     if (m_writeNotifier)
         m_writeNotifier->setEnabled(false);
+    if (m_remote)
+        m_remote->discardOutput();
 }
 
 qint64 SerialLink::driverOutput() const

@@ -62,6 +62,8 @@ public:
     QString device() const { return m_device; }
     // The settings of the last open.
     const Settings &settings() const { return m_settings; }
+    // Why the last open failed; after vanished() on a port on another
+    // machine, why its connection ended.
     QString errorDetail() const { return m_errorDetail; }
     int inBufferSize() const { return m_settings.inBufferSize; }
     int outBufferSize() const { return m_settings.outBufferSize; }
@@ -77,9 +79,13 @@ public:
     // port is not open or the device failed (the port is closed then and
     // vanished() has been emitted).
     bool write(const QByteArray &block);
-    // Bytes handed over and not yet taken by the device.
+    // Bytes handed over and not yet taken by the device. On a port on
+    // another machine, taken means acknowledged by the server's system, and
+    // the server is given them no faster than its line carries them (see
+    // RemotePort::write), so it holds about what a local driver would.
     qint64 pendingOutput() const;
-    // Drops what the device has not taken yet (a stop request).
+    // Drops what the device has not taken yet (a stop request); a port on
+    // another machine also asks its server to drop what it holds.
     void discardOutput();
     // Bytes a local port's driver took and has not yet put on the line; 0
     // for a port on another machine (see pendingOutput) and when closed.
@@ -134,7 +140,6 @@ private:
     RemotePort *m_remote = nullptr;   // in place of m_port for a port on another machine
     TrafficLog *m_trafficLog = nullptr;
     TcpConnection *m_probe = nullptr;   // looks for a vanished remote port's server
-    qint64 m_remoteHanded = 0;        // bytes handed to the connection
     bool m_opening = false;           // an open waits for a remote port
     QSocketNotifier *m_writeNotifier = nullptr; // armed while output waits for room
     QTimer *m_deviceWatch = nullptr;            // runs while a vanished device is away

@@ -11,9 +11,11 @@
 #include <thread>
 #include <utility>
 
+#include <linux/sockios.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -154,6 +156,9 @@ void TcpConnection::tryNextAddress()
             lastError = errno;
             continue;
         }
+        // Set before connecting, so that the system never grows it.
+        const int sendBuffer = SendBufferBytes;
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
         int result;
         do
             result = ::connect(fd, reinterpret_cast<const sockaddr *>(&address.address), address.size);
@@ -278,8 +283,20 @@ void TcpConnection::onReadable()
     broke(error);
 }
 
+qint64 TcpConnection::bytesUnacknowledged() const
+{
+    if (m_fd < 0)
+        return m_unacknowledgedAtEnd;
+    int inSystem = 0;
+    if (::ioctl(m_fd, SIOCOUTQ, &inSystem) != 0)
+        inSystem = 0;
+    return m_dropped + bytesToWrite() + inSystem;
+}
+
 void TcpConnection::broke(int error)
 {
+    // What the system still held then is lost with the connection.
+    m_unacknowledgedAtEnd = bytesUnacknowledged();
     closeSocket();
     m_output.clear();
     m_sent = 0;
@@ -313,6 +330,7 @@ void TcpConnection::flush()
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
             // The connection broke: the read side sees it too and reports
             // it from the event loop. Nothing more can go out.
+            m_dropped += m_output.size() - m_sent;
             m_output.clear();
             m_sent = 0;
             if (m_readNotifier)
@@ -358,6 +376,8 @@ void TcpConnection::abort()
     m_input.clear();
     m_output.clear();
     m_sent = 0;
+    m_dropped = 0;
+    m_unacknowledgedAtEnd = 0;
     m_state = State::Unconnected;
 }
 

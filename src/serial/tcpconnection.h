@@ -15,13 +15,18 @@ class QSocketNotifier;
 // Everything is asynchronous: connectToHost() returns at once and ends in
 // connected() or failed(); a host name is looked up on a thread of its own,
 // so a name server that does not answer never holds up the event loop.
-// What write() is given goes out as the peer takes it.
+// What write() is given goes out as the peer takes it. The system's send
+// buffer is kept small (SendBufferBytes): the peer is a serial line, and
+// what the system holds is counted as not yet delivered.
 class TcpConnection : public QObject
 {
     Q_OBJECT
 public:
     enum class State { Unconnected, Connecting, Connected };
     enum class Failure { None, HostNotFound, Refused, Other };
+
+    // Asked of the system for each socket (it may round it up).
+    static constexpr int SendBufferBytes = 16 * 1024;
 
     explicit TcpConnection(QObject *parent = nullptr);
     ~TcpConnection() override;
@@ -42,6 +47,11 @@ public:
     bool write(const QByteArray &bytes);
     // Bytes queued and not yet handed to the system.
     qint64 bytesToWrite() const { return m_output.size() - m_sent; }
+    // Bytes written and not known to have reached the peer: queued here,
+    // or with the system unsent or unacknowledged. Once the connection has
+    // ended (the peer closed it or it broke), those that had not reached
+    // the peer by then; 0 after abort().
+    qint64 bytesUnacknowledged() const;
 
     // Drops the connection at once, and whatever was queued; no signals.
     void abort();
@@ -90,6 +100,8 @@ private:
     QByteArray m_input;
     QByteArray m_output;
     qsizetype m_sent = 0;          // of m_output, handed to the system already
+    qint64 m_dropped = 0;          // queued, then dropped by a failed send
+    qint64 m_unacknowledgedAtEnd = 0;
     quint64 m_generation = 0;      // counts sockets closed: tells a socket from its successor
     bool m_writtenPending = false; // a bytesWritten() is on its way
     bool m_closing = false;        // closeWhenSent(): going once the output is out

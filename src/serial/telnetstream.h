@@ -24,9 +24,13 @@ public:
         NotifyModemState = 7,
         SetLineStateMask = 10,
         SetModemStateMask = 11,
+        PurgeData = 12,
         ServerOffset = 100,
     };
     enum class Agreement { Asked, Agreed, Refused };
+    // PURGE-DATA values: the server's buffers for data from the line, for
+    // data to the line, or both.
+    enum Purge : quint8 { PurgeReceived = 1, PurgeTransmit = 2, PurgeBoth = 3 };
 
     // Forgets the last connection and returns this side's offers, to send
     // first: serial port control, an 8-bit stream both ways, no go-aheads.

@@ -47,6 +47,14 @@ void TelnetPeer::trickle(const QByteArray &data)
     }
 }
 
+void TelnetPeer::stopReading()
+{
+    QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    // The socket's own buffer full at one byte: it takes nothing more from
+    // the system.
+    socket->setReadBufferSize(1);
+}
+
 void TelnetPeer::onRead()
 {
     heard += socket->readAll();

@@ -47,6 +47,9 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     // Sends one byte at a time, letting the client read each alone.
     void trickle(const QByteArray &data);
+    // From now on reads nothing more: what the client sends stays with the
+    // system, as with a server that only talks.
+    void stopReading();
     qsizetype count(const QByteArray &sequence) const { return heard.count(sequence); }
 
     QTcpSocket *socket = nullptr;

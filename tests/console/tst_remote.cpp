@@ -7,10 +7,12 @@
 #include "common/controls.h"
 #include "common/linesettings.h"
 #include "common/menus.h"
+#include "common/pacedchip.h"
 #include "common/programrig.h"
 #include "common/ser2net.h"
 #include "common/settingsedit.h"
 #include "core/settings/comsettingsvalues.h"
+#include "serial/seriallink.h"
 #include "ui/console/console.h"
 #include "ui/console/statuslight.h"
 #include "ui/script/downloadcontroller.h"
@@ -24,6 +26,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 class TestRemote : public QObject
 {
     Q_OBJECT
@@ -33,6 +37,8 @@ private slots:
     void serverGoneAndBack();
     void hostThatDoesNotAnswer();
     void connectionLostDuringDownload();
+    void escStopsWhatTheServerHolds();
+    void serverKilledWhileADownloadWaits();
 };
 
 namespace {
@@ -60,6 +66,42 @@ int baudIndex(const QString &rate)
 {
     return int(ComSettingsLists::baudRates().indexOf(rate));
 }
+
+// count lines of 21 bytes on the wire (CR LF in the script, CR sent).
+QByteArray scriptLines(int count)
+{
+    QByteArray script;
+    for (int i = 0; i < count; ++i)
+        script += "line " + QByteArray::number(i).rightJustified(5, '0') + " abcdefghi\r\n";
+    return script;
+}
+
+QByteArray onWire(const QByteArray &script)
+{
+    QByteArray wire = script;
+    return wire.replace("\r\n", "\r");
+}
+
+// A board at 9600 baud (960 bytes a second) behind ser2net, with a long
+// script loaded.
+struct SlowBoard
+{
+    Ser2net server;
+    std::unique_ptr<PacedChip> chip;
+    QByteArray script = scriptLines(2000);
+
+    bool start(Rig &r)
+    {
+        if (!server.start())
+            return false;
+        r.useDevice(address("rfc2217", server.telnetPort()));
+        changeSettings(r.cs(), [](ComSettingsValues &v) { v.baudIndex = baudIndex(QStringLiteral("9600")); });
+        r.folder()->setScriptText(QString::fromLatin1(script));
+        r.g().ScriptChanged = false;
+        chip = std::make_unique<PacedChip>(server.telnetLine().masterFd(), 960);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -188,6 +230,72 @@ void TestRemote::connectionLostDuringDownload()
     QVERIFY(!r.console->transmitText().contains(QLatin1String("line 399")));
     QVERIFY(!r.prompts.titles().isEmpty());
     QVERIFY(r.prompts.titles().constLast().startsWith(QLatin1String("Com Error")));
+}
+
+// Esc during a download to a slow board: the download ends, and the board
+// gets little more than it had (the lead allowed to the line, 1 KiB at
+// 9600 baud); the next line typed follows at once.
+void TestRemote::escStopsWhatTheServerHolds()
+{
+    Rig r;
+    SlowBoard board;
+    QVERIFY2(board.start(r), qPrintable(board.server.problem()));
+    qint64 atEsc = -1;
+    qint64 shownAhead = -1; // what the window counts as sent beyond what the board had
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, r.console, [&] {
+        if (board.chip->receivedCount() < 2000)
+            return;
+        watch.stop();
+        atEsc = board.chip->receivedCount();
+        shownAhead = r.console->link()->bytesTaken() - atEsc;
+        QTest::keyClick(r.input, Qt::Key_Escape);
+    });
+    watch.start(10);
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY(atEsc > 0);
+    QVERIFY(!r.main->downloads()->isBusy());
+
+    r.send(QStringLiteral("next"));
+    QTRY_VERIFY_WITH_TIMEOUT(board.chip->received().endsWith("next\r"), 20000);
+    board.chip->stop();
+    const QByteArray before = board.chip->received().chopped(5);
+    QCOMPARE(before, onWire(board.script).left(before.size()));
+    const qint64 afterEsc = before.size() - atEsc;
+    qInfo("at Esc the window counted %lld bytes more than the board had; %lld reached it after Esc",
+          shownAhead, afterEsc);
+    QVERIFY2(shownAhead <= 4096, qPrintable(QString::number(shownAhead)));
+    QVERIFY2(afterEsc <= 2048, qPrintable(QString::number(afterEsc)));
+}
+
+// ser2net killed while a download waits for a slow board: the write error
+// is marked in the transmit window, and what the window counts as sent is
+// what the board got, give or take what the server held when it died.
+void TestRemote::serverKilledWhileADownloadWaits()
+{
+    Rig r;
+    SlowBoard board;
+    QVERIFY2(board.start(r), qPrintable(board.server.problem()));
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, r.console, [&] {
+        if (board.chip->receivedCount() < 2000)
+            return;
+        watch.stop();
+        board.server.kill();
+    });
+    watch.start(10);
+    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY(!r.main->downloads()->isBusy());
+
+    const QString sent = r.console->transmitText();
+    QVERIFY2(sent.contains(QLatin1String("\r\n[Write Error] ")), qPrintable(sent.right(200)));
+    QVERIFY(!sent.contains(QLatin1String("line 01999")));
+    // The board reads what was already on its line; what is left over was
+    // lost in the server.
+    const qint64 taken = r.console->link()->bytesTaken();
+    QTRY_VERIFY_WITH_TIMEOUT(taken - board.chip->receivedCount() <= 2048, 20000);
+    qInfo("counted as sent: %lld; the board got %lld", taken, board.chip->receivedCount());
+    QVERIFY(board.chip->receivedCount() <= taken);
 }
 
 QTEST_MAIN(TestRemote)

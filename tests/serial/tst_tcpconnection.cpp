@@ -21,6 +21,7 @@ private slots:
     void goesAwayWhileConnecting_data();
     void goesAwayWhileConnecting();
     void readerClosesFromItsSignal();
+    void unacknowledgedUntilThePeerHasIt();
 };
 
 void TestTcpConnection::connectsByNameOrAddress_data()
@@ -139,6 +140,43 @@ void TestTcpConnection::readerClosesFromItsSignal()
     connection.connectToHost(QStringLiteral("127.0.0.1"), server.serverPort());
     QVERIFY(connected.wait(5000));
     QTRY_VERIFY(server.hasPendingConnections());
+}
+
+// What the peer's system has not acknowledged counts as not delivered: all
+// of it while the peer reads nothing, none once it has read everything, and
+// what was still out when the connection broke stays counted afterwards.
+void TestTcpConnection::unacknowledgedUntilThePeerHasIt()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    TcpConnection connection;
+    QSignalSpy connected(&connection, &TcpConnection::connected);
+    QSignalSpy gone(&connection, &TcpConnection::disconnected);
+    connection.connectToHost(QStringLiteral("127.0.0.1"), server.serverPort());
+    QVERIFY(connected.wait(5000));
+    QTRY_VERIFY(server.hasPendingConnections());
+    std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+
+    QVERIFY(connection.write(QByteArray(1000, 'a')));
+    QByteArray heard;
+    QTRY_VERIFY((heard += peer->readAll()).size() == 1000);
+    QTRY_COMPARE(connection.bytesUnacknowledged(), 0);
+
+    // A peer that stops reading: its system fills, then ours.
+    peer->setReadBufferSize(1);
+    const QByteArray block(8 << 20, 'b');
+    QVERIFY(connection.write(block));
+    QTRY_VERIFY(connection.bytesToWrite() > 0);
+    const qint64 outstanding = connection.bytesUnacknowledged();
+    QVERIFY2(outstanding > connection.bytesToWrite() && outstanding <= block.size(),
+             qPrintable(QString::number(outstanding)));
+
+    // Closed with unread data, the peer resets the connection.
+    peer->abort();
+    QVERIFY(gone.wait(5000));
+    QCOMPARE(connection.bytesUnacknowledged(), outstanding);
+    connection.abort();
+    QCOMPARE(connection.bytesUnacknowledged(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestTcpConnection)
