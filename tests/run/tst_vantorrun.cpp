@@ -5,6 +5,7 @@
 #include "common/pacedchip.h"
 #include "common/pty.h"
 #include "common/replyingdevice.h"
+#include "core/log/trafficformat.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -47,6 +48,23 @@ Run vantorRun(const QStringList &arguments, const QProcessEnvironment &environme
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// Everything a traffic log file says was sent, joined: a line and its
+// carriage return share a log line only when they went out in the same
+// millisecond.
+QByteArray sentInLog(const QString &path)
+{
+    QFile file(path);
+    QByteArray sent;
+    if (!file.open(QIODevice::ReadOnly))
+        return sent;
+    while (!file.atEnd()) {
+        const auto entry = parseTrafficLine(file.readLine());
+        if (entry && entry->direction == TrafficDirection::Sent)
+            sent += entry->bytes;
+    }
+    return sent;
 }
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
@@ -268,9 +286,7 @@ void TestVantorRun::interruptStopsCleanly()
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 1);
     QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QStringLiteral("vantor-run: stopped by a signal\n"));
-    QFile written(log);
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    QVERIFY(written.readAll().contains(" TX ? P\\r\n"));
+    QCOMPARE(sentInLog(log), QByteArray("? P\r"));
 }
 
 void TestVantorRun::helpListsExitStatuses()
@@ -538,7 +554,7 @@ void TestVantorRun::scriptSettings_data()
     QTest::addColumn<QByteArray>("sent");    // what the device received, exactly
     QTest::addColumn<QStringList>("out");    // in standard output, in order
     QTest::addColumn<QString>("notOut");     // not in standard output
-    QTest::addColumn<QString>("log");        // a script log file that must hold " TX HELLO\r"; "-": none made
+    QTest::addColumn<QString>("log");        // a script log file whose sent bytes start "HELLO\r"; "-": none made
 
     const QStringList none;
     const QString okCancel = QStringLiteral("[OK/Cancel]");
@@ -609,11 +625,9 @@ void TestVantorRun::scriptSettings()
     if (log == QLatin1String("-")) {
         QVERIFY(QDir(logFolder).isEmpty(QDir::Files));
     } else if (!log.isEmpty()) {
-        QFile written(QDir(logFolder).filePath(log));
-        QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(written.fileName()));
-        const QByteArray text = written.readAll();
-        QVERIFY2(text.contains(" TX HELLO\\r\n"), text.constData());
-        QVERIFY2(!text.contains("BYE"), text.constData()); // after <LOG>OFF
+        const QByteArray sent = sentInLog(QDir(logFolder).filePath(log));
+        QVERIFY2(sent.startsWith("HELLO\r"), sent.constData());
+        QVERIFY2(!sent.contains("BYE"), sent.constData()); // after <LOG>OFF
     }
 }
 
