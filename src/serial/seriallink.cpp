@@ -54,7 +54,7 @@ SerialLink::NameIdentity SerialLink::nameIdentity(const QString &device)
 // it leads to now is not that terminal (its number goes to whichever program
 // opens a terminal next). Only the link made anew (the simulator started
 // again) says the device is back.
-bool SerialLink::isAnotherTerminal(const QString &device) const
+bool SerialLink::isStaleLink(const QString &device) const
 {
     return m_goneTerminal && m_goneTerminal->name == device && nameIdentity(device) == m_goneTerminal->link;
 }
@@ -138,7 +138,7 @@ PortErrorCode SerialLink::openPort(const Settings &settings, const QString &devi
         m_errorDetail = QStringLiteral("No such device.");
         return InvalidPort;
     }
-    if (isAnotherTerminal(m_device)) {
+    if (isStaleLink(m_device)) {
         m_errorDetail = QStringLiteral("No such device: the pseudo-terminal behind %1 has gone, and its number "
                                        "may belong to another program now.")
                             .arg(m_device);
@@ -539,7 +539,7 @@ void SerialLink::lookForDevice()
     // A link to a pseudo-terminal counts as back once it was made anew (the
     // simulator started again): the old link may point to a number that
     // another terminal has been given meanwhile.
-    if (!QFileInfo::exists(m_device) || isAnotherTerminal(m_device))
+    if (!QFileInfo::exists(m_device) || isStaleLink(m_device))
         return;
     if (openPort(m_settings, m_device) != PortOpened)
         return; // there, but not ready yet: try again next time

@@ -67,6 +67,8 @@ public:
 
     // Opens the port; returns PortOpened or the code of the failure.
     // errorDetail() then describes the failure and device() names the device.
+    // A port on another machine on trial is taken as it is, connection and
+    // what it received, when device and settings are the same.
     PortErrorCode open(const Settings &settings);
     // Closes the port and stops looking for a vanished device.
     void close();
@@ -192,7 +194,7 @@ private:
         NameIdentity link;
     };
     std::optional<GoneTerminal> m_goneTerminal;
-    bool isAnotherTerminal(const QString &device) const;
+    bool isStaleLink(const QString &device) const;
     bool m_pseudoTerminal = false;
     QByteArray m_output;                        // handed over, not yet taken by the device
     qint64 m_taken = 0;

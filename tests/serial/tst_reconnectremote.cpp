@@ -78,6 +78,7 @@ class TestReconnectRemote : public QObject
 private slots:
     void serverThatHangsUpIsTriedLessOften_data();
     void serverThatHangsUpIsTriedLessOften();
+    void openDuringTheTrialTakesItsConnection();
     void twoClientsOfOnePortSettle();
 };
 
@@ -156,6 +157,36 @@ void TestReconnectRemote::serverThatHangsUpIsTriedLessOften()
     QVERIFY(link.write("up\r"));
     QTRY_VERIFY((telnet ? peer.heard : raw.heard).endsWith("up\r"));
     QCOMPARE(vanished.count(), 1);
+}
+
+// A line typed while the port is connected again but not yet counted as
+// back: the open takes that connection as it is (no new one), and what the
+// device said on it is offered.
+void TestReconnectRemote::openDuringTheTrialTakesItsConnection()
+{
+    HangingUpServer server;
+    useDevice(QStringLiteral("tcp"), server.port());
+    SerialLink link;
+    QSignalSpy vanished(&link, &SerialLink::vanished);
+    QCOMPARE(link.open(lineAt9600()), PortOpened);
+    server.greeting = "boot\r";
+    const int before = server.connections;
+    server.dropClient();
+    QTRY_COMPARE_WITH_TIMEOUT(vanished.count(), 1, 5000);
+    // A look and an open: the port is on trial.
+    QTRY_COMPARE_WITH_TIMEOUT(server.connections, before + 2, 5000);
+    QVERIFY(!link.isOpen());
+    QVERIFY(link.isAwaitingDevice());
+
+    QSignalSpy received(&link, &SerialLink::received);
+    QCOMPARE(link.open(lineAt9600()), PortOpened);
+    QVERIFY(link.isOpen());
+    QVERIFY(!link.isAwaitingDevice());
+    QTRY_VERIFY(received.count() > 0);
+    QCOMPARE(link.takeAll(), QByteArray("boot\r"));
+    QVERIFY(link.write("typed\r"));
+    QTRY_VERIFY(server.heard.endsWith("typed\r"));
+    QCOMPARE(server.connections, before + 2);
 }
 
 // Two clients of one ser2net port that gives it to the newest client
