@@ -18,8 +18,8 @@ using namespace telnet;
 
 namespace {
 
-// A plain TCP server that holds its connections, or hangs up on each as
-// soon as it has taken it; it can greet each with a few bytes.
+// A plain TCP server that holds its connections, or hangs up on each
+// hangUpAfterMs after it took it; it can greet each with a few bytes.
 class HangingUpServer
 {
 public:
@@ -31,7 +31,7 @@ public:
                 ++connections;
                 socket->write(greeting);
                 if (hangUp) {
-                    socket->disconnectFromHost();
+                    QTimer::singleShot(hangUpAfterMs, socket, [socket] { socket->disconnectFromHost(); });
                     continue;
                 }
                 m_held = socket;
@@ -48,6 +48,7 @@ public:
     }
 
     bool hangUp = false;
+    int hangUpAfterMs = 0;
     QByteArray greeting;
     int connections = 0;
     QByteArray heard;
@@ -85,11 +86,13 @@ private slots:
 void TestReconnectRemote::serverThatHangsUpIsTriedLessOften_data()
 {
     QTest::addColumn<bool>("telnet");
+    QTest::addColumn<int>("hangUpAfterMs");
     QTest::addColumn<int>("most"); // connections (raw) or complete opens (RFC 2217) in 8 s
     // Each try is a look (connected and dropped at once) and an open: at
-    // 0.5, 1.5, 3.5 and 7.5 s, with room for one more.
-    QTest::newRow("raw TCP: takes the connection, hangs up at once") << false << 10;
-    QTest::newRow("RFC 2217: answers every setting, then hangs up") << true << 5;
+    // 0.5, 1.5, 3.5 and 7.5 s at most, with room for one more.
+    QTest::newRow("raw TCP: takes the connection, hangs up at once") << false << 0 << 10;
+    QTest::newRow("raw TCP: hangs up a moment later") << false << 300 << 10;
+    QTest::newRow("RFC 2217: answers every setting, hangs up a moment later") << true << 300 << 5;
 }
 
 // The connection is lost, and from then on the server takes every new one
@@ -100,6 +103,7 @@ void TestReconnectRemote::serverThatHangsUpIsTriedLessOften_data()
 void TestReconnectRemote::serverThatHangsUpIsTriedLessOften()
 {
     QFETCH(bool, telnet);
+    QFETCH(int, hangUpAfterMs);
     QFETCH(int, most);
     HangingUpServer raw;
     TelnetPeer peer;
@@ -111,7 +115,7 @@ void TestReconnectRemote::serverThatHangsUpIsTriedLessOften()
         // SET-CONTROL is the last setting a client sends.
         if (code == 5 && peerHangsUp) {
             QPointer<QTcpSocket> socket = peer.socket;
-            QTimer::singleShot(0, socket, [socket] { socket->disconnectFromHost(); });
+            QTimer::singleShot(hangUpAfterMs, socket, [socket] { socket->disconnectFromHost(); });
         }
         return comPort(code + 100, value) + (code == 5 ? peerGreeting : QByteArray());
     };
@@ -124,6 +128,7 @@ void TestReconnectRemote::serverThatHangsUpIsTriedLessOften()
     QCOMPARE(link.open(lineAt9600()), PortOpened);
 
     raw.hangUp = true;
+    raw.hangUpAfterMs = hangUpAfterMs;
     peerHangsUp = true;
     if (telnet)
         peer.socket->disconnectFromHost();
