@@ -50,6 +50,15 @@ SerialLink::NameIdentity SerialLink::nameIdentity(const QString &device)
     return id;
 }
 
+// The link still the one the terminal that went away was reached by: what
+// it leads to now is not that terminal (its number goes to whichever program
+// opens a terminal next). Only the link made anew (the simulator started
+// again) says the device is back.
+bool SerialLink::isStaleLink(const QString &device) const
+{
+    return m_goneTerminal && m_goneTerminal->name == device && nameIdentity(device) == m_goneTerminal->link;
+}
+
 namespace {
 
 // How often a vanished device is looked for.
@@ -62,9 +71,13 @@ constexpr int RemoteOpenTimeoutMs = 5000;
 SerialLink::SerialLink(QObject *parent)
     : QObject(parent)
     , m_deviceWatch(new QTimer(this))
+    , m_trial(new QTimer(this))
 {
     m_deviceWatch->setInterval(DeviceWatchMs);
     connect(m_deviceWatch, &QTimer::timeout, this, &SerialLink::lookForDevice);
+    m_trial->setSingleShot(true);
+    m_trial->setInterval(StableMs);
+    connect(m_trial, &QTimer::timeout, this, &SerialLink::trialPassed);
 }
 
 SerialLink::~SerialLink()
@@ -80,13 +93,31 @@ PortErrorCode SerialLink::open(const Settings &settings)
         m_errorDetail = QStringLiteral("The port is being opened.");
         return PortOpenFailed;
     }
+    const QString device = resolveDevice(settings.portNumber);
+    if (m_onTrial && device == m_device && settings == m_settings) {
+        // Wanted now: the connection on trial is the port, as if just opened.
+        m_onTrial = false;
+        m_trial->stop();
+        m_awaitingDevice = false;
+        m_deviceWatch->stop();
+        m_upSince.start();
+        QMetaObject::invokeMethod(this, [this] {
+            if (isOpen() && bytesWaiting() > 0)
+                emit received();
+        }, Qt::QueuedConnection);
+        return PortOpened;
+    }
     const bool awaiting = m_awaitingDevice;
+    const int retryDelay = m_retryDelayMs;
     close();
-    const PortErrorCode code = openPort(settings, resolveDevice(settings.portNumber));
-    if (code != PortOpened && awaiting) {
-        // Still away: keep looking for it.
+    const PortErrorCode code = openPort(settings, device);
+    if (code == PortOpened) {
+        m_upSince.start();
+    } else if (awaiting) {
+        // Still away: keep looking for it, as often as before.
         m_awaitingDevice = true;
-        m_deviceWatch->start();
+        m_retryDelayMs = retryDelay;
+        m_deviceWatch->start(RemotePort::looksRemote(m_device) ? m_retryDelayMs : DeviceWatchMs);
     }
     return code;
 }
@@ -105,6 +136,12 @@ PortErrorCode SerialLink::openPort(const Settings &settings, const QString &devi
     const QFileInfo info(m_device);
     if (!info.exists()) {
         m_errorDetail = QStringLiteral("No such device.");
+        return InvalidPort;
+    }
+    if (isStaleLink(m_device)) {
+        m_errorDetail = QStringLiteral("No such device: the pseudo-terminal behind %1 has gone, and its number "
+                                       "may belong to another program now.")
+                            .arg(m_device);
         return InvalidPort;
     }
 
@@ -137,6 +174,8 @@ PortErrorCode SerialLink::openPort(const Settings &settings, const QString &devi
     m_port->setParent(this);
     m_pseudoTerminal = pseudoTerminal;
     m_nameIdentity = nameIdentity(m_device);
+    if (m_goneTerminal && m_goneTerminal->name == m_device)
+        m_goneTerminal.reset(); // the link was made anew: this is the device now
     // The receive buffer holds at most its size; what arrives beyond waits in
     // the system (a pseudo-terminal's writer waits, a serial driver keeps it
     // in its own buffer) until the console has read what is here.
@@ -208,6 +247,11 @@ void SerialLink::close()
 {
     m_awaitingDevice = false;
     m_deviceWatch->stop();
+    m_onTrial = false;
+    m_trial->stop();
+    m_retryDelayMs = FirstRetryMs;
+    if (m_probe)
+        m_probe->abort();
     closePort();
 }
 
@@ -242,11 +286,13 @@ void SerialLink::closePort()
 
 bool SerialLink::isOpen() const
 {
-    return m_port != nullptr || m_remote != nullptr;
+    return portOpen() && !m_onTrial;
 }
 
 qint64 SerialLink::bytesWaiting() const
 {
+    if (m_onTrial)
+        return 0;
     if (m_remote)
         return m_input.size() + m_remote->bytesAvailable();
     return m_port ? m_input.size() + m_port->bytesAvailable() : 0;
@@ -414,8 +460,8 @@ void SerialLink::deliverInput()
         m_input.clear();
         return;
     }
-    if (m_input.isEmpty())
-        return;
+    if (m_input.isEmpty() || m_onTrial)
+        return; // on trial: offered once the port counts as back
     if (inputLost())
         emit overflowed();
     else
@@ -464,37 +510,55 @@ bool SerialLink::deviceGone() const
 
 void SerialLink::deviceFailed()
 {
+    if (m_onTrial) {
+        // Dropped before it stayed: not back, and nothing to say. What it
+        // sent meanwhile goes with it (the traffic log has it): a server
+        // that hangs up at once tends to say why first, and a loop of such
+        // words would push the board's own text out of the window.
+        m_onTrial = false;
+        m_trial->stop();
+        closePort();
+        m_deviceWatch->start(m_retryDelayMs);
+        return;
+    }
     // What arrived before the device went is still shown.
     if (bytesWaiting() > 0)
         emit received();
     if (!isOpen())
         return; // closed while the console read
+    const bool remote = m_remote != nullptr;
+    if (m_pseudoTerminal && m_nameIdentity.isLink)
+        m_goneTerminal = GoneTerminal{m_device, m_nameIdentity};
     closePort();
     // A pseudo-terminal's number is given to the next terminal opened on the
     // machine, which may be anyone's: one named directly is not looked for.
     if (!m_pseudoTerminal || m_nameIdentity.isLink) {
         m_awaitingDevice = true;
-        m_deviceWatch->start();
+        // A port that stayed a good while starts over with short waits; one
+        // that keeps going (a server that lets another client take the
+        // port) goes on with the waits it had.
+        if (!m_upSince.isValid() || m_upSince.hasExpired(ResetAfterMs))
+            m_retryDelayMs = FirstRetryMs;
+        m_deviceWatch->start(remote ? m_retryDelayMs : DeviceWatchMs);
     }
     emit vanished();
 }
 
 // While a vanished device is away: nothing but a look at its name every
-// half second. When it is there again it is opened with the settings it had.
+// half second, or a try to reach a port on another machine at growing
+// intervals. When it is there again it is opened with the settings it had.
 void SerialLink::lookForDevice()
 {
-    if (!m_awaitingDevice || isOpen() || m_opening)
+    if (!m_awaitingDevice || portOpen() || m_opening)
         return;
     if (RemotePort::looksRemote(m_device)) {
         probeRemote();
         return;
     }
-    if (!QFileInfo::exists(m_device))
-        return;
     // A link to a pseudo-terminal counts as back once it was made anew (the
     // simulator started again): the old link may point to a number that
     // another terminal has been given meanwhile.
-    if (m_pseudoTerminal && nameIdentity(m_device) == m_nameIdentity)
+    if (!QFileInfo::exists(m_device) || isStaleLink(m_device))
         return;
     if (openPort(m_settings, m_device) != PortOpened)
         return; // there, but not ready yet: try again next time
@@ -509,12 +573,15 @@ void SerialLink::deviceBack()
 {
     m_awaitingDevice = false;
     m_deviceWatch->stop();
+    m_upSince.start();
     emit reconnected();
+    if (isOpen() && bytesWaiting() > 0)
+        emit received();
 }
 
-// A port on another machine is back when its server takes a connection
+// A port on another machine is tried when its server takes a connection
 // again. The look is made without waiting: a server that does not answer
-// must not hold up the window every half second.
+// must not hold up the window.
 void SerialLink::probeRemote()
 {
     const std::optional<RemotePort::Address> address = RemotePort::parseAddress(m_device);
@@ -522,14 +589,39 @@ void SerialLink::probeRemote()
         return;
     if (!m_probe) {
         m_probe = new TcpConnection(this);
-        connect(m_probe, &TcpConnection::connected, this, [this] {
-            m_probe->abort();
-            if (!m_awaitingDevice || isOpen() || m_opening)
-                return;
-            if (openPort(m_settings, m_device) == PortOpened)
-                deviceBack();
-        });
+        connect(m_probe, &TcpConnection::connected, this, &SerialLink::onProbeConnected);
     }
-    if (m_probe->state() == TcpConnection::State::Unconnected)
-        m_probe->connectToHost(address->host, address->port);
+    if (m_probe->state() != TcpConnection::State::Unconnected)
+        return; // the last try is still under way
+    m_probe->connectToHost(address->host, address->port);
+}
+
+// The server is there: the port is opened (for RFC 2217 that includes the
+// answers to its settings) and put on trial. A refusal costs a server
+// nothing, a connection it takes does: only these lengthen the wait before
+// the next try.
+void SerialLink::onProbeConnected()
+{
+    m_probe->abort();
+    if (!m_awaitingDevice || portOpen() || m_opening)
+        return;
+    m_retryDelayMs = qMin(m_retryDelayMs * 2, MaxRetryMs);
+    m_deviceWatch->start(m_retryDelayMs);
+    if (openPort(m_settings, m_device) != PortOpened)
+        return;
+    if (!m_awaitingDevice) {
+        closePort(); // closed on purpose while the server answered
+        return;
+    }
+    m_onTrial = true;
+    m_deviceWatch->stop();
+    m_trial->start();
+}
+
+void SerialLink::trialPassed()
+{
+    if (!m_onTrial)
+        return;
+    m_onTrial = false;
+    deviceBack();
 }

@@ -3,8 +3,11 @@
 #include "core/console/portcodes.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 class QSerialPort;
 class QSocketNotifier;
@@ -23,7 +26,18 @@ class QTimer;
 // once, whether the port is writing, reading or idle. While a vanished
 // device is away the link looks for it every half second, by the name it
 // was opened by, and reopens it with the same settings when it is back (a
-// pseudo-terminal only when reached through a link that is made anew).
+// pseudo-terminal only when reached through a link that is made anew: any
+// open, the look-out's or a caller's, refuses the old link once the
+// terminal behind it has gone, as its number may belong to another program
+// by then).
+//
+// A port on another machine is tried every half second while its server
+// refuses; each try the server takes (it costs the server a connection)
+// doubles the wait before the next, up to ten seconds. The port counts as
+// back only once its connection has stayed up for StableMs; one that the
+// server drops before is closed again without a word, so a server that
+// accepts and hangs up, or two programs that take a port from each other,
+// cost one note when the device goes and one when it is really back.
 //
 // Port numbers are those the user sees ("1" to "4"); COM n resolves to a
 // device when the port opens (see devices.h). The device may be a port on
@@ -45,6 +59,7 @@ public:
         int inBufferSize = DefaultInBufferSize;   // 0: incoming bytes are dropped
         int outBufferSize = DefaultOutBufferSize;
         bool keepNulls = false;                   // false: received NUL bytes are dropped
+        bool operator==(const Settings &) const = default;
     };
 
     explicit SerialLink(QObject *parent = nullptr);
@@ -52,12 +67,27 @@ public:
 
     // Opens the port; returns PortOpened or the code of the failure.
     // errorDetail() then describes the failure and device() names the device.
+    // A port on another machine on trial is taken as it is, connection and
+    // what it received, when device and settings are the same.
     PortErrorCode open(const Settings &settings);
     // Closes the port and stops looking for a vanished device.
     void close();
     bool isOpen() const;
-    // The device vanished while open and the link looks for it.
+    // The device vanished while open and the link looks for it (also while
+    // a port on another machine is on trial: connected, not yet counted as
+    // back, and not open to callers).
     bool isAwaitingDevice() const { return m_awaitingDevice; }
+
+    // How long a port on another machine must stay connected, after it was
+    // gone, before it counts as back (ms).
+    static constexpr int StableMs = 2000;
+    // The waits between tries to reach a vanished port on another machine
+    // (ms): the first, and the longest the doubling reaches. The first wait
+    // applies again once the port has stayed open for ResetAfterMs; a port
+    // lost sooner (another client took it) goes on with the wait it had.
+    static constexpr int FirstRetryMs = 500;
+    static constexpr int MaxRetryMs = 10000;
+    static constexpr int ResetAfterMs = 30000;
 
     QString device() const { return m_device; }
     // The settings of the last open.
@@ -114,7 +144,8 @@ signals:
     // offered through received() first.
     void vanished();
     // A vanished device came back and was opened again with the settings it
-    // had.
+    // had (a port on another machine once it stayed connected for StableMs).
+    // What it sent meanwhile waits and is offered through received() after.
     void reconnected();
     // A block was handed to the port (its size), for instruments and tests.
     void blockWritten(int bytes);
@@ -126,6 +157,9 @@ private:
     void recordReceived(QByteArrayView bytes);
     void deviceBack();
     void probeRemote();
+    void onProbeConnected();
+    void trialPassed();
+    bool portOpen() const { return m_port != nullptr || m_remote != nullptr; }
     void closePort();
     void lookForDevice();
     void onReadyRead();
@@ -144,6 +178,13 @@ private:
     QSocketNotifier *m_writeNotifier = nullptr; // armed while output waits for room
     QTimer *m_deviceWatch = nullptr;            // runs while a vanished device is away
     bool m_awaitingDevice = false;
+    // A port on another machine reopened after it vanished, not yet counted
+    // as back: closed to callers, what it sends waits, and a drop costs no
+    // note.
+    bool m_onTrial = false;
+    QTimer *m_trial = nullptr;                  // single shot: StableMs
+    int m_retryDelayMs = FirstRetryMs;          // before the next try to reach a remote port
+    QElapsedTimer m_upSince;                    // the port open to callers, since
     // Which link the device was opened by, to tell a link made anew from
     // the old one.
     struct NameIdentity
@@ -155,6 +196,15 @@ private:
     };
     static NameIdentity nameIdentity(const QString &device);
     NameIdentity m_nameIdentity;
+    // A pseudo-terminal reached through a link that went away while open:
+    // the name, and which link it was.
+    struct GoneTerminal
+    {
+        QString name;
+        NameIdentity link;
+    };
+    std::optional<GoneTerminal> m_goneTerminal;
+    bool isStaleLink(const QString &device) const;
     bool m_pseudoTerminal = false;
     QByteArray m_output;                        // handed over, not yet taken by the device
     qint64 m_taken = 0;

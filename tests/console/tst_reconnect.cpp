@@ -6,7 +6,9 @@
 #include "common/programrig.h"
 #include "ui/console/console.h"
 #include "ui/console/statuslight.h"
+#include "common/pty.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -14,11 +16,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 class TestReconnect : public QObject
 {
     Q_OBJECT
 private slots:
     void boardBackWithoutTyping();
+    void typingNeverReachesAnotherProgramsTerminal();
 };
 
 namespace {
@@ -97,6 +103,73 @@ void TestReconnect::boardBackWithoutTyping()
     QTest::keyClick(input, Qt::Key_Return);
     QTRY_VERIFY2(console->receiveText().contains(QLatin1String("--<reconnected>--\r\ntwo<13>")), qPrintable(console->receiveText()));
     QVERIFY(r.prompts.asked.isEmpty());
+}
+
+namespace {
+
+// A pseudo-terminal of the test's own that has the given (freed) number, as
+// the next program to open a terminal is given it: the kernel hands out the
+// lowest free number. Null when another program took it first.
+std::unique_ptr<Pty> takeNumber(const QString &slavePath)
+{
+    const auto number = [](const QString &path) { return path.section(QLatin1Char('/'), -1).toInt(); };
+    std::vector<std::unique_ptr<Pty>> lower; // held so that the next one gets a higher number
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        auto pty = std::make_unique<Pty>();
+        if (!pty->isValid())
+            return nullptr;
+        if (pty->slavePath() == slavePath)
+            return pty;
+        if (number(pty->slavePath()) < number(slavePath))
+            lower.push_back(std::move(pty));
+        else
+            QTest::qWait(50); // taken for now: it may be given back
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The board went away and another program got its pseudo-terminal's
+// number, which the simulator's old link still names: a line typed then is
+// refused as for a missing port, reaches nobody, and the port stays
+// "disconnected" until the simulator is back.
+void TestReconnect::typingNeverReachesAnotherProgramsTerminal()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("com1"));
+    Simulator sim(link);
+    QVERIFY(sim.start());
+    ProgramRig r;
+    qputenv("VANTOR_COM1", link.toLocal8Bit());
+    Console *console = r.console();
+    auto *input = control<QLineEdit>(console, "inputLine");
+    auto *portState = control<QLabel>(r.main->statusBar(), "portState");
+    QTest::keyClicks(input, QStringLiteral("one"));
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_VERIFY(console->receiveText().contains(QLatin1String("one<13>")));
+    const QString number = QFile::symLinkTarget(link);
+
+    sim.kill();
+    QTRY_VERIFY(console->receiveText().endsWith(QLatin1String("--<disconnected>--\r\n")));
+    const std::unique_ptr<Pty> other = takeNumber(number);
+    if (!other)
+        QSKIP("another program was given the freed pseudo-terminal number first");
+
+    QTest::keyClicks(input, QStringLiteral("two"));
+    QTest::keyClick(input, Qt::Key_Return);
+    QTRY_COMPARE(r.prompts.asked.size(), 1);
+    QVERIFY2(r.prompts.asked.constFirst().text.contains(QLatin1String("Port does Not Exist.")),
+             qPrintable(r.prompts.asked.constFirst().text));
+    QCOMPARE(other->drain(300), QByteArray());
+    QVERIFY(!console->isPortOpen());
+    QCOMPARE(console->sendLightColor(), StatusLight::Closed);
+    QCOMPARE(portState->text(), QStringLiteral("COM1: com1 disconnected"));
+    QVERIFY(!console->transmitText().contains(QLatin1String("two")));
+
+    QVERIFY(sim.start());
+    QTRY_VERIFY_WITH_TIMEOUT(console->receiveText().endsWith(QLatin1String("--<reconnected>--\r\n")), 5000);
+    QCOMPARE(other->drain(100), QByteArray());
 }
 
 QTEST_MAIN(TestReconnect)

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 class TestSerialLink : public QObject
 {
@@ -20,6 +21,7 @@ private slots:
     void vanishedDeviceIsOpenedAgainWhenBack();
     void closingStopsTheLookOut();
     void pseudoTerminalNamedDirectlyIsNotLookedFor();
+    void staleLinkIsNotOpenedIntoAnotherTerminal();
 };
 
 namespace {
@@ -205,6 +207,72 @@ void TestSerialLink::pseudoTerminalNamedDirectlyIsNotLookedFor()
     QTRY_COMPARE(vanished.count(), 1);
     QVERIFY(!link.isAwaitingDevice());
     QVERIFY(!link.isOpen());
+}
+
+namespace {
+
+// A pseudo-terminal of the test's own that has the given (freed) number, as
+// the next program to open a terminal is given it: the kernel hands out the
+// lowest free number. Null when another program took it first.
+std::unique_ptr<Pty> takeNumber(const QString &slavePath)
+{
+    const auto number = [](const QString &path) { return path.section(QLatin1Char('/'), -1).toInt(); };
+    std::vector<std::unique_ptr<Pty>> lower; // held so that the next one gets a higher number
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        auto pty = std::make_unique<Pty>();
+        if (!pty->isValid())
+            return nullptr;
+        if (pty->slavePath() == slavePath)
+            return pty;
+        if (number(pty->slavePath()) < number(slavePath))
+            lower.push_back(std::move(pty));
+        else
+            QTest::qWait(50); // taken for now: it may be given back
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The device behind a link went away and another program was given its
+// pseudo-terminal's number: the old link leads to that program's terminal.
+// An open through it (the next line typed) fails as for a missing device,
+// nothing reaches that terminal, and the link is still looked for. Made
+// anew, it is the device again.
+void TestSerialLink::staleLinkIsNotOpenedIntoAnotherTerminal()
+{
+    LinkedDevice device;
+    SerialLink link;
+    QSignalSpy vanished(&link, &SerialLink::vanished);
+    QSignalSpy reconnected(&link, &SerialLink::reconnected);
+    SerialLink::Settings settings;
+    settings.settings = QStringLiteral("9600,N,8,1");
+    QCOMPARE(link.open(settings), PortOpened);
+    const QString number = device.pty->slavePath();
+    device.unplug();
+    QTRY_COMPARE(vanished.count(), 1);
+
+    const std::unique_ptr<Pty> other = takeNumber(number);
+    if (!other)
+        QSKIP("another program was given the freed pseudo-terminal number first");
+    QCOMPARE(QFile::symLinkTarget(device.name), number);
+
+    QCOMPARE(link.open(settings), InvalidPort);
+    QVERIFY2(link.errorDetail().contains(QLatin1String("another program")), qPrintable(link.errorDetail()));
+    QVERIFY(!link.isOpen());
+    QVERIFY(link.isAwaitingDevice());
+    QVERIFY(!link.write("typed\r"));
+    QTest::qWait(1200); // looked for meanwhile: still not opened
+    QCOMPARE(reconnected.count(), 0);
+    QVERIFY(!link.isOpen());
+    QCOMPARE(other->drain(200), QByteArray());
+
+    // The link made anew, to that very terminal: the device is back.
+    QFile::remove(device.name);
+    QVERIFY(QFile::link(other->slavePath(), device.name));
+    QTRY_COMPARE_WITH_TIMEOUT(reconnected.count(), 1, 5000);
+    QVERIFY(link.write("back\r"));
+    QCOMPARE(other->read(5), QByteArray("back\r"));
 }
 
 QTEST_GUILESS_MAIN(TestSerialLink)
