@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTest>
 #include <QThread>
 
 #include <cerrno>
+#include <vector>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -85,4 +87,22 @@ bool Pty::write(const QByteArray &bytes)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return done == bytes.size();
+}
+
+std::unique_ptr<Pty> takePtyNumber(const QString &slavePath)
+{
+    const auto number = [](const QString &path) { return path.section(QLatin1Char('/'), -1).toInt(); };
+    std::vector<std::unique_ptr<Pty>> lower; // held so that the next one gets a higher number
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        auto pty = std::make_unique<Pty>();
+        if (!pty->isValid())
+            return nullptr;
+        if (pty->slavePath() == slavePath)
+            return pty;
+        if (number(pty->slavePath()) < number(slavePath))
+            lower.push_back(std::move(pty));
+        else
+            QTest::qWait(50); // taken for now: it may be given back
+    }
+    return nullptr;
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 // A pseudo-terminal pair for tests: the program under test opens the slave
 // device as its serial port; the test plays the chip on the master side.
 class Pty
@@ -32,3 +34,8 @@ private:
     int m_keepSlave = -1; // held so the slave stays usable until the program opens it
     QString m_slavePath;
 };
+
+// A pseudo-terminal of the test's own that has the given (freed) number, as
+// the next program to open a terminal is given it: the kernel hands out the
+// lowest free number. Null when another program took it first.
+std::unique_ptr<Pty> takePtyNumber(const QString &slavePath);

@@ -4,6 +4,7 @@
 
 #include "ui/main/commain.h"
 #include "ui/script/downloadcontroller.h"
+#include "common/numberedscript.h"
 #include "common/pacedchip.h"
 #include "common/menus.h"
 #include "common/controls.h"
@@ -43,22 +44,6 @@ struct Rig : ProgramRig
     QString sent() const { return console->transmitText(); }
     QString shown() const { return console->receiveText(); }
 };
-
-// count lines of 19 characters, each ending in CR LF in the script and in
-// CR on the wire (auto CR): 40,000 bytes for 2,000 lines.
-QByteArray scriptLines(int count)
-{
-    QByteArray script;
-    for (int i = 0; i < count; ++i)
-        script += "line " + QByteArray::number(i).rightJustified(5, '0') + " abcdefghi\r\n";
-    return script;
-}
-
-QByteArray onWire(const QByteArray &script)
-{
-    QByteArray wire = script;
-    return wire.replace("\r\n", "\r");
-}
 
 // Runs f with the chip stalled until the program first has to hold output
 // back (the system's buffer is full); from then on the chip reads at its
@@ -109,11 +94,11 @@ void TestFlowControl::slowChipGetsEveryByte_data()
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QString>("xmtDelay");
     QTest::addColumn<bool>("flooded");
-    QTest::newRow("2,000 lines in blocks") << scriptLines(2000) << "OFF" << false;
-    QTest::newRow("2,000 lines a character at a time") << scriptLines(2000) << " 0" << false;
+    QTest::newRow("2,000 lines in blocks") << numberedScript(2000) << "OFF" << false;
+    QTest::newRow("2,000 lines a character at a time") << numberedScript(2000) << " 0" << false;
     // Longer than the pseudo-terminal's buffer, so that the line itself waits.
     QTest::newRow("one line of 32 KB") << QByteArray(32 * 1024, 'L') + "\r\n" << "OFF" << false;
-    QTest::newRow("2,000 lines while the chip floods the receive side") << scriptLines(2000) << "OFF" << true;
+    QTest::newRow("2,000 lines while the chip floods the receive side") << numberedScript(2000) << "OFF" << true;
 }
 
 void TestFlowControl::slowChipGetsEveryByte()
@@ -129,7 +114,7 @@ void TestFlowControl::slowChipGetsEveryByte()
     chip.setFlooding(flooded);
     const bool heldBack = runAgainstFullDevice(r.console, chip, [&] { chooseMenuItem(r.main->menus().MenuFileSend[0]); });
 
-    const QByteArray expected = onWire(script);
+    const QByteArray expected = scriptOnWire(script);
     QVERIFY(chip.waitFor(expected.size(), WaitMs));
     chip.stop();
     QCOMPARE(chip.received(), expected);
@@ -150,7 +135,7 @@ void TestFlowControl::slowChipGetsEveryByte()
 void TestFlowControl::escDuringWaitForRoomLeavesNothingBehind()
 {
     Rig r;
-    const QByteArray script = scriptLines(2000);
+    const QByteArray script = numberedScript(2000);
     r.load(script);
     PacedChip chip(r.pty->masterFd(), ChipBytesPerSecond);
     chip.setStalled(true);
@@ -191,7 +176,7 @@ void TestFlowControl::escDuringWaitForRoomLeavesNothingBehind()
     // Before the typed line, only the start of the script: what the system
     // had taken before Esc.
     const QByteArray before = got.chopped(5);
-    const QByteArray wire = onWire(script);
+    const QByteArray wire = scriptOnWire(script);
     QVERIFY(before.size() < wire.size());
     QCOMPARE(before, wire.left(before.size()));
     QVERIFY(r.sent().endsWith(QLatin1String("next<cr>\r\n")));
@@ -207,7 +192,7 @@ void TestFlowControl::everyWaitCanBeStopped_data()
 
     const QByteArray characterDelay = "--<SETUP><DELAY>2000000000\r\nhello world\r\nafter\r\n";
     const QByteArray lineDelay = "A\r\n--<DELAY>2000000000\r\nafter\r\n";
-    const QByteArray room = scriptLines(2000) + "after\r\n";
+    const QByteArray room = numberedScript(2000) + "after\r\n";
     for (bool byClose : {false, true}) {
         const char *how = byClose ? ", stopped at close" : ", Esc";
         QTest::addRow("character delay of 2,000,000,000 ms%s", how) << characterDelay << false << byClose;

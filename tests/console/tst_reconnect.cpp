@@ -105,31 +105,6 @@ void TestReconnect::boardBackWithoutTyping()
     QVERIFY(r.prompts.asked.isEmpty());
 }
 
-namespace {
-
-// A pseudo-terminal of the test's own that has the given (freed) number, as
-// the next program to open a terminal is given it: the kernel hands out the
-// lowest free number. Null when another program took it first.
-std::unique_ptr<Pty> takeNumber(const QString &slavePath)
-{
-    const auto number = [](const QString &path) { return path.section(QLatin1Char('/'), -1).toInt(); };
-    std::vector<std::unique_ptr<Pty>> lower; // held so that the next one gets a higher number
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        auto pty = std::make_unique<Pty>();
-        if (!pty->isValid())
-            return nullptr;
-        if (pty->slavePath() == slavePath)
-            return pty;
-        if (number(pty->slavePath()) < number(slavePath))
-            lower.push_back(std::move(pty));
-        else
-            QTest::qWait(50); // taken for now: it may be given back
-    }
-    return nullptr;
-}
-
-} // namespace
-
 // The board went away and another program got its pseudo-terminal's
 // number, which the simulator's old link still names: a line typed then is
 // refused as for a missing port, reaches nobody, and the port stays
@@ -152,7 +127,7 @@ void TestReconnect::typingNeverReachesAnotherProgramsTerminal()
 
     sim.kill();
     QTRY_VERIFY(console->receiveText().endsWith(QLatin1String("--<disconnected>--\r\n")));
-    const std::unique_ptr<Pty> other = takeNumber(number);
+    const std::unique_ptr<Pty> other = takePtyNumber(number);
     if (!other)
         QSKIP("another program was given the freed pseudo-terminal number first");
 

@@ -4,6 +4,7 @@
 // them in the console.
 
 #include "ui/main/commain.h"
+#include "common/numberedscript.h"
 #include "common/controls.h"
 #include "common/linesettings.h"
 #include "common/menus.h"
@@ -67,28 +68,13 @@ int baudIndex(const QString &rate)
     return int(ComSettingsLists::baudRates().indexOf(rate));
 }
 
-// count lines of 21 bytes on the wire (CR LF in the script, CR sent).
-QByteArray scriptLines(int count)
-{
-    QByteArray script;
-    for (int i = 0; i < count; ++i)
-        script += "line " + QByteArray::number(i).rightJustified(5, '0') + " abcdefghi\r\n";
-    return script;
-}
-
-QByteArray onWire(const QByteArray &script)
-{
-    QByteArray wire = script;
-    return wire.replace("\r\n", "\r");
-}
-
 // A board at 9600 baud (960 bytes a second) behind ser2net, with a long
 // script loaded.
 struct SlowBoard
 {
     Ser2net server;
     std::unique_ptr<PacedChip> chip;
-    QByteArray script = scriptLines(2000);
+    QByteArray script = numberedScript(2000);
 
     bool start(Rig &r)
     {
@@ -260,7 +246,7 @@ void TestRemote::escStopsWhatTheServerHolds()
     QTRY_VERIFY_WITH_TIMEOUT(board.chip->received().endsWith("next\r"), 20000);
     board.chip->stop();
     const QByteArray before = board.chip->received().chopped(5);
-    QCOMPARE(before, onWire(board.script).left(before.size()));
+    QCOMPARE(before, scriptOnWire(board.script).left(before.size()));
     const qint64 afterEsc = before.size() - atEsc;
     qInfo("at Esc the window counted %lld bytes more than the board had; %lld reached it after Esc",
           shownAhead, afterEsc);

@@ -209,31 +209,6 @@ void TestSerialLink::pseudoTerminalNamedDirectlyIsNotLookedFor()
     QVERIFY(!link.isOpen());
 }
 
-namespace {
-
-// A pseudo-terminal of the test's own that has the given (freed) number, as
-// the next program to open a terminal is given it: the kernel hands out the
-// lowest free number. Null when another program took it first.
-std::unique_ptr<Pty> takeNumber(const QString &slavePath)
-{
-    const auto number = [](const QString &path) { return path.section(QLatin1Char('/'), -1).toInt(); };
-    std::vector<std::unique_ptr<Pty>> lower; // held so that the next one gets a higher number
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        auto pty = std::make_unique<Pty>();
-        if (!pty->isValid())
-            return nullptr;
-        if (pty->slavePath() == slavePath)
-            return pty;
-        if (number(pty->slavePath()) < number(slavePath))
-            lower.push_back(std::move(pty));
-        else
-            QTest::qWait(50); // taken for now: it may be given back
-    }
-    return nullptr;
-}
-
-} // namespace
-
 // The device behind a link went away and another program was given its
 // pseudo-terminal's number: the old link leads to that program's terminal.
 // An open through it (the next line typed) fails as for a missing device,
@@ -252,7 +227,7 @@ void TestSerialLink::staleLinkIsNotOpenedIntoAnotherTerminal()
     device.unplug();
     QTRY_COMPARE(vanished.count(), 1);
 
-    const std::unique_ptr<Pty> other = takeNumber(number);
+    const std::unique_ptr<Pty> other = takePtyNumber(number);
     if (!other)
         QSKIP("another program was given the freed pseudo-terminal number first");
     QCOMPARE(QFile::symLinkTarget(device.name), number);
