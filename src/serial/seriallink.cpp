@@ -303,7 +303,7 @@ QByteArray SerialLink::takeAll()
     if (!isOpen())
         return QByteArray();
     QByteArray data = std::exchange(m_input, QByteArray());
-    data += m_remote ? m_remote->readAll() : m_port->readAll();
+    data += takeUnrecorded();
     if (!m_settings.keepNulls)
         data.removeIf([](char c) { return c == '\0'; });
     return data;
@@ -311,16 +311,24 @@ QByteArray SerialLink::takeAll()
 
 void SerialLink::discardInput()
 {
-    if (m_remote) {
-        m_input.clear();
-        m_remote->readAll();
-        return;
-    }
-    if (!m_port)
+    if (!isOpen())
         return;
     m_input.clear();
-    m_port->clear(QSerialPort::Input);
-    m_port->readAll();
+    // What was read already came in, thrown away or not: it is logged.
+    takeUnrecorded();
+    if (m_port)
+        m_port->clear(QSerialPort::Input);
+}
+
+// What the port or the connection read on its own while this link held
+// back (the port reads on while the console runs events nested in a
+// notification, and tells of it only once that has returned): taken, and
+// recorded in the log as it is taken.
+QByteArray SerialLink::takeUnrecorded()
+{
+    const QByteArray more = m_remote ? m_remote->readAll() : m_port->readAll();
+    recordReceived(more);
+    return more;
 }
 
 bool SerialLink::write(const QByteArray &block)

@@ -155,6 +155,7 @@ private:
     PortErrorCode openRemote();
     void deliverInput();
     void recordReceived(QByteArrayView bytes);
+    QByteArray takeUnrecorded();
     void deviceBack();
     void probeRemote();
     void onProbeConnected();

@@ -30,6 +30,7 @@ class TestTrafficLog : public QObject
     Q_OBJECT
 private slots:
     void knownExchange();
+    void floodReadWithNestedEvents();
     void fileThatCannotBeOpened();
     void fullDiskStopsTheLog();
     void searchFindsWordsSplitAcrossReads_data();
@@ -140,6 +141,54 @@ void TestTrafficLog::knownExchange()
         // Chunks of one direction and millisecond share their line.
         QVERIFY(before.time != entry.time || before.direction != entry.direction);
     }
+}
+
+// The console reads what came while window events run (nested in the
+// notification), and the port goes on reading meanwhile: every byte read,
+// however it was taken, is in the log, in order.
+void TestTrafficLog::floodReadWithNestedEvents()
+{
+    Pty pty;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("traffic.log"));
+    SerialLink link;
+    TrafficLog log;
+    link.setTrafficLog(&log);
+    QString error;
+    QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QString(), &error), qPrintable(error));
+    QCOMPARE(link.open(settingsFor(pty)), PortOpened);
+
+    QByteArray flood;
+    for (int i = 0; flood.size() < (1 << 20); ++i)
+        flood += "line " + QByteArray::number(i) + "\r\n";
+    QByteArray got;
+    connect(&link, &SerialLink::received, this, [&] {
+        QCoreApplication::processEvents();
+        got += link.takeAll();
+    });
+    std::thread writer([&] {
+        for (qsizetype at = 0; at < flood.size(); at += 4096) {
+            const QByteArray piece = flood.mid(at, 4096);
+            qsizetype done = 0;
+            while (done < piece.size()) {
+                const ssize_t n = ::write(pty.masterFd(), piece.constData() + done, size_t(piece.size() - done));
+                if (n > 0)
+                    done += n;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(got.size() >= flood.size(), 20000);
+    writer.join();
+    QCOMPARE(got, flood);
+    log.stop();
+    QVERIFY(log.waitForStopped());
+    QByteArray logged;
+    for (const TrafficEntry &e : readLog(path).entries)
+        logged += e.bytes;
+    QCOMPARE(logged.size(), flood.size());
+    QVERIFY(logged == flood);
 }
 
 void TestTrafficLog::fileThatCannotBeOpened()
