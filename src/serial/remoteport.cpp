@@ -296,7 +296,7 @@ void RemotePort::onDisconnected()
     if (!m_socket)
         return;
     // The last data may still wait in the socket.
-    onReadyRead();
+    pull(true);
     if (!m_socket)
         return; // closed by a reader of that data
     TcpConnection *socket = std::exchange(m_socket, nullptr);
@@ -549,13 +549,24 @@ qint64 RemotePort::bytesAvailable() const
 
 QByteArray RemotePort::readAll()
 {
+    // What the connection holds back comes next, from the event loop.
+    if (m_socket && m_socket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &RemotePort::onReadyRead, Qt::QueuedConnection);
     return std::exchange(m_input, QByteArray());
 }
 
 void RemotePort::onReadyRead()
 {
+    pull(false);
+}
+
+void RemotePort::pull(bool everything)
+{
     if (!m_socket)
         return;
+    if (m_open && !everything && m_input.size() >= MaxInput)
+        return; // the reader takes what is here first
+
     const quint8 modem = modemState();
     const quint8 line = lineState();
     const QByteArray chunk = m_socket->readAll();

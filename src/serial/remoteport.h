@@ -127,7 +127,10 @@ public:
     // failed, or this side gave it up). Empty while open and after close().
     QString closeReason() const { return m_closeReason; }
 
-    // Received line data not yet read, and taking it.
+    // Received line data not yet read, and taking it. At most about
+    // MaxInput waits here: past that the port takes no more from the
+    // connection (nor its telnet commands) until the reader has taken some.
+    static constexpr qsizetype MaxInput = qsizetype(1) << 20;
     qint64 bytesAvailable() const;
     QByteArray readAll();
 
@@ -155,6 +158,9 @@ private:
     [[nodiscard]] bool waitUntil(const std::function<bool()> &done, QDeadlineTimer deadline);
     void wake();
     void onReadyRead();
+    // Takes what the connection has read: while the reader keeps up, or
+    // everything (the connection is ending).
+    void pull(bool everything);
     void onDisconnected();
     QString closedReason() const;
     void send(const QByteArray &bytes);

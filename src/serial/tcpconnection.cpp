@@ -237,6 +237,8 @@ void TcpConnection::fail(Failure failure, const QString &text)
 
 QByteArray TcpConnection::readAll()
 {
+    if (m_readNotifier && !m_readNotifier->isEnabled() && m_state == State::Connected && !m_closing)
+        m_readNotifier->setEnabled(true); // room again
     return std::exchange(m_input, QByteArray());
 }
 
@@ -247,7 +249,7 @@ void TcpConnection::onReadable()
     int error = 0;
     qsizetype got = 0;
     char buffer[65536];
-    while (got < ReadSlice) {
+    while (got < ReadSlice && (m_closing || m_input.size() < MaxInput)) {
         const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
         if (n > 0) {
             got += n;
@@ -274,6 +276,8 @@ void TcpConnection::onReadable()
         }
         return;
     }
+    if (!ended && m_input.size() >= MaxInput && m_readNotifier)
+        m_readNotifier->setEnabled(false); // full: the rest waits with the system until readAll()
     QPointer<TcpConnection> self(this);
     if (got > 0)
         emit readyRead();

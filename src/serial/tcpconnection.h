@@ -40,7 +40,10 @@ public:
     Failure failure() const { return m_failure; }
     QString errorString() const { return m_errorString; }
 
-    // Received bytes not yet read, and taking them.
+    // Received bytes not yet read, and taking them. At most MaxInput wait
+    // here: past that the connection stops reading until the reader takes
+    // them, and the peer is held back by TCP itself.
+    static constexpr qsizetype MaxInput = qsizetype(1) << 20;
     qint64 bytesAvailable() const { return m_input.size(); }
     QByteArray readAll();
     // Queues bytes for the peer; false when not connected.

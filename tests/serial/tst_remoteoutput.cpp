@@ -10,9 +10,12 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using Kind = RemotePort::Address::Kind;
 using namespace telnet;
@@ -58,6 +61,7 @@ private slots:
     void stopAsksTheServerToPurge();
     void serverThatNeverReads();
     void serverThatNeverReadsClosesTheLink();
+    void floodWhileTheReaderIsBusy();
 };
 
 // A device behind ser2net that reads at the line's rate: the port never
@@ -204,6 +208,44 @@ void TestRemoteOutput::serverThatNeverReadsClosesTheLink()
     link.close();
     QVERIFY2(link.errorDetail().contains(QLatin1String("sent more telnet requests than it reads")),
              qPrintable(link.errorDetail()));
+}
+
+// A server that sends without pause while nobody reads the port: what
+// waits in the program stays bounded (the rest is held back by TCP), and
+// once read, every byte is there, in order.
+void TestRemoteOutput::floodWhileTheReaderIsBusy()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    RemotePort port;
+    QString error;
+    QVERIFY2(port.open(local(Kind::Raw, server.serverPort()), 5000, &error), qPrintable(error));
+    QTRY_VERIFY(server.hasPendingConnections());
+    std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+
+    QByteArray flood;
+    for (int i = 0; flood.size() < 24 * (1 << 20); ++i)
+        flood += "reading " + QByteArray::number(i) + "\r\n";
+    qsizetype sent = 0;
+    // The server writes as fast as the connection takes it; nobody reads.
+    const auto feed = [&] {
+        while (sent < flood.size() && peer->bytesToWrite() < (1 << 20))
+            sent += peer->write(flood.mid(sent, 1 << 16));
+    };
+    connect(peer.get(), &QTcpSocket::bytesWritten, this, feed);
+    feed();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2000) {
+        QTest::qWait(50);
+        QVERIFY2(port.bytesAvailable() <= RemotePort::MaxInput + (1 << 20),
+                 qPrintable(QString::number(port.bytesAvailable())));
+    }
+    QVERIFY(sent < flood.size()); // held back, not taken in
+    QByteArray got;
+    QTRY_VERIFY_WITH_TIMEOUT((got += port.readAll()).size() >= flood.size(), 30000);
+    QCOMPARE(got.size(), flood.size());
+    QVERIFY(got == flood);
 }
 
 QTEST_GUILESS_MAIN(TestRemoteOutput)
