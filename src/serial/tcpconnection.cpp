@@ -416,6 +416,10 @@ void TcpConnection::closeWhenSent(int graceMs)
         abort();
         deleteLater();
     });
+    // Reading again if it had stopped for a full input: the peer's end is
+    // what ends the connection early.
+    if (m_readNotifier)
+        m_readNotifier->setEnabled(true);
     if (m_output.isEmpty())
         finishClosing();
 }

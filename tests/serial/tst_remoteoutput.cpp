@@ -246,6 +246,9 @@ void TestRemoteOutput::floodWhileTheReaderIsBusy()
     QTRY_VERIFY_WITH_TIMEOUT((got += port.readAll()).size() >= flood.size(), 30000);
     QCOMPARE(got.size(), flood.size());
     QVERIFY(got == flood);
+    // The server hangs up; the port sees it and lets its connection go.
+    peer->close();
+    QTRY_VERIFY(!port.isOpen());
 }
 
 QTEST_GUILESS_MAIN(TestRemoteOutput)
