@@ -142,7 +142,7 @@ private:
     void SendLabel_Click();
     void RecvLabel_Click();
     void UpdateReadBox(const QString &text);
-    // Appends to the receive window as the design's UpdateReadBox does.
+    // Appends to the receive window, first cutting its oldest text to keep it within its limit.
     void appendToReadBox(const QString &text);
     void showReceiveMenu(const QPoint &position);
     // Ctrl+F in the transmit or receive window.

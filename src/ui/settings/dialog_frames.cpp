@@ -1,4 +1,4 @@
-// The controls of the dialog's four frames, placed in twips as designed.
+// The controls of the dialog's four frames, placed in twips.
 
 #include "ui/settings/dialog.h"
 

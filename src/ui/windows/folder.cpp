@@ -20,7 +20,7 @@
 
 namespace {
 
-// Colours are written as BGR values in the design of the tabs.
+// The tab colours are written as &H00BBGGRR values: blue in the high byte.
 QColor bgr(quint32 value)
 {
     return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
