@@ -356,7 +356,7 @@ bool floodVantor(const QString &program, const Variant &variant, const QByteArra
         return true;
     // The log must have taken both floods (and the start line) in full: one
     // line of text per chunk, so at least as many bytes as came in.
-    const qint64 logged = QFileInfo(QDir(dir.path()).filePath(QStringLiteral("docs/bench.log"))).size();
+    const qint64 logged = QFileInfo(QDir(dir.path()).filePath(QStringLiteral("docs/Vantor logs/bench.log"))).size();
     if (logged < text.size() + control.size()) {
         std::fprintf(stderr, "%s: the log holds %lld bytes, fewer than came in\n", name.c_str(),
                      static_cast<long long>(logged));
