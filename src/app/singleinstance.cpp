@@ -16,7 +16,6 @@
 #include <cstring>
 #include <limits>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
