@@ -10,7 +10,7 @@
 //   bench_vantor [MiB per flood] [runs] [ingest|download|typing|all]
 
 #include "ui/main/commain.h"
-#include "ui/main/ticktimer.h"
+#include "session/ticktimer.h"
 #include "common/controls.h"
 #include "common/dialoganswerer.h"
 #include "common/menus.h"

@@ -5,6 +5,7 @@
 #include "core/settings/numbertext.h"
 #include "serial/replywait.h"
 #include "serial/seriallink.h"
+#include "session/portsession.h"
 #include "serial/trafficlog.h"
 
 #include <QCoreApplication>
@@ -71,10 +72,10 @@ bool AnswerPrompts::take(const QString &asked, QString &answer)
 {
     m_out << "? " << asked << '\n';
     flushRunOutput(m_out, m_g);
-    if (!failure.isEmpty())
+    if (!m_error.isEmpty())
         return false;
     if (answers.isEmpty()) {
-        failure = QStringLiteral("no answer left for: %1").arg(asked);
+        m_error = QStringLiteral("no answer left for: %1").arg(asked);
         m_g.AbortFlag = true;
         return false;
     }
@@ -92,8 +93,8 @@ Prompts::Answer AnswerPrompts::messageBox(const QString &text, Buttons buttons, 
     if (buttons == Buttons::OK) {
         m_out << "! " << title << ": " << flat << '\n';
         flushRunOutput(m_out, m_g);
-        if ((icon == Icon::Warning || icon == Icon::Critical) && failure.isEmpty())
-            failure = flat;
+        if ((icon == Icon::Warning || icon == Icon::Critical) && m_error.isEmpty())
+            m_error = flat;
         return Answer::OK;
     }
     QString answer;
@@ -112,7 +113,7 @@ Prompts::Answer AnswerPrompts::messageBox(const QString &text, Buttons buttons, 
         return Answer::Yes;
     if (yesNo && a == QLatin1String("NO"))
         return Answer::No;
-    failure = QStringLiteral("the answer \"%1\" does not fit the question: %2 [%3]").arg(answer, flat, buttonsText(buttons));
+    m_error = QStringLiteral("the answer \"%1\" does not fit the question: %2 [%3]").arg(answer, flat, buttonsText(buttons));
     m_g.AbortFlag = true;
     return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
 }
@@ -131,10 +132,10 @@ Prompts::FileAnswer AnswerPrompts::fileDialog(const FileRequest &request)
 }
 
 
-HeadlessHost::HeadlessHost(Globals &globals, SerialLink &link, Prompts &prompts, QTextStream &out, QObject *parent)
+HeadlessHost::HeadlessHost(Globals &globals, const QString &device, Prompts &prompts, QTextStream &out,
+                           QObject *parent)
     : QObject(parent)
     , m_g(globals)
-    , m_link(link)
     , m_prompts(prompts)
     , m_out(out)
 {
@@ -151,9 +152,34 @@ HeadlessHost::HeadlessHost(Globals &globals, SerialLink &link, Prompts &prompts,
     m_settings.xmtDelay = QStringLiteral("OFF");
     m_settings.rcvNull = 0;
     m_settings.autoCR = true;
-    connect(&m_link, &SerialLink::received, this, &HeadlessHost::takeReceived);
-    connect(&m_link, &SerialLink::vanished, this, [this] { printLine(QStringLiteral("--<disconnected>--")); });
+    // The run's one device is the one it was given (COM1): a script's
+    // <COM> field does not send it elsewhere.
+    m_session = std::make_unique<PortSession>(
+        m_g,
+        [this] {
+            ComSettingsValues s = m_settings;
+            s.comIndex = 0;
+            return s;
+        },
+        0);
+    m_session->setDevice(device);
+    // Every byte read is the script's to wait for.
+    m_session->setScriptRunning(true);
+    connect(m_session.get(), &PortSession::openFailed, this, [this] { m_openFailed = true; });
+    connect(m_session.get(), &PortSession::received, this, [this](const QByteArray &bytes) { printReceived(bytes); });
+    connect(m_session.get(), &PortSession::note, this, [this](const QString &text) { printLine(text.trimmed()); });
+    // What comes in while the receive buffer is OFF is not read, as in the
+    // window; it is thrown away so that it does not gather.
+    connect(&m_session->link(), &SerialLink::received, this, [this] {
+        if (!m_session->receiving())
+            m_session->link().discardInput();
+    });
+    // An overflow closes the window's receiver until the user opens it
+    // again; nobody can here, so reading goes on after the note.
+    connect(&m_session->link(), &SerialLink::overflowed, this, [this] { m_g.ReceiverClosed = false; });
 }
+
+HeadlessHost::~HeadlessHost() = default;
 
 void HeadlessHost::startWithBoard(int index)
 {
@@ -162,13 +188,7 @@ void HeadlessHost::startWithBoard(int index)
     if (row.Tag != QLatin1String("Custom"))
         m_settings.autoCR = true;
     applyBoard(row);
-    m_link.close();
-}
-
-void HeadlessHost::useTrafficLog(TrafficLog *log, bool givenOnCommandLine)
-{
-    m_log = log;
-    m_logFromCommandLine = givenOnCommandLine;
+    m_session->close();
 }
 
 // As the settings dialog takes a board: each list selects the row's entry
@@ -187,40 +207,26 @@ void HeadlessHost::applyBoard(const BoardEntry &row)
     m_g.AdaptiveBaud = p.adaptiveBaud;
 }
 
-bool HeadlessHost::transmitting() const
-{
-    return m_settings.buffOut != QLatin1String("OFF");
-}
-
-bool HeadlessHost::receiving() const
-{
-    return m_settings.buffIn != QLatin1String("OFF");
-}
-
 bool HeadlessHost::openPort()
 {
-    // The run's one device is the one it was given (COM1): a script's
-    // <COM> field does not send it elsewhere.
-    SerialLink::Settings s;
-    s.portNumber = 1;
-    s.settings = m_settings.portSettings();
-    s.rtsCts = m_settings.rtsCts();
-    s.inBufferSize = m_settings.buffInSize();
-    s.outBufferSize = m_settings.buffOutSize();
-    s.keepNulls = m_settings.rcvNull == 1;
-    if (m_link.open(s) == PortOpened)
+    if (m_session->open())
         return true;
-    m_openError = QStringLiteral("the port %1 cannot be opened: %2")
-                      .arg(m_link.device().isEmpty() ? QStringLiteral("COM1") : m_link.device(), m_link.errorDetail());
+    recordOpenFailure();
     return false;
+}
+
+void HeadlessHost::recordOpenFailure()
+{
+    const SerialLink &link = m_session->link();
+    m_error = QStringLiteral("the port %1 cannot be opened: %2")
+                  .arg(link.device().isEmpty() ? QStringLiteral("COM1") : link.device(), link.errorDetail());
 }
 
 // The port opens as for a write; when it cannot, the run stops with the reason.
 bool HeadlessHost::ensureOpen()
 {
-    if (m_link.isOpen() || openPort())
+    if (m_session->isOpen() || openPort())
         return true;
-    m_failure = m_openError;
     m_g.AbortFlag = true;
     return false;
 }
@@ -257,67 +263,36 @@ bool HeadlessHost::waitUntil(const std::function<bool()> &done, qint64 timeoutMs
     }
 }
 
-void HeadlessHost::writeFailed()
-{
-    if (m_failure.isEmpty())
-        m_failure = QStringLiteral("writing to %1 failed").arg(m_link.device());
-    m_g.AbortFlag = true;
-}
-
-bool HeadlessHost::writeBlock(const QByteArray &block)
+bool HeadlessHost::writeBytes(const QByteArray &bytes)
 {
     if (m_g.AbortFlag)
         return false;
-    if (!m_link.isOpen()) {
-        writeFailed();
-        return false;
-    }
-    const int delay = m_settings.xmtDelayMs();
-    if (delay > 0 && !waitUntil([] { return false; }, delay, delay))
-        return false;
-    if (!m_link.isOpen() || !m_link.write(block)) {
-        writeFailed();
-        return false;
-    }
-    // A device slower than the program takes the block bit by bit: wait
-    // until it has all of it, however long that takes. A stop ends the
-    // wait; what the device has not taken then is dropped.
-    if (!waitUntil([this] { return !m_link.isOpen() || m_link.pendingOutput() == 0; }, -1, PollMs)) {
-        m_link.discardOutput();
-        return false;
-    }
-    if (!m_link.isOpen()) {
-        writeFailed();
-        return false;
-    }
-    return true;
-}
-
-bool HeadlessHost::writeBytes(const QByteArray &bytes)
-{
-    if (!transmitting())
+    if (!m_session->transmitting())
         return true;
     if (!ensureOpen())
         return false;
-    // A buffer size below one (a script may set "0") would never make
-    // progress; one byte per block still sends everything.
-    const qsizetype blockSize = qMax(1, m_link.outBufferSize());
-    for (qsizetype at = 0; at < bytes.size(); at += blockSize)
-        if (!writeBlock(bytes.mid(at, blockSize)))
-            return false;
-    return true;
+    m_openFailed = false;
+    if (m_session->write(bytes) == PortSession::WriteResult::Failed || m_openFailed) {
+        if (m_openFailed)
+            recordOpenFailure();
+        else if (m_error.isEmpty())
+            m_error = QStringLiteral("writing to %1 failed").arg(m_session->link().device());
+        m_g.AbortFlag = true;
+        return false;
+    }
+    return !m_g.AbortFlag;
 }
 
 void HeadlessHost::sendLine(const QString &line)
 {
-    m_reply.clear();
-    if (transmitting() && !ensureOpen())
+    m_session->reply().clear();
+    if (m_session->transmitting() && !ensureOpen())
         return;
     printLine(QStringLiteral("> ") + line);
     const QByteArray bytes = line.toLatin1();
     // With the character delay on, the line goes out one character at a
     // time, each after the delay.
-    if (m_settings.xmtDelay != QLatin1String("OFF")) {
+    if (m_session->characterDelayOn()) {
         for (const char c : bytes)
             if (!writeBytes(QByteArray(1, c)))
                 return;
@@ -413,69 +388,50 @@ void HeadlessHost::closeCom()
 {
     if (!drain())
         dropOutput();
-    m_link.close();
+    m_session->close();
 }
 
 bool HeadlessHost::drain()
 {
-    return waitUntil(
-        [this] { return !m_link.isOpen() || (m_link.pendingOutput() == 0 && m_link.driverOutput() == 0); }, -1,
-        PollMs);
+    return m_session->drain(PollMs);
 }
 
 void HeadlessHost::dropOutput()
 {
-    m_link.discardOutput();
-    m_link.discardDriverOutput();
+    m_session->dropOutput();
 }
 
 void HeadlessHost::setTrafficLog(const QString &value)
 {
-    if (!m_log)
-        return;
+    TrafficLog &log = m_session->trafficLog();
     const QString title = QStringLiteral("Traffic Log");
     if (m_logFromCommandLine) {
         m_prompts.messageBox(QStringLiteral("The script's log line \"%1\" is passed over: the run writes its log to %2.")
-                                 .arg(value, m_log->path()),
+                                 .arg(value, log.path()),
                              Prompts::Buttons::OK, Prompts::Icon::Information, title);
         return;
     }
     if (value.trimmed().compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0) {
-        m_log->stop();
+        log.stop();
         return;
     }
     QString error;
-    if (!m_log->startScriptLog(value, QStringLiteral("vantor-run"), &error))
+    if (!log.startScriptLog(value, QStringLiteral("vantor-run"), &error))
         m_prompts.messageBox(error, Prompts::Buttons::OK, Prompts::Icon::Critical, title);
 }
 
 QString HeadlessHost::reply() const
 {
-    return QString::fromLatin1(m_reply.bytes());
+    return QString::fromLatin1(m_session->reply().bytes());
 }
 
 ScriptHost::WaitResult HeadlessHost::waitForReply(const QString &text, qint64 timeoutMs)
 {
     if (!ensureOpen())
         return WaitResult::Stopped;
-    return ReplyWait{m_reply, m_g.AbortFlag, [this] { return m_link.isOpen(); },
+    return ReplyWait{m_session->reply(), m_g.AbortFlag, [this] { return m_session->isOpen(); },
                      [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); },
-                     [this] { takeReceived(); }}(text, timeoutMs);
-}
-
-// What comes in while the receive buffer is OFF is not read, as in the
-// window; it is thrown away so that it does not gather.
-void HeadlessHost::takeReceived()
-{
-    if (m_link.bytesWaiting() < 1)
-        return;
-    if (!receiving()) {
-        m_link.discardInput();
-        return;
-    }
-    const QByteArray bytes = m_link.takeAll();
-    m_reply.append(bytes);
-    printReceived(bytes);
+                     [this] { m_session->takeWaiting(); }}(text, timeoutMs);
 }
 
 // What came in, as text: a carriage return (with or without a line feed

@@ -11,8 +11,9 @@
 #include <QTextStream>
 
 #include <functional>
+#include <memory>
 
-class SerialLink;
+class PortSession;
 class TrafficLog;
 struct BoardEntry;
 struct Globals;
@@ -32,7 +33,8 @@ public:
     AnswerPrompts(Globals &globals, QTextStream &out);
 
     QQueue<QString> answers;
-    QString failure; // why the run stopped; empty while all went well
+    // Why the run stopped; empty while all went well.
+    QString errorString() const { return m_error; }
 
     Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString &title) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText = {}) override;
@@ -43,36 +45,43 @@ private:
 
     Globals &m_g;
     QTextStream &m_out;
+    QString m_error;
 };
 
-// The port as a script sees it in a run without a window, with the window's
-// communication settings and transmit path: lines go out (with the
-// carriage return of Auto CR) in blocks of the transmit buffer, or one
-// character at a time after the character delay, and each block waits
-// until the device has taken it; nothing goes out while the transmit buffer
-// is OFF, and nothing is read while the receive buffer is OFF. Everything
-// sent and received is printed as it happens ("> " before a line sent;
-// what comes in as it comes). Every wait ends on the stop request.
+// The port as a script sees it in a run without a window: the port session
+// the window uses, with its communication settings and transmit path. Lines
+// go out (with the carriage return of Auto CR) in blocks of the transmit
+// buffer, or one character at a time after the character delay, and each
+// block waits until the device has taken it; nothing goes out while the
+// transmit buffer is OFF, and nothing is read while the receive buffer is
+// OFF. Everything sent and received is printed as it happens ("> " before a
+// line sent; what comes in as it comes). Every wait ends on the stop
+// request.
 class HeadlessHost : public QObject, public ScriptHost
 {
     Q_OBJECT
 public:
-    HeadlessHost(Globals &globals, SerialLink &link, Prompts &prompts, QTextStream &out, QObject *parent = nullptr);
+    // device: what the run's port opens, whatever a script's port number.
+    HeadlessHost(Globals &globals, const QString &device, Prompts &prompts, QTextStream &out,
+                 QObject *parent = nullptr);
+    ~HeadlessHost() override;
+
+    PortSession &session() { return *m_session; }
 
     // The board the run starts with: its settings, as the Board/Chip menu
     // sets them, without the questions a --<BOARD> line asks.
     void startWithBoard(int index);
-    // The traffic log of the run: a log a script names starts in it, unless
-    // the command line gave the run its own log (then the script's log
-    // lines are told and passed over).
-    void useTrafficLog(TrafficLog *log, bool givenOnCommandLine);
+    // Whether the command line gave the run its own log: a script's log
+    // lines are then told and passed over. Otherwise a log a script names
+    // starts in the session's log.
+    void setLogFromCommandLine(bool given) { m_logFromCommandLine = given; }
 
     // Opens the port with the current settings; false with the reason in
-    // openError().
-    bool openPort();
-    QString openError() const { return m_openError; }
-    // A write or an open failed during the run.
-    QString failure() const { return m_failure; }
+    // errorString().
+    [[nodiscard]] bool openPort();
+    // Why the port could not be opened, or why the run failed (a write or
+    // an open during the run); empty while all went well.
+    QString errorString() const { return m_error; }
 
     // Waits until the device has taken everything sent, the driver's own
     // queue included (a closed port has nothing left to take). False when
@@ -106,32 +115,25 @@ private:
     void askAdaptiveBaud();
     void askHandshake(bool cts);
     bool ensureOpen();
-    bool transmitting() const;
-    bool receiving() const;
-    // The window's WriteComPort: the bytes in blocks, each after the
-    // character delay; false when nothing more may go out (a stop, a
+    void recordOpenFailure();
+    // The session's write; false when nothing more may go out (a stop, a
     // failure, which is then recorded).
     bool writeBytes(const QByteArray &bytes);
-    bool writeBlock(const QByteArray &block);
     // Runs events until done() holds, for at most timeoutMs (-1: no limit),
     // looking again at least every pollMs. False when the stop request
     // ended the wait.
     bool waitUntil(const std::function<bool()> &done, qint64 timeoutMs, int pollMs);
-    void writeFailed();
     void printLine(const QString &text);
-    void takeReceived();
     void printReceived(const QByteArray &bytes);
 
     Globals &m_g;
-    SerialLink &m_link;
     Prompts &m_prompts;
     QTextStream &m_out;
     ComSettingsValues m_settings;
-    TrafficLog *m_log = nullptr;
+    std::unique_ptr<PortSession> m_session;
     bool m_logFromCommandLine = false;
-    QString m_openError;
-    QString m_failure;
-    ReplyBuffer m_reply;
+    bool m_openFailed = false; // the session's last open failed
+    QString m_error;
     bool m_atLineStart = true; // the output is at the start of a line
     bool m_lastWasCr = false;  // the last byte received was a carriage return
 };

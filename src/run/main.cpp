@@ -14,8 +14,10 @@
 #include "core/script/downloadengine.h"
 #include "run/headlessrun.h"
 #include "serial/boundedfile.h"
+#include "serial/devices.h"
 #include "serial/seriallink.h"
 #include "serial/trafficlog.h"
+#include "session/portsession.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -214,11 +216,9 @@ int main(int argc, char *argv[])
     });
     outputWatch.start();
 
-    if (parser.isSet(port))
-        qputenv("VANTOR_COM1", parser.value(port).toLocal8Bit());
-    SerialLink link;
-    TrafficLog traffic;
-    link.setTrafficLog(&traffic);
+    // The run's device: the one named, else what the program has for COM1.
+    HeadlessHost host(globals, parser.isSet(port) ? parser.value(port) : resolveDevice(1), prompts, out);
+    TrafficLog &traffic = host.session().trafficLog();
     // A log that stops by itself (a full disk) is a warning: the run goes
     // on and ends with status 1.
     QObject::connect(&traffic, &TrafficLog::failed, &app, [&](const QString &reason) {
@@ -229,12 +229,11 @@ int main(int argc, char *argv[])
         if (!traffic.start(parser.value(log), TrafficLog::Mode::Replace, QStringLiteral("vantor-run"), &error))
             return fail(2, error);
     }
-    HeadlessHost host(globals, link, prompts, out);
-    host.useTrafficLog(&traffic, parser.isSet(log));
+    host.setLogFromCommandLine(parser.isSet(log));
     if (boardIndex > 0)
         host.startWithBoard(boardIndex);
     if (!host.openPort())
-        return fail(2, host.openError());
+        return fail(2, host.errorString());
 
     // The time limit counts in steps a timer can hold (a day at most).
     bool overTime = false;
@@ -265,15 +264,15 @@ int main(int argc, char *argv[])
     if (globals.AbortFlag)
         host.dropOutput();
     out.flush();
-    link.close();
+    host.session().close();
     traffic.stop();
     traffic.waitForStopped();
     outputClosed = outputClosed || out.status() != QTextStream::Ok;
 
-    if (!host.failure().isEmpty())
-        return fail(1, host.failure());
-    if (!prompts.failure.isEmpty())
-        return fail(1, prompts.failure);
+    if (!host.errorString().isEmpty())
+        return fail(1, host.errorString());
+    if (!prompts.errorString().isEmpty())
+        return fail(1, prompts.errorString());
     if (stopped)
         return fail(1, QStringLiteral("stopped by a signal"));
     if (outputClosed)

@@ -93,7 +93,7 @@ PortErrorCode SerialLink::open(const Settings &settings)
         m_errorDetail = QStringLiteral("The port is being opened.");
         return PortOpenFailed;
     }
-    const QString device = resolveDevice(settings.portNumber);
+    const QString device = settings.device.isEmpty() ? resolveDevice(settings.portNumber) : settings.device;
     if (m_onTrial && device == m_device && settings == m_settings) {
         // Wanted now: the connection on trial is the port, as if just opened.
         m_onTrial = false;

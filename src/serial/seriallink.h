@@ -54,6 +54,8 @@ public:
     struct Settings
     {
         int portNumber = 1;
+        // The device to open; empty: the one the port number resolves to.
+        QString device;
         QString settings;  // "9600,N,8,1": baud, parity letter, data bits, stop bits
         bool rtsCts = false;
         int inBufferSize = DefaultInBufferSize;   // 0: incoming bytes are dropped

@@ -6,7 +6,7 @@
 #include "common/settingsedit.h"
 #include "ui/main/mainmenus.h"
 #include "ui/script/downloadcontroller.h"
-#include "ui/main/ticktimer.h"
+#include "session/ticktimer.h"
 #include "common/pty.h"
 #include "common/scriptedprompts.h"
 #include "ui/console/console.h"
@@ -204,8 +204,8 @@ void TestComMain::startUpState()
     QVERIFY(!s.main->menus().MenuViewTips->isEnabled());
     QVERIFY(s.main->menus().MenuViewScript->isEnabled());
     QVERIFY(!s.main->scriptTicker()->isEnabled());
-    QVERIFY(!s.main->scriptTicker()->Waiting);
-    QCOMPARE(s.main->console()->portState(), Console::PortState::Closed);
+    QVERIFY(!s.main->scriptTicker()->isWaiting());
+    QCOMPARE(s.main->console()->session().portState(), PortSession::PortState::Closed);
     QCOMPARE(s.main->hbar()->Height(), 90.0);
     QCOMPARE(s.main->vbar()->Width(), 90.0);
 
@@ -270,7 +270,7 @@ void TestComMain::consoleStatusLineFollowsSettings()
     };
     QCOMPARE(control<QLabel>(console, "statusLine")->text(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
     QCOMPARE(input->toolTip(), QStringLiteral(" Custom - Com1@9600,n,8,1 "));
-    QCOMPARE(console->portState(), Console::PortState::Closed);
+    QCOMPARE(console->session().portState(), PortSession::PortState::Closed);
     QCOMPARE(console->sendLightColor(), StatusLight::Closed);
 
     r.main->globals().CurrentBoardTag = QStringLiteral("370/140");
@@ -311,10 +311,21 @@ void TestComMain::timerTick()
     QFETCH(int, before);
     QFETCH(bool, busy);
     Started s;
-    s.main->scriptTicker()->TickCount = before;
-    s.main->scriptTicker()->Waiting = busy;
-    s.main->scriptTicker()->tick();
-    QTEST(s.main->scriptTicker()->TickCount, "after");
+    TickTimer *ticker = s.main->scriptTicker();
+    ticker->setCount(before);
+    int counted = -1;
+    if (busy) {
+        // The tick comes while a wait of one tick runs.
+        QTimer::singleShot(0, s.main.get(), [&] {
+            ticker->tick();
+            counted = ticker->count();
+        });
+        ticker->wait(1);
+    } else {
+        ticker->tick();
+        counted = ticker->count();
+    }
+    QTEST(counted, "after");
 }
 
 void TestComMain::waitTicksZeroRunsNoEvents()
@@ -325,7 +336,7 @@ void TestComMain::waitTicksZeroRunsNoEvents()
     QTimer::singleShot(0, s.main.get(), [&] { ran = true; });
     s.main->scriptTicker()->waitUnlessAborted(0, s.main->globals().AbortFlag);
     QVERIFY(!ran);
-    QVERIFY(!s.main->scriptTicker()->Waiting);
+    QVERIFY(!s.main->scriptTicker()->isWaiting());
 }
 
 void TestComMain::waitTicksWithTimerStoppedRunsOnePass()
@@ -335,15 +346,15 @@ void TestComMain::waitTicksWithTimerStoppedRunsOnePass()
     bool waitingDuringWait = false;
     QTimer::singleShot(0, s.main.get(), [&] {
         ran = true;
-        waitingDuringWait = s.main->scriptTicker()->Waiting;
+        waitingDuringWait = s.main->scriptTicker()->isWaiting();
     });
     QElapsedTimer clock;
     clock.start();
     s.main->scriptTicker()->waitUnlessAborted(50, s.main->globals().AbortFlag);
     QVERIFY(ran);
     QVERIFY(waitingDuringWait);
-    QVERIFY(!s.main->scriptTicker()->Waiting);
-    QCOMPARE(s.main->scriptTicker()->TickCount, 0);
+    QVERIFY(!s.main->scriptTicker()->isWaiting());
+    QCOMPARE(s.main->scriptTicker()->count(), 0);
     QVERIFY(clock.elapsed() < 1000);
 }
 
@@ -357,12 +368,12 @@ void TestComMain::waitTicksNear30000LastsItsCount()
     connect(&guard, &QTimer::timeout, s.main.get(), [&] { s.main->globals().AbortFlag = true; });
     guard.start(5000);
 
-    s.main->scriptTicker()->TickCount = 29999;
+    s.main->scriptTicker()->setCount(29999);
     s.main->scriptTicker()->setEnabled(true);
     s.main->scriptTicker()->waitUnlessAborted(4, s.main->globals().AbortFlag);
     s.main->scriptTicker()->setEnabled(false);
     QVERIFY(!s.main->globals().AbortFlag);
-    QCOMPARE(s.main->scriptTicker()->TickCount, 30003);
+    QCOMPARE(s.main->scriptTicker()->count(), 30003);
 }
 
 void TestComMain::waitTicksEndsOnAbort()
@@ -375,7 +386,7 @@ void TestComMain::waitTicksEndsOnAbort()
     s.main->scriptTicker()->waitUnlessAborted(1000, s.main->globals().AbortFlag);
     s.main->scriptTicker()->setEnabled(false);
     QVERIFY(clock.elapsed() < 5000);
-    QVERIFY(s.main->scriptTicker()->TickCount < 100);
+    QVERIFY(s.main->scriptTicker()->count() < 100);
 }
 
 void TestComMain::closeRequest_data()
@@ -418,7 +429,7 @@ void TestComMain::closeRequest()
     if (busyBy == QLatin1String("download"))
         s.main->downloads()->setBusy(true);
     else if (busyBy == QLatin1String("write"))
-        s.main->console()->setPortState(Console::PortState::Writing);
+        s.main->console()->session().setPortState(PortSession::PortState::Writing);
     for (int a : answers)
         s.prompts.answers.enqueue(Prompts::Answer(a));
 
@@ -453,7 +464,7 @@ void TestComMain::closeRequest()
     }
     s.main->downloads()->setBusy(false);
     if (s.main->console()) // still running
-        s.main->console()->setPortState(Console::PortState::Idle);
+        s.main->console()->session().setPortState(PortSession::PortState::Idle);
 }
 
 void TestComMain::closeSavesChangedScript()

@@ -14,6 +14,8 @@
 #include "ui/console/statuslight.h"
 #include "ui/settings/comsettings.h"
 #include "ui/settings/dialog.h"
+#include "session/portsession.h"
+#include "core/console/consoletext.h"
 #include "ui/windows/clicklabel.h"
 #include "ui/windows/folder.h"
 
@@ -80,8 +82,9 @@ struct Rig
     Dialog dialog{&host, globals};
     ComSettings settings{&dialog, &autoCr};
     Folder folder{nullptr, globals, [] { return QString(); }, [] { return false; }};
+    PortSession session{globals, [this] { return settings.values(); }, ConsoleBoxMaxLength};
     QMdiArea area;
-    Console *console = new Console(nullptr, globals, settings, prompts, &folder);
+    Console *console = new Console(nullptr, globals, session, prompts, &folder);
     QLineEdit *input = control<QLineEdit>(console, "inputLine");
 };
 
@@ -311,7 +314,7 @@ void TestConsole::typedKeys()
     QTEST(r.sent(), "echo");
     QVERIFY(r.input->text().isEmpty());
     QCOMPARE(r.console->sendLightColor(), StatusLight::Green);
-    QCOMPARE(r.console->portState(), Console::PortState::Idle);
+    QCOMPARE(r.console->session().portState(), PortSession::PortState::Idle);
 }
 
 void TestConsole::escSetsAbortAndKeysClearIt()
@@ -630,7 +633,7 @@ void TestConsole::overflowClosesReceiver()
     QVERIFY(!r.globals.ReceiverClosed);
 
     // Bytes the driver reports lost close the receiver with a note.
-    emit r.console->link()->overflowed();
+    emit r.console->session().link().overflowed();
     QVERIFY(r.shown().endsWith(QLatin1String("--<overflow>--\r\n--<Receiver closed>--\r\n")));
     QVERIFY(r.globals.ReceiverClosed);
     QCOMPARE(r.console->receiveLightColor(), StatusLight::Red);
@@ -639,9 +642,9 @@ void TestConsole::overflowClosesReceiver()
     // empties the buffer.
     QVERIFY(r.pty->write(QByteArray(20000, 'y')));
     QTest::qWait(300);
-    emit r.console->link()->overflowed();
+    emit r.console->session().link().overflowed();
     QCOMPARE(r.shown(), before);
-    QTRY_COMPARE(r.console->link()->bytesWaiting(), 0);
+    QTRY_COMPARE(r.console->session().link().bytesWaiting(), 0);
 }
 
 // What the device holds is taken in one pass (read in steps of the receive
@@ -652,7 +655,7 @@ void TestConsole::floodIsTakenInFewPasses()
     Rig r;
     QCOMPARE(r.cs().values().buffIn, QStringLiteral("1024"));
     r.console->WriteComPort(QString());
-    QSignalSpy passes(r.console->link(), &SerialLink::received);
+    QSignalSpy passes(&r.console->session().link(), &SerialLink::received);
     QByteArray flood;
     for (int i = 0; flood.size() < 24 * 1024; ++i)
         flood += "P=" + QByteArray::number(i).rightJustified(6, '0') + " OK\r\n";
@@ -660,7 +663,7 @@ void TestConsole::floodIsTakenInFewPasses()
     const QString tail = QString::fromLatin1(flood.right(2000)).replace(QLatin1String("\r\n"), QLatin1String("<13>\r\n<10>"));
     QTRY_VERIFY(r.shown().endsWith(tail));
     QVERIFY2(passes.count() <= 4, qPrintable(QStringLiteral("%1 passes").arg(passes.count())));
-    QCOMPARE(r.console->link()->bytesWaiting(), 0);
+    QCOMPARE(r.console->session().link().bytesWaiting(), 0);
 }
 
 // A light that turns red and green for every read is repainted no more
@@ -683,7 +686,7 @@ void TestConsole::lightsRepaintAtTheDisplaysPace()
     auto *light = r.console->findChild<StatusLight *>(QStringLiteral("receiveLight"));
     QVERIFY(light);
     light->installEventFilter(&count);
-    QSignalSpy passes(r.console->link(), &SerialLink::received);
+    QSignalSpy passes(&r.console->session().link(), &SerialLink::received);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 1000) {
@@ -691,7 +694,7 @@ void TestConsole::lightsRepaintAtTheDisplaysPace()
         QTest::qWait(2);
     }
     const qint64 ms = clock.elapsed();
-    QTRY_COMPARE(r.console->link()->bytesWaiting(), 0);
+    QTRY_COMPARE(r.console->session().link().bytesWaiting(), 0);
     QVERIFY2(passes.count() > 100, qPrintable(QStringLiteral("only %1 reads").arg(passes.count())));
     QVERIFY2(count.paints <= ms / 40 + 2, qPrintable(QStringLiteral("%1 paints in %2 ms").arg(count.paints).arg(ms)));
     QCOMPARE(r.console->receiveLightColor(), StatusLight::Green);
@@ -720,7 +723,7 @@ void TestConsole::blocks()
     for (int i = 0; i < length; ++i)
         text.append(char('a' + i % 26));
     r.console->WriteComPort(QString()); // open first, so the spy sees only the text
-    QSignalSpy spy(r.console->link(), &SerialLink::blockWritten);
+    QSignalSpy spy(&r.console->session().link(), &SerialLink::blockWritten);
     r.console->WriteComPort(QString::fromLatin1(text));
     QList<int> sizes;
     for (const QList<QVariant> &call : spy)
@@ -732,16 +735,16 @@ void TestConsole::blocks()
 void TestConsole::emptyTextOpensPortAndSendsNothing()
 {
     Rig r;
-    QList<Console::PortState> states;
+    QList<PortSession::PortState> states;
     QTimer probe;
-    connect(&probe, &QTimer::timeout, [&] { states.append(r.console->portState()); });
+    connect(&probe, &QTimer::timeout, [&] { states.append(r.console->session().portState()); });
     probe.start(0);
     QTest::qWait(5); // events run inside the write once their time slice has come
     r.console->WriteComPort(QString());
     probe.stop();
     QVERIFY(r.console->isPortOpen());
-    QVERIFY(states.contains(Console::PortState::Writing));
-    QCOMPARE(r.console->portState(), Console::PortState::Idle);
+    QVERIFY(states.contains(PortSession::PortState::Writing));
+    QCOMPARE(r.console->session().portState(), PortSession::PortState::Idle);
     QCOMPARE(r.pty->drain(100), QByteArray());
     // The per-character delay's 1 ms ticker stopped with the write.
     const int wakeups = timerWakeups(r.console, 200);
@@ -777,7 +780,7 @@ void TestConsole::characterDelayCountsTicks()
 
     // " 0" sends one character per write without waiting.
     changeSettings(r.cs(), [](ComSettingsValues &v) { v.xmtDelay = QStringLiteral(" 0"); });
-    QSignalSpy spy(r.console->link(), &SerialLink::blockWritten);
+    QSignalSpy spy(&r.console->session().link(), &SerialLink::blockWritten);
     type(r.input, QStringLiteral("xy<Enter>"));
     QCOMPARE(spy.count(), 3);
     QCOMPARE(r.pty->read(3), QByteArray("xy\r"));

@@ -55,7 +55,7 @@ bool runAgainstFullDevice(Console *console, PacedChip &chip, F f)
     chip.setStalled(true);
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (console->link()->pendingOutput() > 0) {
+        if (console->session().link().pendingOutput() > 0) {
             heldBack = true;
             chip.setStalled(false);
         }
@@ -149,7 +149,7 @@ void TestFlowControl::escDuringWaitForRoomLeavesNothingBehind()
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, r.console, [&] {
-        heldBack = r.console->link()->pendingOutput();
+        heldBack = r.console->session().link().pendingOutput();
         if (heldBack == 0 && sinceStart.elapsed() < WaitMs)
             return;
         watch.stop();
@@ -291,7 +291,7 @@ void TestFlowControl::deviceGoneWhileWriting()
     if (shownPart.startsWith(QLatin1String("... ")))
         shownPart.remove(0, 4);
     QCOMPARE(shownPart, QString(shownPart.size(), QLatin1Char('L')));
-    const qint64 taken = r.console->link()->bytesTaken();
+    const qint64 taken = r.console->session().link().bytesTaken();
     QVERIFY2(taken > 0 && taken < line.size(), qPrintable(QString::number(taken)));
     QVERIFY(!sent.contains(QLatin1String("<cr>")));
     QVERIFY(!sent.contains(QLatin1String("after")));

@@ -116,7 +116,7 @@ void TestLogMenu::menuStartsAndStops()
     QVERIFY(chooseMenuItem(item));
     QVERIFY(!item->isChecked());
     QVERIFY(!logState->isVisible());
-    r.console()->trafficLog()->waitForStopped();
+    r.console()->session().trafficLog().waitForStopped();
     const QList<QPair<D, QByteArray>> expected{{D::Sent, "HELLO\r"}, {D::Received, "OK\r\n"}};
     QCOMPARE(readExchange(path), expected);
 
@@ -139,7 +139,7 @@ void TestLogMenu::scriptNamesItsLog()
     QVERIFY(!r.main->menus().MenuViewLog->isChecked());
     QVERIFY(chooseMenuItem(r.main->menus().MenuFileSend[0]));
     QCOMPARE(r.pty->read(8), QByteArray("ONE\rTWO\r"));
-    r.console()->trafficLog()->waitForStopped();
+    r.console()->session().trafficLog().waitForStopped();
     int headers = 0;
     const QList<QPair<D, QByteArray>> expected{{D::Sent, "ONE\rONE\r"}};
     QCOMPARE(readExchange(m_documents.filePath(QStringLiteral("Vantor logs/run1.log")), &headers), expected);
@@ -155,7 +155,7 @@ void TestLogMenu::scriptNamesItsLog()
     QCOMPARE(r.prompts.asked.first().text,
              QStringLiteral("The script's log \"../elsewhere\" is refused: a script names its log by a file name "
                             "only, without a folder."));
-    QVERIFY(!r.console()->trafficLog()->isRunning());
+    QVERIFY(!r.console()->session().trafficLog().isRunning());
     QVERIFY(!QFile::exists(QDir(m_documents.path()).filePath(QStringLiteral("../elsewhere.log"))));
 }
 
@@ -168,7 +168,7 @@ void TestLogMenu::fullDiskWhileTheWindowsGoOn()
     const QString path = m_documents.filePath(QStringLiteral("full.log"));
     r.prompts.files.enqueue({true, path, 0});
     QVERIFY(chooseMenuItem(r.main->menus().MenuViewLog));
-    QVERIFY(r.console()->trafficLog()->isRunning());
+    QVERIFY(r.console()->session().trafficLog().isRunning());
     typeLine(r, QStringLiteral("GO")); // the port opens with the first line sent
     QCOMPARE(r.pty->read(3), QByteArray("GO\r"));
     rlimit small = before;
@@ -180,7 +180,7 @@ void TestLogMenu::fullDiskWhileTheWindowsGoOn()
         QVERIFY(r.pty->write(QByteArray(400, 'a' + i % 26) + "\r\n"));
         QTest::qWait(20);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!r.console()->trafficLog()->isRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!r.console()->session().trafficLog().isRunning(), 5000);
     QTRY_COMPARE(r.prompts.asked.size(), 2); // the file dialog, and the message
     QCOMPARE(r.prompts.asked.last().title, QStringLiteral("Traffic Log"));
     QCOMPARE(r.prompts.asked.last().text,

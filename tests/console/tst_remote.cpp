@@ -234,7 +234,7 @@ void TestRemote::escStopsWhatTheServerHolds()
             return;
         watch.stop();
         atEsc = board.chip->receivedCount();
-        shownAhead = r.console->link()->bytesTaken() - atEsc;
+        shownAhead = r.console->session().link().bytesTaken() - atEsc;
         QTest::keyClick(r.input, Qt::Key_Escape);
     });
     watch.start(10);
@@ -278,7 +278,7 @@ void TestRemote::serverKilledWhileADownloadWaits()
     QVERIFY(!sent.contains(QLatin1String("line 01999")));
     // The board reads what was already on its line; what is left over was
     // lost in the server.
-    const qint64 taken = r.console->link()->bytesTaken();
+    const qint64 taken = r.console->session().link().bytesTaken();
     QTRY_VERIFY_WITH_TIMEOUT(taken - board.chip->receivedCount() <= 2048, 20000);
     qInfo("counted as sent: %lld; the board got %lld", taken, board.chip->receivedCount());
     QVERIFY(board.chip->receivedCount() <= taken);

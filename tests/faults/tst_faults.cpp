@@ -142,7 +142,7 @@ void TestFaults::floodWithReceiverClosedStaysFlat()
     QVERIFY(r.main->globals().ReceiverClosed);
     const QString before = r.console->receiveText();
     QVERIFY(r.pty->write(QByteArray(1024 * 1024, 'x')));
-    QTRY_COMPARE(r.console->link()->bytesWaiting(), 0);
+    QTRY_COMPARE(r.console->session().link().bytesWaiting(), 0);
     QCOMPARE(r.console->receiveText(), before);
 }
 

@@ -7,7 +7,7 @@
 
 #include "ui/main/commain.h"
 #include "ui/script/downloadcontroller.h"
-#include "ui/main/ticktimer.h"
+#include "session/ticktimer.h"
 #include "common/controls.h"
 #include "common/linesettings.h"
 #include "common/menus.h"
@@ -19,7 +19,7 @@
 #include "ui/console/consolebox.h"
 #include "core/script/downloadengine.h"
 #include "core/script/scripthost.h"
-#include "ui/script/scriptbox.h"
+#include "ui/windows/scriptbox.h"
 #include "ui/settings/comsettings.h"
 #include "ui/windows/folder.h"
 
@@ -129,9 +129,9 @@ void TestDownload::delayIsCountedInTicks()
     Rig r;
     r.load("--<DELAY>5\r\nA\r\nB\r\n");
     // The script ticker counts only while the download runs.
-    const int first = r.main->scriptTicker()->TickCount;
+    const int first = r.main->scriptTicker()->count();
     chooseMenuItem(r.main->menus().MenuFileSend[0]);
-    const int ticks = r.main->scriptTicker()->TickCount - first;
+    const int ticks = r.main->scriptTicker()->count() - first;
     QCOMPARE(r.pty->read(4), QByteArray("A\rB\r"));
     QVERIFY2(ticks >= 10 && ticks <= 14, qPrintable(QString::number(ticks)));
 }

@@ -1,7 +1,7 @@
 #include "common/scriptedprompts.h"
 #include "core/program/globals.h"
 #include "core/script/scripthost.h"
-#include "ui/main/ticktimer.h"
+#include "session/ticktimer.h"
 #include "ui/script/downloadcontroller.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "ui/main/commain.h"
 #include "common/programrig.h"
-#include "ui/script/scriptbox.h"
+#include "ui/windows/scriptbox.h"
 #include "ui/windows/folder.h"
 
 #include <QAction>

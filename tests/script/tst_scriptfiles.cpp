@@ -5,7 +5,7 @@
 #include "common/menus.h"
 #include "common/settingsedit.h"
 #include "ui/console/console.h"
-#include "ui/script/scriptbox.h"
+#include "ui/windows/scriptbox.h"
 #include "ui/script/scriptfiles.h"
 #include "ui/windows/clicklabel.h"
 #include "ui/settings/comsettings.h"

@@ -9,7 +9,7 @@
 #include "ui/settings/comsettings.h"
 #include "ui/settings/dialog.h"
 #include "ui/windows/clicklabel.h"
-#include "ui/script/scriptbox.h"
+#include "ui/windows/scriptbox.h"
 #include "ui/windows/folder.h"
 #include "ui/windows/pixels.h"
 #include "common/controls.h"
@@ -421,7 +421,7 @@ void TestDialog::okClosesPortAndRefreshes()
     });
     chooseMenuItem(r.main->menus().MenuSettingsCom);
     QVERIFY(!console->isPortOpen());
-    QCOMPARE(console->portState(), Console::PortState::Closed);
+    QCOMPARE(console->session().portState(), PortSession::PortState::Closed);
     QCOMPARE(control<QLabel>(console, "statusLine")->text(), QStringLiteral("  - Com1@2400,N,8,1 "));
     QVERIFY(r.main->menus().MenuBoard->menuAction()->isEnabled());
 }
@@ -873,7 +873,7 @@ void TestDialog::ctsQuestionReopensWithHandshake()
 
     console->WriteComPort(QStringLiteral("x"));
     QVERIFY(console->isPortOpen());
-    QVERIFY(console->link()->settings().rtsCts);
+    QVERIFY(console->session().link().settings().rtsCts);
 
     // With the box ticked the question is not asked again.
     tags.clear();
@@ -954,7 +954,7 @@ void TestDialog::menuStates()
     if (state == QLatin1String("download"))
         r.main->downloads()->setBusy(true);
     if (state == QLatin1String("write"))
-        r.main->console()->setPortState(Console::PortState::Writing);
+        r.main->console()->session().setPortState(PortSession::PortState::Writing);
 
     openAndCloseMenu(r.main->menus().MenuFile);
     openAndCloseMenu(r.main->menus().MenuSettings);
@@ -974,7 +974,7 @@ void TestDialog::menuStates()
     QVERIFY(r.main->menus().MenuSettingsXfer->isEnabled());
     QVERIFY(r.main->menus().MenuSettingsCR->isEnabled());
     r.main->downloads()->setBusy(false);
-    r.main->console()->setPortState(Console::PortState::Idle);
+    r.main->console()->session().setPortState(PortSession::PortState::Idle);
 }
 
 void TestDialog::refusesToClose()

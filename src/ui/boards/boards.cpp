@@ -1,7 +1,7 @@
 #include "ui/boards/boards.h"
 
 #include "core/program/globals.h"
-#include "ui/boards/boardpicture.h"
+#include "ui/windows/boardpicture.h"
 #include "core/layout/callouts.h"
 #include "core/layout/layout.h"
 #include "ui/windows/pixels.h"

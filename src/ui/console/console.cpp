@@ -1,26 +1,22 @@
 #include "ui/console/console.h"
 
 #include "core/console/consoletext.h"
+#include "core/program/globals.h"
+#include "core/program/prompts.h"
 #include "serial/trafficlog.h"
+#include "ui/console/consolebox.h"
 #include "ui/console/findbar.h"
+#include "ui/console/statuslight.h"
+#include "ui/windows/clicklabel.h"
+#include "ui/windows/folder.h"
+#include "ui/windows/pixels.h"
 
 #include <QAction>
 #include <QFontDatabase>
-#include <QMenu>
-#include <QSettings>
-
-#include "core/program/globals.h"
-#include "ui/main/ticktimer.h"
-#include "ui/console/consolebox.h"
-#include "serial/seriallink.h"
-#include "ui/console/statuslight.h"
-#include "ui/windows/clicklabel.h"
-#include "ui/windows/pixels.h"
-#include "ui/windows/folder.h"
-
-#include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
 
 namespace {
 
@@ -46,20 +42,16 @@ void setBackground(QWidget *w, const QColor &color, QPalette::ColorRole role = Q
 
 } // namespace
 
-Console::Console(QWidget *parent, Globals &globals, ComSettings &settings, Prompts &prompts, Folder *folder)
+Console::Console(QWidget *parent, Globals &globals, PortSession &session, Prompts &prompts, Folder *folder)
     : ChildWindow(parent, globals)
-    , m_settings(settings)
+    , m_session(session)
     , m_prompts(prompts)
     , m_folder(folder)
-    , m_link(new SerialLink(this))
-    , m_trafficLog(new TrafficLog(this))
-    , m_charDelayTicker(new TickTimer(1, this))
     , m_windowLimit(QSettings().value(QStringLiteral("Console/longHistory"), false).toBool() ? LongHistoryLength
                                                                                           : ConsoleBoxMaxLength)
-    , m_history(qMin<qsizetype>(m_windowLimit, AlternateViewBytes))
 {
     setWindowTitle(QStringLiteral("Com Port Console"));
-    m_link->setTrafficLog(m_trafficLog);
+    m_session.setHistoryCapacity(qMin<qsizetype>(m_windowLimit, AlternateViewBytes));
     buildControls();
     connectControls();
     Form_Load();
@@ -71,11 +63,8 @@ Console::Console(QWidget *parent, Globals &globals, ComSettings &settings, Promp
         setReceiveView(times, hex);
 }
 
-Console::~Console()
-{
-    // Form_Unload: the port is closed when the console goes.
-    m_link->close();
-}
+// The port outlives its window: the main window closes it as it unloads.
+Console::~Console() = default;
 
 void Console::buildControls()
 {
@@ -153,7 +142,8 @@ void Console::buildControls()
 void Console::openFindBar(ConsoleBox *window)
 {
     placeFindBar();
-    m_findBar->open(window, m_trafficLog->isRunning() ? m_trafficLog->path() : QString());
+    const TrafficLog &log = m_session.trafficLog();
+    m_findBar->open(window, log.isRunning() ? log.path() : QString());
 }
 
 // Over the foot of the windows and the input line, the width of both.
@@ -169,20 +159,18 @@ void Console::connectControls()
 {
     connect(SendLabel, &ClickLabel::clicked, this, &Console::SendLabel_Click);
     connect(RecvLabel, &ClickLabel::clicked, this, &Console::RecvLabel_Click);
-    // Handled as soon as the serial layer reports them: the bytes waiting are
-    // then what one read brought, so the receive buffer overflows only when
-    // more arrives at once than it holds. (Events run inside the handler;
-    // the serial layer does not report again while its report is running,
-    // and the running read picks up what comes meanwhile.)
-    connect(m_link, &SerialLink::received, this, &Console::onDataReceived);
-    connect(m_link, &SerialLink::overflowed, this, &Console::onReceiveOverflow);
-    connect(m_link, &SerialLink::vanished, this, &Console::onPortVanished);
-    connect(m_link, &SerialLink::reconnected, this, &Console::onPortReconnected);
+    connect(&m_session, &PortSession::openFailed, this, &Console::showOpenFailure);
+    connect(&m_session, &PortSession::received, this, &Console::showReceived);
+    connect(&m_session, &PortSession::note, this, &Console::appendToReadBox);
+    connect(&m_session, &PortSession::transmitLightChanged, this,
+            [this](PortSession::Light light) { setLight(m_sendLight, light); });
+    connect(&m_session, &PortSession::receiveLightChanged, this,
+            [this](PortSession::Light light) { setLight(m_recvLight, light); });
 }
 
 void Console::Form_Load()
 {
-    m_portState = PortState::Closed;
+    m_session.setPortState(PortSession::PortState::Closed);
     setStatusLine(QStringLiteral(" Custom - Com1@9600,n,8,1 "));
 }
 
@@ -191,16 +179,19 @@ QPalette Console::captionPalette(Caption caption) const
     return (caption == Caption::Transmit ? SendLabel : RecvLabel)->palette();
 }
 
-void Console::setCaptionPalette(Caption caption, const QPalette &palette)
+void Console::setCaptionColor(Caption caption, const QColor &color)
 {
-    (caption == Caption::Transmit ? SendLabel : RecvLabel)->setPalette(palette);
+    ClickLabel *label = caption == Caption::Transmit ? SendLabel : RecvLabel;
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
 }
 
 void Console::setStatusLine(const QString &text)
 {
     InputBox->setToolTip(text);
     BoardParams->setText(text);
-    reportDeviceState();
+    m_session.reportDeviceState();
 }
 
 void Console::focusInputBox()
@@ -231,14 +222,14 @@ void Console::clearTransmit()
 
 void Console::clearReceive()
 {
-    m_history.clear();
+    m_session.clearHistory();
     ReadBox->clear();
 }
 
 void Console::setLongHistory(bool on)
 {
     m_windowLimit = on ? LongHistoryLength : ConsoleBoxMaxLength;
-    m_history.setCapacity(qMin<qsizetype>(m_windowLimit, AlternateViewBytes));
+    m_session.setHistoryCapacity(qMin<qsizetype>(m_windowLimit, AlternateViewBytes));
     QSettings().setValue(QStringLiteral("Console/longHistory"), on);
     // A window holding more than the shorter limit allows is cut as an
     // append would cut it.
@@ -278,7 +269,7 @@ void Console::setReceiveView(bool times, bool hex)
         return;
     }
     ReadBox->setAlternateView([this] {
-        return m_showHex ? renderHex(m_history, m_showTimes) : renderWithTimes(m_history);
+        return m_showHex ? renderHex(m_session.history(), m_showTimes) : renderWithTimes(m_session.history());
     });
 }
 

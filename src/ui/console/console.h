@@ -2,8 +2,7 @@
 
 #include "ui/windows/childwindow.h"
 #include "core/console/consoletext.h"
-#include "core/console/receivehistory.h"
-#include "core/script/replybuffer.h"
+#include "session/portsession.h"
 #include "ui/windows/folder.h"
 
 #include <QPalette>
@@ -11,46 +10,31 @@
 #include <QString>
 
 class ClickLabel;
-class ComSettings;
 class FindBar;
 class ConsoleBox;
 class Folder;
 class Prompts;
 class QLabel;
 class QLineEdit;
-class SerialLink;
 class StatusLight;
-class TickTimer;
-class TrafficLog;
 
-// The console: the one serial port, the transmit and receive windows, the
-// input line and the status line. Long operations here (writes, the
-// per-character delay, reads) let window events run, so any handler may run
-// nested inside them; the port state Writing, isReading() and AbortFlag
-// keep that safe.
+// The console: the window of the port session, with the transmit and
+// receive windows, the input line and the status line. Long operations
+// (writes, the per-character delay, showing what was read) let window
+// events run, so any handler may run nested inside them; the session's port
+// state Writing, isReading() and AbortFlag keep that safe.
 class Console : public ChildWindow
 {
     Q_OBJECT
 public:
-    // settings are read when the port opens and on every send; prompts show
+    // session is the port this window shows, and outlives it; prompts show
     // the port's errors; files dropped on the input line go to folder.
-    Console(QWidget *parent, Globals &globals, ComSettings &settings, Prompts &prompts, Folder *folder);
+    Console(QWidget *parent, Globals &globals, PortSession &session, Prompts &prompts, Folder *folder);
     ~Console() override;
 
-    // Where the port stands for the program: Writing while a write runs,
-    // Closed after the console is created and after every close, Idle after
-    // a write (the port itself may have closed meanwhile: isPortOpen() says).
-    enum class PortState { Closed, Idle, Writing };
-    Q_ENUM(PortState)
-    PortState portState() const { return m_portState; }
-    bool isWriting() const { return m_portState == PortState::Writing; }
-    // Puts the port in a state without a write or a close (tests).
-    void setPortState(PortState state) { m_portState = state; }
-
-    SerialLink *link() const { return m_link; }
-    // The log of everything the port sends and receives (when one runs).
-    TrafficLog *trafficLog() const { return m_trafficLog; }
-    bool isPortOpen() const;
+    PortSession &session() const { return m_session; }
+    bool isWriting() const { return m_session.isWriting(); }
+    bool isPortOpen() const { return m_session.isOpen(); }
 
     // --- Port control
     void CloseCom();
@@ -68,15 +52,12 @@ public:
     // A line cut short does not stay there, where the user's next Enter
     // would send the rest of it: the input line gets back what it held.
     bool sendScriptLine(const QString &line);
-    // What came in since the script last sent a line.
-    const ReplyBuffer &scriptReply() const { return m_reply; }
-    ReplyBuffer &scriptReply() { return m_reply; }
     // Whether a script download runs: the input line then refuses drops.
     // Only then is what comes in kept as the script's reply.
     void setDownloadRunning(bool running)
     {
         m_downloadRunning = running;
-        m_reply.clear();
+        m_session.setScriptRunning(running);
     }
 
     // The status line, shown as the caption of BoardParams and the tool tip
@@ -105,16 +86,12 @@ public:
     // runs; off unless the user asks for it.
     bool longHistory() const { return m_windowLimit == LongHistoryLength; }
     void setLongHistory(bool on);
-    // The captions over the transmit and receive windows; their colours
-    // tell whether each buffer is in use (the settings dialog sets them).
+    // The captions over the transmit and receive windows; the colour of
+    // their text tells whether each buffer is in use (the settings dialog
+    // decides it).
     enum class Caption { Transmit, Receive };
     QPalette captionPalette(Caption caption) const;
-    void setCaptionPalette(Caption caption, const QPalette &palette);
-
-    // The port number's device and whether it is open: "COM1: ttyUSB0 open",
-    // "… closed", "… disconnected" (it vanished and is looked for), or
-    // "COM1: no device".
-    QString deviceState() const;
+    void setCaptionColor(Caption caption, const QColor &color);
 
     // The status lights' colours (StatusLight::Closed, Green, Red, Grey).
     QColor sendLightColor() const;
@@ -126,8 +103,6 @@ signals:
     // The window was closed; it is hidden now, and lives on unless the
     // program is closing.
     void closed();
-    // deviceState() changed.
-    void deviceStateChanged(const QString &state);
 
 protected:
     void Form_Load();
@@ -137,11 +112,9 @@ protected:
 
 private:
     friend class Latin1Validator;
-    enum class BlockResult { Written, Failed };
 
     void SendLabel_Click();
     void RecvLabel_Click();
-    void UpdateReadBox(const QString &text);
     // Appends to the receive window, first cutting its oldest text to keep it within its limit.
     void appendToReadBox(const QString &text);
     void showReceiveMenu(const QPoint &position);
@@ -160,21 +133,10 @@ private:
 
     void buildControls();
     void connectControls();
-    void OpenComPort();
-    BlockResult writeBlock(QStringView block);
-    void WaitCharDelay(int ticks);
-    void ReadComPort();
-    // The settings' switches: receiving and transmitting ("OFF" buffers stop
-    // them) and the per-character delay (on unless "OFF").
-    bool receiving() const;
-    bool transmitting() const;
-    bool characterDelayOn() const;
-    // What the serial link reports.
-    void onDataReceived();
-    void onReceiveOverflow();
-    void onPortVanished();
-    void onPortReconnected();
-    void reportDeviceState();
+    // What the session reports.
+    void showOpenFailure();
+    void showReceived(const QByteArray &bytes);
+    void setLight(StatusLight *light, PortSession::Light state);
 
     void Form_KeyDown(int key);
     bool InputBox_KeyPress(QKeyEvent *event);
@@ -193,23 +155,13 @@ private:
     ConsoleBox *ReadBox = nullptr;
     QLabel *BoardParams = nullptr;
 
-    ComSettings &m_settings;
+    PortSession &m_session;
     Prompts &m_prompts;
     QPointer<Folder> m_folder;
     StatusLight *m_sendLight = nullptr;
     StatusLight *m_recvLight = nullptr;
-    SerialLink *m_link = nullptr;
-    TrafficLog *m_trafficLog = nullptr;
-    // Counts the milliseconds of the per-character transmit delay; runs only
-    // while a write is in progress.
-    TickTimer *m_charDelayTicker = nullptr;
-    PortState m_portState = PortState::Closed;
-    QString m_deviceState; // as last reported
-    bool m_reading = false; // received bytes are being read and shown
     FindBar *m_findBar = nullptr;
     qsizetype m_windowLimit; // the windows' maximum text length
-    ReceiveHistory m_history; // what the receive window was given, for its other views
-    ReplyBuffer m_reply;      // received since the script last sent a line
     bool m_showTimes = false;
     bool m_showHex = false;
     bool m_downloadRunning = false;

@@ -4,9 +4,8 @@
 #include "ui/console/console.h"
 
 #include "core/program/globals.h"
-#include "ui/main/doevents.h"
+#include "session/doevents.h"
 #include "core/console/inputline.h"
-#include "ui/settings/comsettings.h"
 
 #include "ui/windows/folder.h"
 
@@ -21,7 +20,7 @@
 
 QString Console::addressPrefix() const
 {
-    return ::addressPrefix(m_settings.values().addrText(), m_globals.AtLineStart);
+    return ::addressPrefix(m_session.settings().addrText(), m_globals.AtLineStart);
 }
 
 // The input line sends one byte a character (Latin-1): a character beyond
@@ -174,7 +173,7 @@ bool Console::SendInputString(const QString &line)
         return false;
     };
     if (!line.isEmpty()) {
-        if (characterDelayOn()) {
+        if (m_session.characterDelayOn()) {
             for (const QChar ch : line) {
                 if (!WriteComPort(QString(ch)))
                     return writeFailed();
@@ -193,7 +192,7 @@ bool Console::SendInputString(const QString &line)
     }
     if (m_globals.AbortFlag)
         return false;
-    const LineSend ending = lineEnding(m_settings.values().autoCR);
+    const LineSend ending = lineEnding(m_session.settings().autoCR);
     if (!ending.wire.isEmpty()) {
         if (!WriteComPort(ending.wire))
             return writeFailed();
@@ -209,7 +208,7 @@ bool Console::SendInputString(const QString &line)
 
 bool Console::sendScriptLine(const QString &line)
 {
-    m_reply.clear();
+    m_session.reply().clear();
     const QString before = InputBox->text();
     InputBox->setText(line);
     if (SendInputString(line))

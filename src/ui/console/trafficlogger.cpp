@@ -2,7 +2,7 @@
 
 #include "core/program/prompts.h"
 #include "serial/trafficlog.h"
-#include "ui/console/console.h"
+#include "session/portsession.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,10 +15,10 @@ const QString Title = QStringLiteral("Traffic Log");
 
 } // namespace
 
-TrafficLogger::TrafficLogger(TrafficLog &log, Console &console, Prompts &prompts, QObject *parent)
+TrafficLogger::TrafficLogger(PortSession &session, Prompts &prompts, QObject *parent)
     : QObject(parent)
-    , m_log(log)
-    , m_console(console)
+    , m_session(session)
+    , m_log(session.trafficLog())
     , m_prompts(prompts)
 {
     connect(&m_log, &TrafficLog::failed, this, &TrafficLogger::onFailed);
@@ -101,5 +101,5 @@ void TrafficLogger::onFailed(const QString &reason, bool fileKept)
 
 QString TrafficLogger::about() const
 {
-    return m_console.deviceState();
+    return m_session.deviceState();
 }

@@ -3,11 +3,11 @@
 #include <QObject>
 #include <QString>
 
-class Console;
+class PortSession;
 class Prompts;
 class TrafficLog;
 
-// Starts and stops the console's traffic log for the user and for scripts,
+// Starts and stops the port session's traffic log for the user and for scripts,
 // and tells the user when it stops by itself.
 //
 // The user picks any file (the save dialog asks before replacing one). A
@@ -20,7 +20,8 @@ class TrafficLogger : public QObject
 {
     Q_OBJECT
 public:
-    TrafficLogger(TrafficLog &log, Console &console, Prompts &prompts, QObject *parent = nullptr);
+    // session must outlive the logger.
+    TrafficLogger(PortSession &session, Prompts &prompts, QObject *parent = nullptr);
 
     bool isRunning() const;
     // "Log: run1.log" while a log runs, else empty.
@@ -45,7 +46,7 @@ private:
     void onFailed(const QString &reason, bool fileKept);
     QString about() const;
 
+    PortSession &m_session;
     TrafficLog &m_log;
-    Console &m_console;
     Prompts &m_prompts;
 };

@@ -1,12 +1,15 @@
 #include "ui/main/commain.h"
 
-#include "ui/main/doevents.h"
+#include "session/doevents.h"
 #include "ui/main/helpmenu.h"
 #include "core/program/prompts.h"
-#include "ui/main/ticktimer.h"
+#include "session/ticktimer.h"
 #include "ui/console/console.h"
+#include "ui/console/trafficlogger.h"
+#include "session/portsession.h"
+#include "core/console/consoletext.h"
 #include "core/console/statusline.h"
-#include "ui/script/scriptbox.h"
+#include "ui/windows/scriptbox.h"
 #include "ui/script/scriptfiles.h"
 #include "ui/script/downloadcontroller.h"
 #include "ui/settings/comsettings.h"
@@ -151,7 +154,12 @@ void ComMain::createChildWindows()
             MenuFileSend_Click(0);
     });
     m_boards = new Boards(nullptr, m_globals);
-    m_console = new Console(this, m_globals, *m_comSettings, m_prompts, m_folder);
+    // The settings live in the dialog's controls, which go before the port
+    // closes at shutdown.
+    m_session = std::make_unique<PortSession>(
+        m_globals, [this] { return m_comSettings ? m_comSettings->values() : ComSettingsValues(); },
+        ConsoleBoxMaxLength);
+    m_console = new Console(this, m_globals, *m_session, m_prompts, m_folder);
     m_hbar = new Hbar(nullptr, m_globals);
     m_vbar = new Vbar(nullptr, m_globals);
     for (ChildWindow *child : std::initializer_list<ChildWindow *>{m_folder, m_boards, m_console, m_hbar, m_vbar}) {
@@ -210,8 +218,8 @@ void ComMain::MDIForm_QueryUnload(bool &cancel)
 
 void ComMain::MDIForm_Unload()
 {
-    if (m_console && m_console->isPortOpen())
-        m_console->CloseCom();
+    if (m_session)
+        m_session->close();
 
     // Each pointer is cleared before the window goes, so nothing reaches a
     // window that is being destroyed.

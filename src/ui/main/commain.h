@@ -20,6 +20,7 @@ class Folder;
 class Hbar;
 class HelpMenu;
 class ManualViewer;
+class PortSession;
 class Prompts;
 class QAction;
 class QMdiArea;
@@ -67,6 +68,7 @@ public:
     Folder *folder() const { return m_folder; }
     Boards *boards() const { return m_boards; }
     Console *console() const { return m_console; }
+    PortSession &session() const { return *m_session; }
     Hbar *hbar() const { return m_hbar; }
     Vbar *vbar() const { return m_vbar; }
     BoardSelection *boardSelection() const { return m_boardSelection.get(); }
@@ -134,7 +136,10 @@ private:
     Prompts &m_prompts;
     QMdiArea *m_mdiArea = nullptr;
     std::unique_ptr<ComSettings> m_comSettings;
+    // The port; it outlives the windows and everything that uses it.
+    std::unique_ptr<PortSession> m_session;
     std::unique_ptr<BoardSelection> m_boardSelection;
+    std::unique_ptr<TrafficLogger> m_trafficLogger;
 
     Dialog *m_dialog = nullptr;
     Folder *m_folder = nullptr;
@@ -147,5 +152,4 @@ private:
     Vbar *m_vbar = nullptr;
     WindowLayout *m_windowLayout = nullptr;
     TickTimer *m_scriptTicker = nullptr;
-    TrafficLogger *m_trafficLogger = nullptr;
 };

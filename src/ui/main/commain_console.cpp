@@ -4,6 +4,7 @@
 
 #include "ui/console/console.h"
 #include "ui/console/trafficlogger.h"
+#include "session/portsession.h"
 #include "ui/script/consolescripthost.h"
 #include "ui/script/downloadcontroller.h"
 #include "ui/main/windowlayout.h"
@@ -22,19 +23,19 @@ void ComMain::connectConsole()
     // The port's device and whether it is open, at the foot of the window.
     auto *portState = new QLabel(statusBar());
     portState->setObjectName(QStringLiteral("portState"));
-    portState->setText(m_console->deviceState());
+    portState->setText(m_session->deviceState());
     statusBar()->addPermanentWidget(portState);
     statusBar()->setSizeGripEnabled(false);
-    connect(m_console, &Console::deviceStateChanged, portState, &QLabel::setText);
+    connect(m_session.get(), &PortSession::deviceStateChanged, portState, &QLabel::setText);
 
     // The traffic log: the View menu and scripts start and stop it; the
     // foot of the window says while one runs.
-    m_trafficLogger = new TrafficLogger(*m_console->trafficLog(), *m_console, m_prompts, this);
+    m_trafficLogger = std::make_unique<TrafficLogger>(*m_session, m_prompts);
     auto *logState = new QLabel(statusBar());
     logState->setObjectName(QStringLiteral("logState"));
     logState->hide();
     statusBar()->insertPermanentWidget(0, logState);
-    connect(m_trafficLogger, &TrafficLogger::stateChanged, this, [this, logState](const QString &text) {
+    connect(m_trafficLogger.get(), &TrafficLogger::stateChanged, this, [this, logState](const QString &text) {
         logState->setText(text);
         logState->setVisible(!text.isEmpty());
         m_menus.MenuViewLog->setChecked(m_trafficLogger->isRunning());
@@ -44,5 +45,5 @@ void ComMain::connectConsole()
         m_menus.MenuViewLog->setChecked(m_trafficLogger->isRunning());
         m_trafficLogger->toggleFromMenu();
     });
-    connect(m_scriptHost, &ConsoleScriptHost::trafficLogRequested, m_trafficLogger, &TrafficLogger::setFromScript);
+    connect(m_scriptHost, &ConsoleScriptHost::trafficLogRequested, m_trafficLogger.get(), &TrafficLogger::setFromScript);
 }

@@ -4,7 +4,7 @@
 
 #include "ui/script/consolescripthost.h"
 #include "ui/script/downloadcontroller.h"
-#include "ui/script/scriptbox.h"
+#include "ui/windows/scriptbox.h"
 #include "ui/settings/comsettings.h"
 #include "ui/windows/folder.h"
 

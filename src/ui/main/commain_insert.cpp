@@ -3,7 +3,7 @@
 #include "ui/main/commain.h"
 
 #include "core/script/insertcontrol.h"
-#include "ui/script/scriptbox.h"
+#include "ui/windows/scriptbox.h"
 #include "ui/settings/comsettings.h"
 #include "ui/windows/folder.h"
 

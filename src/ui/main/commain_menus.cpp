@@ -8,7 +8,7 @@
 #include "ui/console/console.h"
 #include "ui/console/consolebox.h"
 #include "ui/settings/dialog.h"
-#include "ui/script/scriptbox.h"
+#include "ui/windows/scriptbox.h"
 #include "ui/script/scriptfiles.h"
 #include "ui/windows/folder.h"
 

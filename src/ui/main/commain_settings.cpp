@@ -12,7 +12,13 @@
 void ComMain::connectDialog()
 {
     Dialog *d = m_dialog;
-    d->attachConsole(m_console);
+    // The buffer frame tells the console's captions and history.
+    d->setLongHistory(m_console->longHistory());
+    connect(d, &Dialog::transmitCaptionColorChanged, m_console,
+            [this](const QColor &color) { m_console->setCaptionColor(Console::Caption::Transmit, color); });
+    connect(d, &Dialog::receiveCaptionColorChanged, m_console,
+            [this](const QColor &color) { m_console->setCaptionColor(Console::Caption::Receive, color); });
+    connect(d, &Dialog::longHistoryChanged, m_console, &Console::setLongHistory);
     connect(d, &Dialog::commandWanted, this, [this](const QString &text, const QString &echo) {
         if (m_console->WriteComPort(text)) {
             m_console->UpdateSendBox(echo);

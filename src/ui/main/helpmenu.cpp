@@ -3,7 +3,7 @@
 #include "core/help/helptexts.h"
 #include "core/program/globals.h"
 #include "core/program/prompts.h"
-#include "ui/main/doevents.h"
+#include "session/doevents.h"
 #include "ui/settings/dialog.h"
 #include "ui/windows/manualviewer.h"
 

@@ -1,6 +1,6 @@
 #include "ui/main/windowlayout.h"
 
-#include "ui/main/doevents.h"
+#include "session/doevents.h"
 
 #include "core/program/globals.h"
 #include "ui/boards/boards.h"

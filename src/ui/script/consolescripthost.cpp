@@ -2,8 +2,8 @@
 
 #include "core/program/globals.h"
 #include "ui/console/console.h"
-#include "ui/main/doevents.h"
-#include "ui/main/ticktimer.h"
+#include "session/doevents.h"
+#include "session/ticktimer.h"
 #include "ui/settings/comsettings.h"
 #include "serial/replywait.h"
 
@@ -32,7 +32,7 @@ void ConsoleScriptHost::waitTicks(double n)
 
 bool ConsoleScriptHost::waitBusy() const
 {
-    return m_scriptTicker && m_scriptTicker->Waiting;
+    return m_scriptTicker && m_scriptTicker->isWaiting();
 }
 
 void ConsoleScriptHost::doEvents()
@@ -102,7 +102,7 @@ void ConsoleScriptHost::setTrafficLog(const QString &value)
 
 QString ConsoleScriptHost::reply() const
 {
-    return QString::fromLatin1(m_console.scriptReply().bytes());
+    return QString::fromLatin1(m_console.session().reply().bytes());
 }
 
 ScriptHost::WaitResult ConsoleScriptHost::waitForReply(const QString &text, qint64 timeoutMs)
@@ -114,6 +114,6 @@ ScriptHost::WaitResult ConsoleScriptHost::waitForReply(const QString &text, qint
         if (m_globals.AbortFlag || !m_console.isPortOpen())
             return WaitResult::Stopped; // the open failed and said why
     }
-    return ReplyWait{m_console.scriptReply(), m_globals.AbortFlag, [this] { return m_console.isPortOpen(); },
+    return ReplyWait{m_console.session().reply(), m_globals.AbortFlag, [this] { return m_console.isPortOpen(); },
                      [] { WaitForEvents(); }}(text, timeoutMs);
 }

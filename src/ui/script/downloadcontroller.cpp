@@ -2,7 +2,7 @@
 
 #include "core/program/globals.h"
 #include "core/script/downloadengine.h"
-#include "ui/main/ticktimer.h"
+#include "session/ticktimer.h"
 
 DownloadController::DownloadController(Globals &globals, Prompts &prompts, ScriptHost &host,
                                        TickTimer *scriptTicker, QObject *parent)

@@ -4,8 +4,8 @@
 #include "core/program/prompts.h"
 #include "core/script/scriptfilenames.h"
 #include "serial/boundedfile.h"
-#include "ui/main/doevents.h"
-#include "ui/script/scriptbox.h"
+#include "session/doevents.h"
+#include "ui/windows/scriptbox.h"
 #include "ui/windows/folder.h"
 
 #include <QApplication>

@@ -1,8 +1,7 @@
 #include "ui/settings/dialog.h"
 
 #include "core/program/globals.h"
-#include "ui/main/doevents.h"
-#include "ui/console/console.h"
+#include "session/doevents.h"
 #include "serial/devices.h"
 #include "serial/seriallink.h"
 #include "ui/settings/comsettings.h"
@@ -69,15 +68,18 @@ Dialog::Dialog(QWidget *parent, Globals &globals)
     loadPictures();
     // The auto-CR switch is the main window's; nothing here reads it.
     m_settings = std::make_unique<ComSettings>(this, nullptr);
+    // The console's captions start in the text colour of every window.
+    m_sendCaptionColor = m_recvCaptionColor = palette().color(QPalette::WindowText);
     connectControls();
     Form_Load();
 }
 
 Dialog::~Dialog() = default;
 
-void Dialog::attachConsole(Console *console)
+void Dialog::setCaptionColor(QColor &told, void (Dialog::*changed)(const QColor &), const QColor &color)
 {
-    m_console = console;
+    told = color;
+    emit(this->*changed)(color);
 }
 
 void Dialog::connectControls()
@@ -287,9 +289,9 @@ void Dialog::showSettings(DialogFrame frame)
         m_buffOutTag = withoutLeadingBlanks(BuffOut->text());
         m_delayTag = withoutLeadingBlanks(XMTdelay->text());
         m_rcvNullTag = QString::number(cs.rcvNull);
-        m_sendLabelPalette = m_console->captionPalette(Console::Caption::Transmit);
-        m_recvLabelPalette = m_console->captionPalette(Console::Caption::Receive);
-        LongHistory->setChecked(m_console->longHistory());
+        m_sendCaptionOpening = m_sendCaptionColor;
+        m_recvCaptionOpening = m_recvCaptionColor;
+        LongHistory->setChecked(m_longHistory);
         display(XferFrame, true);
         break;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDialog>
-#include <QPalette>
+#include <QColor>
 #include <QString>
 
 #include <initializer_list>
@@ -44,9 +44,9 @@ public:
     Dialog(QWidget *parent, Globals &globals);
     ~Dialog() override;
 
-    // The console whose buffer captions follow the buffer frame. It is made
-    // after the dialog, since it reads the settings held here.
-    void attachConsole(Console *console);
+    // Whether the console keeps its longer history, as the buffer frame
+    // shows it when it opens; OK tells a change through longHistoryChanged().
+    void setLongHistory(bool on) { m_longHistory = on; }
 
     // Each display first closes what shows, as its Cancel button would.
     // A modal display returns once its frame has been closed by one of its
@@ -86,6 +86,13 @@ signals:
     void settingsCancelled();
     // The message frame was closed by one of its buttons.
     void messageClosed();
+    // The colour of the console's caption over its transmit or receive
+    // window, which tells whether that buffer is in use.
+    void transmitCaptionColorChanged(const QColor &color);
+    void receiveCaptionColorChanged(const QColor &color);
+    // OK in the buffer frame changed whether the console keeps its longer
+    // history.
+    void longHistoryChanged(bool on);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -194,7 +201,7 @@ private:
     Globals &m_globals;
     // The settings held by this window's own controls.
     std::unique_ptr<ComSettings> m_settings;
-    Console *m_console = nullptr;
+    bool m_longHistory = false;
     QString m_message;
     MessageTag m_messageTag = MessageTag::None;
     // Counts the displays, so a modal display knows when its own has ended.
@@ -204,6 +211,9 @@ private:
     QString m_comListTag, m_baudListTag, m_ctsTag, m_dtrTag;
     QString m_parityTag, m_dataTag, m_stopTag, m_addrTag;
     QString m_buffInTag, m_buffOutTag, m_delayTag, m_rcvNullTag;
-    // The console captions as the buffer frame found them.
-    QPalette m_sendLabelPalette, m_recvLabelPalette;
+    // The console captions' colours as last told, and as the buffer frame
+    // found them.
+    QColor m_sendCaptionColor, m_recvCaptionColor;
+    QColor m_sendCaptionOpening, m_recvCaptionOpening;
+    void setCaptionColor(QColor &told, void (Dialog::*changed)(const QColor &), const QColor &color);
 };

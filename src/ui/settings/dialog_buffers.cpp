@@ -4,7 +4,6 @@
 #include "ui/settings/dialog.h"
 
 #include "core/settings/numbertext.h"
-#include "ui/console/console.h"
 #include "ui/settings/comsettings.h"
 
 #include <QCheckBox>
@@ -16,13 +15,6 @@ namespace {
 bool isOff(const QLabel *caption)
 {
     return caption->text() == QLatin1String("OFF");
-}
-
-void setCaptionColor(Console *console, Console::Caption caption, const QColor &color)
-{
-    QPalette p = console->captionPalette(caption);
-    p.setColor(QPalette::WindowText, color);
-    console->setCaptionPalette(caption, p);
 }
 
 // The console captions' colours for a buffer that is OFF and one in use.
@@ -44,7 +36,10 @@ void Dialog::bufferButtonClicked(FrameButton button)
         LongHistory->setChecked(false);
         break;
     case FrameButton::Ok:
-        m_console->setLongHistory(LongHistory->isChecked());
+        if (LongHistory->isChecked() != m_longHistory) {
+            m_longHistory = LongHistory->isChecked();
+            emit longHistoryChanged(m_longHistory);
+        }
         acceptSettings(XferFrame);
         break;
     case FrameButton::Cancel:
@@ -70,16 +65,17 @@ void Dialog::putBackConsoleCaptions()
     const struct
     {
         QLabel *caption;
-        Console::Caption consoleCaption;
-        const QPalette &opening;
-    } buffers[] = {{BuffIn, Console::Caption::Receive, m_recvLabelPalette},
-                   {BuffOut, Console::Caption::Transmit, m_sendLabelPalette}};
+        QColor &told;
+        void (Dialog::*changed)(const QColor &);
+        const QColor &opening;
+    } buffers[] = {{BuffIn, m_recvCaptionColor, &Dialog::receiveCaptionColorChanged, m_recvCaptionOpening},
+                   {BuffOut, m_sendCaptionColor, &Dialog::transmitCaptionColorChanged, m_sendCaptionOpening}};
     for (const auto &b : buffers) {
         // bringBarsInLine has painted the buffer's state; a caption grey at
         // the opening but in use now keeps the colour of one in use.
-        if (isOff(b.caption) || b.opening.color(QPalette::WindowText) == BufferOffColor)
+        if (isOff(b.caption) || b.opening == BufferOffColor)
             continue;
-        m_console->setCaptionPalette(b.consoleCaption, b.opening);
+        setCaptionColor(b.told, b.changed, b.opening);
     }
 }
 
@@ -92,12 +88,14 @@ void Dialog::bringBarsInLine()
     {
         QScrollBar *bar;
         QLabel *caption;
-        Console::Caption consoleCaption;
-    } buffers[] = {{ScrollRcv, BuffIn, Console::Caption::Receive}, {ScrollXmt, BuffOut, Console::Caption::Transmit}};
+        QColor &told;
+        void (Dialog::*changed)(const QColor &);
+    } buffers[] = {{ScrollRcv, BuffIn, m_recvCaptionColor, &Dialog::receiveCaptionColorChanged},
+                   {ScrollXmt, BuffOut, m_sendCaptionColor, &Dialog::transmitCaptionColorChanged}};
     for (const auto &b : buffers) {
         b.bar->setValue(isOff(b.caption) ? 0 : captionInt(b.caption->text()));
         snapBufferBar(b.bar, b.caption);
-        setCaptionColor(m_console, b.consoleCaption, isOff(b.caption) ? BufferOffColor : BufferOnColor);
+        setCaptionColor(b.told, b.changed, isOff(b.caption) ? BufferOffColor : BufferOnColor);
     }
     ScrollDelay->setValue(isOff(XMTdelay) ? -1 : captionInt(XMTdelay->text()));
     ScrollDelay_Change();

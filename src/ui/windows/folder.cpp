@@ -2,8 +2,8 @@
 
 #include "core/boards/boardcatalogue.h"
 #include "core/program/globals.h"
-#include "ui/script/scriptbox.h"
-#include "ui/boards/boardpicture.h"
+#include "ui/windows/scriptbox.h"
+#include "ui/windows/boardpicture.h"
 #include "ui/windows/clicklabel.h"
 #include "ui/windows/pixels.h"
 

@@ -31,10 +31,16 @@ public:
     // the timer is stopped.
     void waitUnlessAborted(double n, const bool &abortFlag);
 
-    int TickCount = 0;
-    int DelayStart = 0;
-    bool Waiting = false; // a wait runs
+    // The counter, in ticks.
+    int count() const { return m_count; }
+    // Puts the counter at a value (tests of its wrapping).
+    void setCount(int count) { m_count = count; }
+    // Whether a wait runs.
+    bool isWaiting() const { return m_waiting; }
 
 private:
     QTimer *m_timer = nullptr;
+    int m_count = 0;
+    int m_delayStart = 0;
+    bool m_waiting = false;
 };

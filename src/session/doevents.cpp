@@ -1,4 +1,4 @@
-#include "ui/main/doevents.h"
+#include "session/doevents.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

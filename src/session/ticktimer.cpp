@@ -1,6 +1,6 @@
-#include "ui/main/ticktimer.h"
+#include "session/ticktimer.h"
 
-#include "ui/main/doevents.h"
+#include "session/doevents.h"
 
 #include <QTimer>
 
@@ -30,16 +30,16 @@ bool TickTimer::isEnabled() const
 
 void TickTimer::tick()
 {
-    if (TickCount > 30000 && !Waiting)
-        TickCount = 0;
-    ++TickCount;
+    if (m_count > 30000 && !m_waiting)
+        m_count = 0;
+    ++m_count;
 }
 
 void TickTimer::wait(double n, const std::function<bool()> &stopEarly)
 {
-    Waiting = true;
-    DelayStart = TickCount;
-    while (DelayStart + n > TickCount) {
+    m_waiting = true;
+    m_delayStart = m_count;
+    while (m_delayStart + n > m_count) {
         // A running timer brings the next tick, so sleeping until an event
         // arrives is safe; a stopped one would never wake us.
         if (isEnabled())
@@ -49,7 +49,7 @@ void TickTimer::wait(double n, const std::function<bool()> &stopEarly)
         if (stopEarly && stopEarly())
             break;
     }
-    Waiting = false;
+    m_waiting = false;
 }
 
 void TickTimer::waitUnlessAborted(double n, const bool &abortFlag)

@@ -1,4 +1,4 @@
-#include "ui/boards/boardpicture.h"
+#include "ui/windows/boardpicture.h"
 
 #include <QFile>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "ui/script/scriptbox.h"
+#include "ui/windows/scriptbox.h"
 
 #include "core/script/scriptdisplay.h"
 
