@@ -4,25 +4,25 @@ ScriptLogName scriptLogName(const QString &value)
 {
     const QString name = value.trimmed();
     ScriptLogName result;
-    auto refuse = [&](const QString &why) {
+    auto refusal = [&](const QString &why) {
         result.refusal = why;
         return result;
     };
     if (name.isEmpty())
-        return refuse(QStringLiteral("a log needs a name"));
+        return refusal(QStringLiteral("a log needs a name"));
     for (const QChar c : name) {
         if (!c.isPrint())
-            return refuse(QStringLiteral("a log's name holds printable characters only"));
+            return refusal(QStringLiteral("a log's name holds printable characters only"));
         if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
-            return refuse(QStringLiteral("a script names its log by a file name only, without a folder"));
+            return refusal(QStringLiteral("a script names its log by a file name only, without a folder"));
     }
     if (name.startsWith(QLatin1Char('.')))
-        return refuse(QStringLiteral("a log's name does not start with a dot"));
+        return refusal(QStringLiteral("a log's name does not start with a dot"));
     QString file = name;
     if (!file.endsWith(QLatin1String(".log"), Qt::CaseInsensitive))
         file += QStringLiteral(".log");
     if (file.size() > ScriptLogName::MaxLength)
-        return refuse(QStringLiteral("a log's name is at most %1 characters long").arg(ScriptLogName::MaxLength));
+        return refusal(QStringLiteral("a log's name is at most %1 characters long").arg(ScriptLogName::MaxLength));
     result.fileName = file;
     return result;
 }
