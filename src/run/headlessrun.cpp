@@ -20,6 +20,13 @@ namespace {
 // How often a wait that no event ends (the driver's queue emptying) looks
 // again; waits that events end look at least this often too.
 constexpr int PollMs = 20;
+// A script's delay counts in ticks of this many milliseconds, as the
+// window's script ticker does.
+constexpr int ScriptTickMs = 100;
+// The largest buffers the buffer frame offers (bytes): a run has no window
+// whose filling anyone watches.
+const QString LargestReceiveBuffer = QStringLiteral("8192");
+const QString LargestTransmitBuffer = QStringLiteral("4096");
 
 // Selects the item equal to text, as a settings list does; a text that no
 // item equals keeps the selection.
@@ -147,8 +154,8 @@ HeadlessHost::HeadlessHost(Globals &globals, const QString &device, Prompts &pro
     m_settings.dataIndex = int(ComSettingsLists::dataBits().indexOf(QStringLiteral("8")));
     m_settings.stopIndex = 0;
     m_settings.addrIndex = 0;
-    m_settings.buffIn = QStringLiteral("8192");
-    m_settings.buffOut = QStringLiteral("4096");
+    m_settings.buffIn = LargestReceiveBuffer;
+    m_settings.buffOut = LargestTransmitBuffer;
     m_settings.xmtDelay = QStringLiteral("OFF");
     m_settings.rcvNull = 0;
     m_settings.autoCR = true;
@@ -307,9 +314,8 @@ void HeadlessHost::waitTicks(double n)
 {
     if (!(n > 0))
         return;
-    // Ticks of 100 ms; a wait beyond what a timer can count has no end but
-    // the stop request.
-    const double ms = n * 100;
+    // A wait beyond what a timer can count has no end but the stop request.
+    const double ms = n * ScriptTickMs;
     waitUntil([] { return false; }, ms < double(LLONG_MAX / 2) ? qint64(ms) : -1, INT_MAX);
 }
 

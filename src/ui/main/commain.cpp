@@ -133,7 +133,7 @@ void ComMain::createChildWindows()
     m_comSettings = std::make_unique<ComSettings>(m_dialog, m_menus.MenuSettingsCR);
 
     m_folder = new Folder(
-        nullptr, m_globals, [this] { return m_boards ? m_boards->Tag : QString(); },
+        this, m_globals, [this] { return m_boards ? m_boards->Tag : QString(); },
         [this] { return m_dialog && m_dialog->isVisible(); });
     connect(m_folder, &Folder::boardClicked, this, &ComMain::MenuBoardType_Click);
     connect(m_folder, &Folder::tipsWanted, this, &ComMain::GetHelpText);
@@ -153,15 +153,15 @@ void ComMain::createChildWindows()
         if (FileDrop(file) && run)
             MenuFileSend_Click(0);
     });
-    m_boards = new Boards(nullptr, m_globals);
+    m_boards = new Boards(this, m_globals);
     // The settings live in the dialog's controls, which go before the port
     // closes at shutdown.
     m_session = std::make_unique<PortSession>(
         m_globals, [this] { return m_comSettings ? m_comSettings->values() : ComSettingsValues(); },
         ConsoleBoxMaxLength);
     m_console = new Console(this, m_globals, *m_session, m_prompts, m_folder);
-    m_hbar = new Hbar(nullptr, m_globals);
-    m_vbar = new Vbar(nullptr, m_globals);
+    m_hbar = new Hbar(this, m_globals);
+    m_vbar = new Vbar(this, m_globals);
     for (ChildWindow *child : std::initializer_list<ChildWindow *>{m_folder, m_boards, m_console, m_hbar, m_vbar}) {
         m_mdiArea->addSubWindow(child);
         child->hide();
@@ -228,6 +228,9 @@ void ComMain::MDIForm_Unload()
         window = nullptr;
         delete doomed;
     };
+    // What uses the windows goes before them.
+    destroy(m_downloads);
+    destroy(m_scriptHost);
     m_boardSelection.reset();
     destroy(m_boards);
     destroy(m_folder);
