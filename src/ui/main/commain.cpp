@@ -11,6 +11,7 @@
 #include "core/console/statusline.h"
 #include "ui/windows/scriptbox.h"
 #include "ui/script/scriptfiles.h"
+#include "ui/script/consolescripthost.h"
 #include "ui/script/downloadcontroller.h"
 #include "ui/settings/comsettings.h"
 #include "ui/settings/dialog.h"
