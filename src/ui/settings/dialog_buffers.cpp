@@ -44,7 +44,11 @@ void Dialog::bufferButtonClicked(FrameButton button)
         LongHistory->setChecked(false);
         break;
     case FrameButton::Ok:
-        m_console->setLongHistory(LongHistory->isChecked());
+        // The history choice is remembered in the user's settings file:
+        // written only when it changed, so an OK that changes nothing
+        // leaves the file as it was.
+        if (LongHistory->isChecked() != m_console->longHistory())
+            m_console->setLongHistory(LongHistory->isChecked());
         acceptSettings(XferFrame);
         break;
     case FrameButton::Cancel:
