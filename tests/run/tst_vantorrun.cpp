@@ -468,7 +468,8 @@ void TestVantorRun::timeoutEndsTheRun()
     const QString file = writeFile(dir, QStringLiteral("run.scp"), script);
     QElapsedTimer clock;
     clock.start();
-    const Run r = vantorRun({QStringLiteral("--port"), pty.slavePath(), QStringLiteral("--timeout"), QStringLiteral("1"), file});
+    const Run r = vantorRun(
+        {QStringLiteral("--port"), pty.slavePath(), QStringLiteral("--timeout"), QStringLiteral("1"), file});
     const qint64 took = clock.elapsed();
     QVERIFY2(r.status == 1, qPrintable(QStringLiteral("status %1\n%2").arg(r.status).arg(r.err)));
     QCOMPARE(r.err, QStringLiteral("vantor-run: the run took longer than 1 seconds\n"));
