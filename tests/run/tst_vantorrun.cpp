@@ -153,6 +153,8 @@ private slots:
     void closedOutputEndsTheRun();
     void timeoutValues_data();
     void timeoutValues();
+    void timeoutEndsTheRun_data();
+    void timeoutEndsTheRun();
     void unreadableFiles_data();
     void unreadableFiles();
     void characterDelaySpacesCharacters();
@@ -444,6 +446,36 @@ void TestVantorRun::timeoutValues()
     QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
     if (status == 2)
         QVERIFY(chip.received().isEmpty());
+}
+
+void TestVantorRun::timeoutEndsTheRun_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QByteArray>("sent"); // what the device received before the cut, exactly
+    QTest::newRow("a long delay") << QByteArray("A\n--<DELAY>600\nB\n") << QByteArray("A\r");
+    QTest::newRow("a wait no reply ends") << QByteArray("A\n--<WAIT><NEVER><3600>\nB\n") << QByteArray("A\r");
+}
+
+// A run cut by --timeout is a failure: status 1 and one line on standard
+// error, soon after the time is up, and nothing more goes out.
+void TestVantorRun::timeoutEndsTheRun()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QByteArray, sent);
+    Pty pty;
+    ReplyingDevice chip(pty.masterFd(), QByteArray());
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("run.scp"), script);
+    QElapsedTimer clock;
+    clock.start();
+    const Run r = vantorRun(
+        {QStringLiteral("--port"), pty.slavePath(), QStringLiteral("--timeout"), QStringLiteral("1"), file});
+    const qint64 took = clock.elapsed();
+    QVERIFY2(r.status == 1, qPrintable(QStringLiteral("status %1\n%2").arg(r.status).arg(r.err)));
+    QCOMPARE(r.err, QStringLiteral("vantor-run: the run took longer than 1 seconds\n"));
+    // One second of run, and a wide margin for a loaded machine.
+    QVERIFY2(took < 15000, qPrintable(QStringLiteral("%1 ms").arg(took)));
+    QTRY_COMPARE(chip.received(), sent);
 }
 
 void TestVantorRun::unreadableFiles_data()

@@ -13,6 +13,7 @@
 #include "common/menus.h"
 #include "common/goldenfiles.h"
 #include "common/replyingdevice.h"
+#include "common/sendscript.h"
 #include "common/programrig.h"
 #include "common/settingsedit.h"
 #include "ui/console/console.h"
@@ -66,6 +67,8 @@ private slots:
     void boardLineChoosesBoard();
     void setupFieldsRewriteCustomBoard();
     void setupFastRateReachesTheLine();
+    void setupReceiveBuffer_data();
+    void setupReceiveBuffer();
     void capacities();
 };
 
@@ -89,7 +92,7 @@ void TestDownload::golden()
     if (!rules.isEmpty())
         device = std::make_unique<ReplyingDevice>(r.pty->masterFd(), rules);
     r.load(script);
-    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY(sendScript(*r.main, 0));
     QByteArray wire;
     if (device) {
         QTest::qWait(150);
@@ -117,9 +120,9 @@ void TestDownload::loopRunsAgainOnSecondDownload()
 {
     Rig r;
     r.load("--<MARKER><Loc>\r\nA\r\n--<LOOP><Loc><3>\r\n");
-    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY(sendScript(*r.main, 0));
     QCOMPARE(r.pty->read(8), QByteArray("A\rA\rA\rA\r"));
-    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY(sendScript(*r.main, 0));
     QCOMPARE(r.pty->read(8), QByteArray("A\rA\rA\rA\r"));
     QCOMPARE(r.pty->drain(100), QByteArray());
 }
@@ -130,7 +133,7 @@ void TestDownload::delayIsCountedInTicks()
     r.load("--<DELAY>5\r\nA\r\nB\r\n");
     // The script ticker counts only while the download runs.
     const int first = r.main->scriptTicker()->count();
-    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY(sendScript(*r.main, 0));
     const int ticks = r.main->scriptTicker()->count() - first;
     QCOMPARE(r.pty->read(4), QByteArray("A\rB\r"));
     QVERIFY2(ticks >= 10 && ticks <= 14, qPrintable(QString::number(ticks)));
@@ -141,7 +144,7 @@ void TestDownload::escDuringLineWaitEndsDownload()
     Rig r;
     r.load("A\r\n--<DELAY>30\r\nB\r\n");
     QTimer::singleShot(400, r.main.get(), [&] { QTest::keyClick(control<QLineEdit>(r.main->console(), "inputLine"), Qt::Key_Escape); });
-    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY(sendScript(*r.main, 0));
     QCOMPARE(r.pty->drain(200), QByteArray("A\r"));
     QVERIFY(!r.main->downloads()->isBusy());
     QVERIFY(!r.main->globals().AbortFlag);
@@ -152,7 +155,7 @@ void TestDownload::escStopsEndlessJumpLoop()
     Rig r;
     r.load("--<MARKER><A>\r\n--<NOTES>round\r\n--<JUMP><A>\r\n");
     QTimer::singleShot(300, r.main.get(), [&] { QTest::keyClick(control<QLineEdit>(r.main->console(), "inputLine"), Qt::Key_Escape); });
-    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY(sendScript(*r.main, 0));
     QVERIFY(!r.main->downloads()->isBusy());
 }
 
@@ -164,7 +167,7 @@ void TestDownload::escStopsAWait()
     QTimer::singleShot(300, r.main.get(), [&] { QTest::keyClick(control<QLineEdit>(r.main->console(), "inputLine"), Qt::Key_Escape); });
     QElapsedTimer clock;
     clock.start();
-    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY(sendScript(*r.main, 0));
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(r.pty->drain(200), QByteArray("? P\r"));
     QVERIFY(r.prompts.asked.isEmpty());
@@ -183,7 +186,7 @@ void TestDownload::deviceGoneDuringAWait()
     QTimer::singleShot(400, r.main.get(), [&] { r.pty->closeMaster(); });
     QElapsedTimer clock;
     clock.start();
-    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY(sendScript(*r.main, 0));
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(r.prompts.titles(), QStringList{QStringLiteral("Script Wait")});
     QVERIFY(r.prompts.asked.first().text.startsWith(QStringLiteral("The port closed while the script waited for a reply containing \"P=00000030\".")));
@@ -197,11 +200,11 @@ void TestDownload::selectionOnly()
     Rig r;
     r.load("A\r\nB\r\nC\r\n");
     r.main->folder()->scriptBox()->selectScript(3, 3); // "B\r\n"
-    chooseMenuItem(r.main->menus().MenuFileSend[1]);
+    QVERIFY(sendScript(*r.main, 1));
     QCOMPARE(r.pty->drain(150), QByteArray("B\r"));
-    // Nothing selected: nothing is sent.
+    // Nothing selected: the item cannot be chosen, and nothing is sent.
     r.main->folder()->scriptBox()->selectScript(0, 0);
-    chooseMenuItem(r.main->menus().MenuFileSend[1]);
+    QVERIFY(!chooseMenuItem(r.main->menus().MenuFileSend[1]));
     QCOMPARE(r.pty->drain(100), QByteArray());
 }
 
@@ -215,7 +218,7 @@ void TestDownload::typingDuringCharacterSendStays()
     const QString line = QStringLiteral("0123456789abcdefghij");
     QTimer::singleShot(40, r.console(), [&] { QTest::keyClicks(input, QStringLiteral("next")); });
     r.load(line.toLatin1() + "\r\n");
-    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY(sendScript(*r.main, 0));
     QCOMPARE(r.pty->read(21), line.toLatin1() + '\r');
     QCOMPARE(input->text(), QStringLiteral("next"));
     QTest::keyClick(input, Qt::Key_Return);
@@ -234,7 +237,7 @@ void TestDownload::busyMarkerAndTimer()
         timer = timer || r.main->scriptTicker()->isEnabled();
     });
     check.start(1);
-    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY(sendScript(*r.main, 0));
     check.stop();
     QVERIFY(busy);
     QVERIFY(timer);
@@ -253,7 +256,7 @@ void TestDownload::boardLineChoosesBoard()
 {
     Rig r;
     r.load("--<BOARD>370   \r\n--<BOARD>nothing\r\n--<BOARD>\r\nA\r\n");
-    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY(sendScript(*r.main, 0));
     QCOMPARE(r.main->globals().CurrentBoardTag, QStringLiteral("370"));
     QCOMPARE(r.main->comSettings().values().ctsValue, 1);
     QCOMPARE(r.pty->read(2), QByteArray("A\r"));
@@ -266,7 +269,7 @@ void TestDownload::setupFieldsRewriteCustomBoard()
            "--<setup><sbit>2\r\n--<setup><cts>yes\r\n--<setup><dtr>No\r\n--<setup><Rbuf>2048\r\n"
            "--<setup><Tbuf>OFF\r\n--<setup><rcvNull>YES\r\n--<setup><reset>...\r\n--<setup><delay>off\r\n"
            "--<setup><autoCR>No\r\n--<setup><addr>03\r\n--<setup><bogus>1\r\n");
-    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY(sendScript(*r.main, 0));
     const BoardEntry &custom = r.main->globals().Catalogue[0];
     QCOMPARE(custom.ComPort, QStringLiteral("2"));
     QCOMPARE(custom.Baud, QStringLiteral("19200"));
@@ -293,13 +296,45 @@ void TestDownload::setupFastRateReachesTheLine()
 {
     Rig r;
     r.load("--<setup><baud>115200\r\n--<setup><reset>\r\nAB\r\n");
-    QVERIFY(chooseMenuItem(r.main->menus().MenuFileSend[0]));
+    QVERIFY(sendScript(*r.main, 0));
     QCOMPARE(r.pty->read(3), QByteArray("AB\r"));
     LineSettings line;
     QVERIFY(readLineSettings(r.pty->masterFd(), line));
     QCOMPARE(line.baud, 115200);
     QCOMPARE(r.main->comSettings().values().baudText(), QStringLiteral("115200"));
     QCOMPARE(control<QLabel>(r.main->console(), "statusLine")->text(), QStringLiteral(" Custom - Com1@115200,N,8,1 "));
+}
+
+void TestDownload::setupReceiveBuffer_data()
+{
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("reads"); // whether the device's reply reaches the receive window
+
+    QTest::newRow("in range") << QByteArray("2048") << "2048" << true;
+    QTest::newRow("above the range") << QByteArray("100000") << "8192" << true;
+    // A buffer that holds nothing is OFF, in the caption as in what is read.
+    QTest::newRow("negative") << QByteArray("-512") << "OFF" << false;
+    QTest::newRow("zero") << QByteArray("0") << "OFF" << false;
+    QTest::newRow("off in small letters") << QByteArray("off") << "OFF" << false;
+}
+
+// A script's receive buffer as the buffer frame shows it, and what the
+// console reads with it.
+void TestDownload::setupReceiveBuffer()
+{
+    QFETCH(QByteArray, written);
+    Rig r;
+    ReplyingDevice chip(r.pty->masterFd(), "PING\\r|0|PONG\\r");
+    r.load("--<setup><rbuf>" + written + "\r\nPING\r\n--<WAIT><PONG><1>\r\n");
+    QVERIFY(sendScript(*r.main, 0));
+    QTEST(r.main->comSettings().values().buffIn, "caption");
+    QTRY_COMPARE(chip.received(), QByteArray("PING\r"));
+    QFETCH(bool, reads);
+    if (reads)
+        QTRY_VERIFY(r.console()->receiveText().contains(QLatin1String("PONG")));
+    else
+        QVERIFY(!r.console()->receiveText().contains(QLatin1String("PONG")));
 }
 
 void TestDownload::capacities()
@@ -318,7 +353,7 @@ void TestDownload::capacities()
     }
     script += "--<LOOP><O><1>\r\n";
     r.load(script);
-    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY(sendScript(*r.main, 0));
     QCOMPARE(r.prompts.asked.size(), 1);
     QCOMPARE(r.prompts.asked.first().text, QStringLiteral(" go?"));
     const QByteArray wire = r.pty->drain(300);

@@ -3,6 +3,7 @@
 #include "common/controls.h"
 #include "common/programrig.h"
 #include "common/menus.h"
+#include "common/sendscript.h"
 #include "common/settingsedit.h"
 #include "ui/console/console.h"
 #include "ui/windows/scriptbox.h"
@@ -562,7 +563,7 @@ void TestScriptFiles::lineEnds()
     QCOMPARE(noteShown(f), converted);
 
     if (!sent.isEmpty()) {
-        chooseMenuItem(r.main->menus().MenuFileSend[0]);
+        QVERIFY(sendScript(*r.main, 0));
         QCOMPARE(r.pty->read(int(sent.size())), sent);
     }
 
@@ -893,7 +894,7 @@ void TestScriptFiles::insertFromEditMenu()
         v.baudIndex = 0;
         v.addrIndex = 0;
     });
-    chooseMenuItem(r.main->menus().MenuFileSend[0]);
+    QVERIFY(sendScript(*r.main, 0));
     QCOMPARE(r.main->comSettings().values().baudText(), QStringLiteral("19200"));
     QCOMPARE(r.main->comSettings().values().addrText(), QStringLiteral("02"));
     QCOMPARE(r.g().Catalogue[0].Baud, QStringLiteral("19200"));

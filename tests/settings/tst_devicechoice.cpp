@@ -11,10 +11,13 @@
 #include "common/whenshown.h"
 #include "serial/devices.h"
 #include "ui/console/console.h"
+#include "ui/settings/devicepanel.h"
 #include "ui/settings/dialog.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,6 +38,8 @@ private slots:
     void cancelForgetsTheChoice();
     void aPathThatIsNoDevice();
     void fastRateFromTheList();
+    void pickedDeviceKeptByItsStableName_data();
+    void pickedDeviceKeptByItsStableName();
 };
 
 namespace {
@@ -206,6 +211,67 @@ void TestDeviceChoice::fastRateFromTheList()
     LineSettings line;
     QVERIFY(readLineSettings(r.pty->masterFd(), line));
     QCOMPARE(line.baud, 115200);
+}
+
+void TestDeviceChoice::pickedDeviceKeptByItsStableName_data()
+{
+    QTest::addColumn<bool>("mouse"); // picked from the open list with the mouse, else with the arrow key
+    QTest::newRow("mouse") << true;
+    QTest::newRow("keys") << false;
+}
+
+// A device present under a stable name (a link in a by-id folder) that
+// differs from its kernel path: picking it remembers the stable name, so
+// that the choice follows the device when it is plugged in again under
+// another kernel name.
+void TestDeviceChoice::pickedDeviceKeptByItsStableName()
+{
+    QFETCH(bool, mouse);
+    Pty board;
+    QTemporaryDir byId;
+    const QString stableName = byId.filePath(QStringLiteral("usb-Quellith_VQB870-if00-port0"));
+    QVERIFY(QFile::link(board.slavePath(), stableName));
+    const QList<SerialDevice> present
+        = describeDevices({{board.slavePath(), QStringLiteral("VQB870"), QStringLiteral("Quellith")}},
+                          stableLinksIn(byId.path()));
+
+    DevicePanel panel(nullptr);
+    panel.resize(400, 200);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.start(2, present);
+    auto *box = control<QComboBox>(&panel, "deviceBox");
+    QCOMPARE(box->currentText(), QStringLiteral("Automatic"));
+    const QString label = QFileInfo(board.slavePath()).fileName() + QStringLiteral(" - VQB870 (Quellith)");
+    QCOMPARE(box->itemText(1), label);
+    if (mouse) {
+        // The list opens from the arrow at the box's right end.
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+        QAbstractItemView *list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        // The list takes no click in its first moments (the double-click
+        // time), lest the click that opened it choose an item: clicked
+        // until it takes one.
+        const QPoint item = list->visualRect(box->model()->index(1, 0)).center();
+        const auto click = [&] {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item);
+            return !list->isVisible();
+        };
+        QTRY_VERIFY(click());
+    } else {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+    }
+    QCOMPARE(box->currentText(), label);
+    QCOMPARE(control<QLabel>(&panel, "deviceDetail")->text(), stableName + QLatin1Char('\n') + board.slavePath());
+    panel.commit();
+
+    QCOMPARE(DeviceChoices::chosen(2), stableName);
+    const QSettings onDisk(settingsFilePath(), QSettings::IniFormat);
+    QCOMPARE(onDisk.value(QStringLiteral("Ports/com2")).toString(), stableName);
+    // The next visit shows the device picked.
+    panel.start(2, present);
+    QCOMPARE(box->currentText(), label);
 }
 
 QTEST_MAIN(TestDeviceChoice)

@@ -100,10 +100,20 @@ void TestNumberText::scriptCaptionsHeldToRange_data()
     QTest::newRow("delay without a number") << "DELAY" << "SLOW" << "SLOW";
     QTest::newRow("receive buffer too large") << "RBUF" << "10000" << "8192";
     QTest::newRow("receive buffer off the grid kept") << "RBUF" << "1000" << "1000";
-    QTest::newRow("receive buffer negative") << "RBUF" << "-512" << "0";
+    // A receive buffer of size 0 would drop everything received: below 1 it is OFF.
+    QTest::newRow("receive buffer negative") << "RBUF" << "-512" << "OFF";
+    QTest::newRow("receive buffer zero") << "RBUF" << "0" << "OFF";
+    QTest::newRow("receive buffer below one") << "RBUF" << "0.4" << "OFF";
+    QTest::newRow("receive buffer off in small letters") << "RBUF" << "off" << "OFF";
+    QTest::newRow("receive buffer without a number") << "RBUF" << "LARGE" << "OFF";
+    QTest::newRow("receive buffer OFF") << "RBUF" << "OFF" << "OFF";
+    QTest::newRow("receive buffer smallest") << "RBUF" << "1" << "1";
     QTest::newRow("transmit buffer too large") << "TBUF" << "99999999999" << "4096";
+    // A transmit buffer of 0 still sends, a character at a time.
     QTest::newRow("transmit buffer zero kept") << "TBUF" << "0" << "0";
+    QTest::newRow("transmit buffer negative") << "TBUF" << "-512" << "0";
     QTest::newRow("transmit buffer OFF") << "TBUF" << "OFF" << "OFF";
+    QTest::newRow("transmit buffer off in small letters") << "TBUF" << "Off" << "OFF";
 }
 
 void TestNumberText::scriptCaptionsHeldToRange()
@@ -111,7 +121,7 @@ void TestNumberText::scriptCaptionsHeldToRange()
     QFETCH(QString, field);
     QFETCH(QString, written);
     const QString kept = field == QLatin1String("DELAY") ? clampedDelayCaption(written)
-        : field == QLatin1String("RBUF")                 ? clampedBufferCaption(written, ReceiveBufferRange)
+        : field == QLatin1String("RBUF")                 ? clampedReceiveBufferCaption(written)
                                                          : clampedBufferCaption(written, TransmitBufferRange);
     QTEST(kept, "kept");
 }

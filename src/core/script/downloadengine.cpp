@@ -375,7 +375,7 @@ void DownloadEngine::applySetupField(const QString &argument)
         m_host.closeCom();
     }
     if (field("<RBUF>", value)) {
-        m_host.setReceiveBuffer(clampedBufferCaption(value, ReceiveBufferRange));
+        m_host.setReceiveBuffer(clampedReceiveBufferCaption(value));
         m_host.closeCom();
     }
     if (field("<TBUF>", value)) {

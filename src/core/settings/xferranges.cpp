@@ -23,7 +23,18 @@ std::optional<qint64> passedEnd(const QString &caption, XferRange range)
 QString clampedBufferCaption(const QString &caption, XferRange range)
 {
     const std::optional<qint64> end = passedEnd(caption, range);
-    return caption == QLatin1String("OFF") || !end ? caption : QString::number(*end);
+    // "off" in any letters is OFF: kept as written it would read as a size
+    // of 0, which sends a character at a time while the caption says off.
+    if (caption.compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("OFF");
+    return !end ? caption : QString::number(*end);
+}
+
+QString clampedReceiveBufferCaption(const QString &caption)
+{
+    if (captionInt(caption) < 1)
+        return QStringLiteral("OFF");
+    return clampedBufferCaption(caption, ReceiveBufferRange);
 }
 
 QString clampedDelayCaption(const QString &caption)

@@ -36,6 +36,9 @@ void Dialog::bufferButtonClicked(FrameButton button)
         LongHistory->setChecked(false);
         break;
     case FrameButton::Ok:
+        // The history choice is remembered in the user's settings file:
+        // told only when it changed, so an OK that changes nothing leaves
+        // the file as it was.
         if (LongHistory->isChecked() != m_longHistory) {
             m_longHistory = LongHistory->isChecked();
             emit longHistoryChanged(m_longHistory);
