@@ -462,8 +462,9 @@ void TestComMain::closeRequest()
         }
         QCOMPARE(a.icon, Prompts::Icon::Warning);
     }
-    s.main->downloads()->setBusy(false);
-    if (s.main->console()) // still running
+    if (s.main->downloads()) // still running
+        s.main->downloads()->setBusy(false);
+    if (s.main->console())
         s.main->console()->session().setPortState(PortSession::PortState::Idle);
 }
 
