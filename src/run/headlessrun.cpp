@@ -1,6 +1,7 @@
 #include "run/headlessrun.h"
 
 #include "core/boards/boardpresets.h"
+#include "core/console/consoletext.h"
 #include "core/program/globals.h"
 #include "core/settings/numbertext.h"
 #include "serial/replywait.h"
@@ -208,10 +209,10 @@ bool HeadlessHost::openPort()
     s.inBufferSize = m_settings.buffInSize();
     s.outBufferSize = m_settings.buffOutSize();
     s.keepNulls = m_settings.rcvNull == 1;
-    if (m_link.open(s) == PortOpened)
+    if (m_link.open(s))
         return true;
     m_openError = QStringLiteral("the port %1 cannot be opened: %2")
-                      .arg(m_link.device().isEmpty() ? QStringLiteral("COM1") : m_link.device(), m_link.errorDetail());
+                      .arg(m_link.device().isEmpty() ? QStringLiteral("COM1") : m_link.device(), m_link.errorString());
     return false;
 }
 
@@ -479,26 +480,12 @@ void HeadlessHost::takeReceived()
 }
 
 // What came in, as text: a carriage return (with or without a line feed
-// after it) ends a line, other control codes show as <n>.
+// after it) or a line feed ends a line, every other byte shows as in the
+// receive window.
 void HeadlessHost::printReceived(const QByteArray &bytes)
 {
     QString text;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const uchar c = uchar(bytes.at(i));
-        if (c == '\r' || c == '\n') {
-            // The line feed of a CR LF pair, even one split between reads.
-            const bool afterCr = i > 0 ? bytes.at(i - 1) == '\r' : m_lastWasCr;
-            if (c == '\n' && afterCr)
-                continue;
-            text += QLatin1Char('\n');
-        } else if (c < 32 || (c >= 127 && c < 160)) {
-            text += QLatin1Char('<') + QString::number(c) + QLatin1Char('>');
-        } else {
-            text += QChar(c);
-        }
-    }
-    if (!bytes.isEmpty())
-        m_lastWasCr = bytes.endsWith('\r');
+    appendReceivedLines(text, bytes, m_lastWasCr);
     m_out << text;
     flushRunOutput(m_out, m_g);
     if (!text.isEmpty())

@@ -83,14 +83,14 @@ void Console::OpenComPort()
     settings.settings = cs.portSettings();
     settings.rtsCts = cs.rtsCts();
 
-    const PortErrorCode code = m_link->open(settings);
+    const bool opened = m_link->open(settings);
     reportDeviceState();
-    if (code == PortOpened) {
+    if (opened) {
         m_sendLight->setColor(StatusLight::Green);
         return;
     }
-    const OpenErrorMessage m = openErrorMessage(QString::number(settings.portNumber), code, m_link->device(),
-                                                m_link->errorDetail(), m_globals.LineEnd);
+    const OpenErrorMessage m = openErrorMessage(QString::number(settings.portNumber), m_link->error(), m_link->device(),
+                                                m_link->errorString(), m_globals.LineEnd);
     m_prompts.messageBox(m.text, Prompts::Buttons::OK, Prompts::Icon::Warning, m.title);
     m_globals.AbortFlag = true;
 }
