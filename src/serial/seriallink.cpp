@@ -204,7 +204,8 @@ bool SerialLink::openRemote()
 {
     const std::optional<RemotePort::Address> address = RemotePort::parseAddress(m_device);
     if (!address)
-        return failed(PortOpenFailed, QStringLiteral("Not a valid address: write rfc2217://host:port or tcp://host:port."));
+        return failed(PortOpenFailed,
+                      QStringLiteral("Not a valid address: write rfc2217://host:port or tcp://host:port."));
     const std::optional<LineFormat> format = parseLineFormat(m_settings.settings);
     if (!format)
         return failed(SettingsRejected, invalidSettingsText(m_settings.settings));

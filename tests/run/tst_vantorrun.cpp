@@ -200,8 +200,8 @@ void TestVantorRun::exitStatus_data()
                               << QStringList{QStringLiteral("--port"), QStringLiteral("/nonexistent/tty")} << 2 << ""
                               << "cannot be opened";
     QTest::newRow("an address of another scheme")
-        << QByteArray("A\n") << QByteArray() << QStringList{QStringLiteral("--port"), QStringLiteral("telnet://127.0.0.1:23")}
-        << 2 << "" << "cannot be opened: Not a valid address: write rfc2217://host:port or tcp://host:port.";
+        << QByteArray("A\n") << QByteArray()
+        << QStringList{QStringLiteral("--port"), QStringLiteral("telnet://127.0.0.1:23")} << 2 << "" << "cannot be opened: Not a valid address: write rfc2217://host:port or tcp://host:port.";
     QTest::newRow("no such board") << QByteArray("A\n") << QByteArray()
                                    << QStringList{QStringLiteral("--board"), QStringLiteral("999")} << 2 << ""
                                    << "no board has the tag 999";
