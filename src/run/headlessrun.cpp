@@ -1,6 +1,7 @@
 #include "run/headlessrun.h"
 
 #include "core/boards/boardpresets.h"
+#include "core/console/consoletext.h"
 #include "core/program/globals.h"
 #include "core/settings/numbertext.h"
 #include "serial/replywait.h"
@@ -226,7 +227,7 @@ void HeadlessHost::recordOpenFailure()
 {
     const SerialLink &link = m_session->link();
     m_error = QStringLiteral("the port %1 cannot be opened: %2")
-                  .arg(link.device().isEmpty() ? QStringLiteral("COM1") : link.device(), link.errorDetail());
+                  .arg(link.device().isEmpty() ? QStringLiteral("COM1") : link.device(), link.errorString());
 }
 
 // The port opens as for a write; when it cannot, the run stops with the reason.
@@ -441,26 +442,12 @@ ScriptHost::WaitResult HeadlessHost::waitForReply(const QString &text, qint64 ti
 }
 
 // What came in, as text: a carriage return (with or without a line feed
-// after it) ends a line, other control codes show as <n>.
+// after it) or a line feed ends a line, every other byte shows as in the
+// receive window.
 void HeadlessHost::printReceived(const QByteArray &bytes)
 {
     QString text;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const uchar c = uchar(bytes.at(i));
-        if (c == '\r' || c == '\n') {
-            // The line feed of a CR LF pair, even one split between reads.
-            const bool afterCr = i > 0 ? bytes.at(i - 1) == '\r' : m_lastWasCr;
-            if (c == '\n' && afterCr)
-                continue;
-            text += QLatin1Char('\n');
-        } else if (c < 32 || (c >= 127 && c < 160)) {
-            text += QLatin1Char('<') + QString::number(c) + QLatin1Char('>');
-        } else {
-            text += QChar(c);
-        }
-    }
-    if (!bytes.isEmpty())
-        m_lastWasCr = bytes.endsWith('\r');
+    appendReceivedLines(text, bytes, m_lastWasCr);
     m_out << text;
     flushRunOutput(m_out, m_g);
     if (!text.isEmpty())

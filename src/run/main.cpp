@@ -68,16 +68,16 @@ int fail(int status, const QString &reason)
 // Why a file could not be read, for a line on standard error.
 QString readFailure(const BoundedFile &file, qint64 maxBytes)
 {
-    switch (file.failure) {
-    case BoundedFile::Failure::None:
+    switch (file.error()) {
+    case BoundedFile::Error::None:
         break;
-    case BoundedFile::Failure::System:
-        return file.systemError;
-    case BoundedFile::Failure::Folder:
+    case BoundedFile::Error::System:
+        return file.errorString();
+    case BoundedFile::Error::Folder:
         return QStringLiteral("it is a folder, not a file");
-    case BoundedFile::Failure::NotRegular:
+    case BoundedFile::Error::NotRegular:
         return QStringLiteral("it is not a regular file");
-    case BoundedFile::Failure::TooLarge:
+    case BoundedFile::Error::TooLarge:
         return maxBytes >= 1024 * 1024 ? QStringLiteral("it is larger than %1 MB").arg(maxBytes / (1024 * 1024))
                                        : QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
     }
@@ -130,11 +130,11 @@ int main(int argc, char *argv[])
         return fail(2, QStringLiteral("name one script file (vantor-run --help)"));
 
     const QString scriptPath = parser.positionalArguments().first();
-    BoundedFile scriptFile = BoundedFile::read(scriptPath, BoundedFile::MaxScriptSize);
-    if (!scriptFile.ok())
+    BoundedFile scriptFile;
+    if (!scriptFile.read(scriptPath, BoundedFile::MaxScriptSize))
         return fail(2, QStringLiteral("the script %1 cannot be read: %2")
                            .arg(scriptPath, readFailure(scriptFile, BoundedFile::MaxScriptSize)));
-    QByteArray script = std::move(scriptFile.bytes);
+    QByteArray script = scriptFile.takeData();
     // As the window reads a script written with LF line ends: only a file
     // with no CR at all is converted.
     if (script.contains('\n') && !script.contains('\r'))
@@ -166,10 +166,10 @@ int main(int argc, char *argv[])
     AnswerPrompts prompts(globals, out);
     if (parser.isSet(answersFile)) {
         const QString path = parser.value(answersFile);
-        const BoundedFile f = BoundedFile::read(path, MaxAnswersSize);
-        if (!f.ok())
+        BoundedFile f;
+        if (!f.read(path, MaxAnswersSize))
             return fail(2, QStringLiteral("the answers %1 cannot be read: %2").arg(path, readFailure(f, MaxAnswersSize)));
-        QString text = QString::fromUtf8(f.bytes);
+        QString text = QString::fromUtf8(f.data());
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         // One answer a line, an empty line an empty answer; the empty
         // lines at the end are only the file's end.

@@ -10,34 +10,50 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-BoundedFile failed(BoundedFile::Failure failure, int error = 0)
+bool BoundedFile::fail(Error error, int systemError)
 {
-    BoundedFile f;
-    f.failure = failure;
-    if (failure == BoundedFile::Failure::System)
-        f.systemError = QString::fromLocal8Bit(std::strerror(error));
-    return f;
+    m_data.clear();
+    m_error = error;
+    switch (error) {
+    case Error::None:
+        break;
+    case Error::System:
+        m_errorString = QString::fromLocal8Bit(std::strerror(systemError));
+        break;
+    case Error::Folder:
+        m_errorString = QStringLiteral("It is a folder, not a file.");
+        break;
+    case Error::NotRegular:
+        m_errorString = QStringLiteral("It is not a regular file.");
+        break;
+    case Error::TooLarge:
+        m_errorString = m_maxBytes >= 1024 * 1024
+                            ? QStringLiteral("It is larger than %1 MB.").arg(m_maxBytes / (1024 * 1024))
+                            : QStringLiteral("It is larger than %1 bytes.").arg(m_maxBytes);
+        break;
+    }
+    return false;
 }
 
-} // namespace
-
-BoundedFile BoundedFile::read(const QString &path, qint64 maxBytes)
+bool BoundedFile::read(const QString &path, qint64 maxBytes)
 {
+    m_data.clear();
+    m_error = Error::None;
+    m_errorString.clear();
+    m_maxBytes = maxBytes;
     // Non-blocking, so that opening a FIFO with no writer returns at once;
     // it is then refused as not a regular file.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return failed(Failure::System, errno);
+        return fail(Error::System, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return failed(S_ISDIR(st.st_mode) ? Failure::Folder : Failure::NotRegular);
+        return fail(S_ISDIR(st.st_mode) ? Error::Folder : Error::NotRegular);
     }
     if (st.st_size > maxBytes) {
         ::close(fd);
-        return failed(Failure::TooLarge);
+        return fail(Error::TooLarge);
     }
     // Straight into one buffer of the size the file claims, one byte more
     // to see it grow, and never beyond one byte past the cap.
@@ -55,7 +71,7 @@ BoundedFile BoundedFile::read(const QString &path, qint64 maxBytes)
         if (n < 0) {
             const int error = errno;
             ::close(fd);
-            return failed(Failure::System, error);
+            return fail(Error::System, error);
         }
         if (n == 0)
             break;
@@ -63,9 +79,8 @@ BoundedFile BoundedFile::read(const QString &path, qint64 maxBytes)
     }
     ::close(fd);
     if (have > maxBytes)
-        return failed(Failure::TooLarge);
+        return fail(Error::TooLarge);
     bytes.truncate(have);
-    BoundedFile f;
-    f.bytes = std::move(bytes);
-    return f;
+    m_data = std::move(bytes);
+    return true;
 }

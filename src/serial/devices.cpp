@@ -1,7 +1,10 @@
 #include "serial/devices.h"
 
+#include "serial/remoteport.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <QSettings>
 
@@ -148,17 +151,24 @@ QString automaticDevice(int portNumber, const QList<SerialDevice> &present)
     return QString();
 }
 
+DeviceForm deviceForm(const QString &device)
+{
+    if (RemotePort::parseAddress(device))
+        return DeviceForm::Remote;
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    return scheme.match(device).hasMatch() ? DeviceForm::BadAddress : DeviceForm::Path;
+}
+
 bool isRemoteDevice(const QString &device)
 {
-    return device.startsWith(QLatin1String("rfc2217://"), Qt::CaseInsensitive)
-        || device.startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive);
+    return deviceForm(device) == DeviceForm::Remote;
 }
 
 QString deviceShortName(const QString &device)
 {
     if (device.isEmpty())
         return QString();
-    if (isRemoteDevice(device))
+    if (deviceForm(device) != DeviceForm::Path)
         return device.mid(device.indexOf(QLatin1String("://")) + 3);
     const QLatin1String dev("/dev/");
     QString path = device;

@@ -68,8 +68,18 @@ QString automaticDevice(int portNumber, const QList<SerialDevice> &present);
 // name of a link of the user's, "host:port" for a port on another machine.
 QString deviceShortName(const QString &device);
 
-// Whether the device names a port on another machine: "rfc2217://…" or
-// "tcp://…".
+// How a device is written: the one test of whether it names a port on
+// another machine, for every part of the program that asks.
+enum class DeviceForm {
+    Path,       // a local device, or a link to one ("/dev/ttyUSB0", "tcp:/x")
+    Remote,     // an address the link reaches: rfc2217://host:port or
+                // tcp://host:port (see RemotePort::parseAddress)
+    BadAddress, // written as a network address ("scheme://…") but not one of
+                // those (another scheme, no port, a port out of range): an
+                // open fails with a word on the forms that work
+};
+DeviceForm deviceForm(const QString &device);
+// deviceForm(device) == DeviceForm::Remote.
 bool isRemoteDevice(const QString &device);
 
 // The user's choice of device for each port number, kept in the user's

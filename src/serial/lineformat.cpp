@@ -30,7 +30,7 @@ QString invalidSettingsText(const QString &settings)
     return QStringLiteral("The settings %1 are not valid.").arg(settings);
 }
 
-QString applyLineFormat(QSerialPort &port, const LineFormat &f, bool rtsCts, bool lineFormatOptional)
+std::optional<QString> refusedSetting(QSerialPort &port, const LineFormat &f, bool rtsCts, bool lineFormatOptional)
 {
     if (!port.setBaudRate(f.baud))
         return QStringLiteral("The device refused the rate %1 baud.").arg(f.baud);
@@ -56,5 +56,5 @@ QString applyLineFormat(QSerialPort &port, const LineFormat &f, bool rtsCts, boo
         return QStringLiteral("The device refused the format %1,%2,%3.").arg(f.parity).arg(f.dataBits).arg(f.stopBits);
     if (!port.setFlowControl(rtsCts ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl))
         return QStringLiteral("The device refused the RTS/CTS handshake.");
-    return QString();
+    return std::nullopt;
 }

@@ -23,8 +23,10 @@ std::optional<LineFormat> parseLineFormat(const QString &settings);
 // "The settings 9600,X,8,1 are not valid."
 QString invalidSettingsText(const QString &settings);
 
-// Sets the format and handshake on an open local port. Returns why the
-// device refused a setting, or an empty text when it took them all.
+// Sets the format and handshake on an open local port and returns the
+// setting the device refused, in a sentence for the user ("The device
+// refused the rate 9600 baud."); nullopt when it took them all.
 // lineFormatOptional: a data-bits, parity or stop-bits setting the device
-// does not keep is no failure (a pseudo-terminal).
-QString applyLineFormat(QSerialPort &port, const LineFormat &format, bool rtsCts, bool lineFormatOptional);
+// does not keep is no refusal (a pseudo-terminal).
+std::optional<QString> refusedSetting(QSerialPort &port, const LineFormat &format, bool rtsCts,
+                                      bool lineFormatOptional);

@@ -41,6 +41,17 @@ constexpr double PieceSeconds = 0.02;
 // How often acknowledgements are looked for while data travels: the system
 // gives no notice of them.
 constexpr int AckPollMs = 5;
+// How long what a closed port had written may take to reach the server
+// (ms): a server busy with its line takes it in a moment; one that takes
+// longer loses it rather than keep a dead connection alive.
+constexpr int CloseGraceMs = 3000;
+// How much of what a server says during open() is kept for the message
+// when it then hangs up (bytes): ser2net's reasons ("Port already in use")
+// are one short line, and a server that sends data instead must not fill
+// the message.
+constexpr qsizetype MaxClosingText = 200;
+// The highest TCP port number.
+constexpr int MaxTcpPort = 65535;
 
 // How many bytes of a piece of line data lie whole within the first
 // wireBytes of its form on the wire (0xFF doubled when escaped).
@@ -63,12 +74,6 @@ QString RemotePort::Address::hostPort() const
 {
     const QString shownHost = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
     return shownHost + QLatin1Char(':') + QString::number(port);
-}
-
-bool RemotePort::looksRemote(const QString &device)
-{
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    return scheme.match(device).hasMatch();
 }
 
 std::optional<RemotePort::Address> RemotePort::parseAddress(const QString &device)
@@ -94,7 +99,7 @@ std::optional<RemotePort::Address> RemotePort::parseAddress(const QString &devic
         address.host = match.captured(3);
     }
     const int port = match.captured(4).toInt();
-    if (port < 1 || port > 65535)
+    if (port < 1 || port > MaxTcpPort)
         return std::nullopt;
     address.port = quint16(port);
     return address;
@@ -140,9 +145,10 @@ void RemotePort::wake()
         m_wait->quit();
 }
 
-bool RemotePort::open(const Address &address, int timeoutMs, QString *error)
+bool RemotePort::open(const Address &address, int timeoutMs)
 {
     close();
+    m_errorString.clear();
     m_address = address;
     m_input.clear();
     m_closingText.clear();
@@ -161,16 +167,12 @@ bool RemotePort::open(const Address &address, int timeoutMs, QString *error)
     const QString waited = seconds(timeoutMs);
     const QDeadlineTimer deadline(timeoutMs);
     auto fail = [&](const QString &reason) {
-        if (error)
-            *error = reason;
+        m_errorString = reason;
         close();
         return false;
     };
-    auto destroyed = [error] {
-        if (error)
-            *error = QStringLiteral("The port was destroyed while connecting.");
-        return false;
-    };
+    // Nothing of the port may be touched then.
+    auto destroyed = [] { return false; };
 
     m_socket = new TcpConnection(this);
     connect(m_socket, &TcpConnection::readyRead, this, &RemotePort::onReadyRead);
@@ -180,7 +182,6 @@ bool RemotePort::open(const Address &address, int timeoutMs, QString *error)
     connect(m_socket, &TcpConnection::bytesWritten, this, &RemotePort::pump);
     TcpConnection *socket = m_socket;
     using State = TcpConnection::State;
-    using Failure = TcpConnection::Failure;
     // The connection could not be made (its end once made is seen
     // through disconnected()).
     auto failed = [&] { return m_socket && socket->state() == State::Unconnected; };
@@ -196,9 +197,9 @@ bool RemotePort::open(const Address &address, int timeoutMs, QString *error)
     socket->connectToHost(address.host, address.port);
     if (!waitUntil([&] { return !m_socket || socket->state() != State::Connecting; }, deadline))
         return destroyed();
-    if (failed() && socket->failure() == Failure::HostNotFound)
+    if (failed() && socket->error() == TcpConnection::Failure::HostNotFound)
         return fail(QStringLiteral("The host %1 was not found.").arg(address.host));
-    if (failed() && socket->failure() == Failure::Refused)
+    if (failed() && socket->error() == TcpConnection::Failure::Refused)
         return fail(QStringLiteral("%1 refused the connection: nothing listens on that port.").arg(where));
     if (const auto reason = lost())
         return fail(*reason);
@@ -228,7 +229,7 @@ bool RemotePort::open(const Address &address, int timeoutMs, QString *error)
         m_telnet.forgetAnswer(T::SetBaudRate);
         send(T::comPortCommand(T::SetModemStateMask, QByteArray(1, char(ModemStateMask)))
              + T::comPortCommand(T::SetLineStateMask, QByteArray(1, char(LineStateMask)))
-             + T::comPortCommand(T::SetBaudRate, QByteArray(4, 0)));
+             + T::comPortCommand(T::SetBaudRate, QByteArray(T::RateBytes, 0)));
         if (!waitUntil([&] { return lost() || m_telnet.answer(T::SetBaudRate); }, deadline))
             return destroyed();
         if (const auto reason = lost())
@@ -280,7 +281,7 @@ void RemotePort::close()
         // right after (the connection lives on alone until it is done); a
         // server that does not take it within a few seconds loses it. A
         // connection still being made is given up at once.
-        socket->closeWhenSent(3000);
+        socket->closeWhenSent(CloseGraceMs);
     }
     m_pending.clear();
     wake();
@@ -307,7 +308,7 @@ void RemotePort::onDisconnected()
     m_pump->stop();
     const bool wasOpen = std::exchange(m_open, false);
     if (wasOpen)
-        m_closeReason = socket->failure() == TcpConnection::Failure::None
+        m_closeReason = socket->error() == TcpConnection::Failure::None
                             ? QStringLiteral("%1 closed the connection.").arg(m_address.hostPort())
                             : QStringLiteral("The connection to %1 failed: %2")
                                   .arg(m_address.hostPort(), socket->errorString());
@@ -341,25 +342,30 @@ void RemotePort::giveUp(const QString &reason)
         }, Qt::QueuedConnection);
 }
 
-QString RemotePort::applySettings(int baud, QChar parity, int dataBits, const QString &stopBits, bool rtsCts)
+bool RemotePort::applySettings(int baud, QChar parity, int dataBits, const QString &stopBits, bool rtsCts)
 {
+    m_errorString.clear();
+    const auto refuse = [this](const QString &reason) {
+        m_errorString = reason;
+        return false;
+    };
     const QString format = QStringLiteral("%1,%2,%3").arg(parity).arg(dataBits).arg(stopBits);
     // RFC 2217 codes. A rate of 0 would only ask for the current one.
     static const QString parities = QStringLiteral("NOEMS"); // 1 to 5
     const qsizetype parityCode = parities.indexOf(parity.toUpper()) + 1;
     int stopCode = 0;
     if (stopBits == QLatin1String("1"))
-        stopCode = 1;
+        stopCode = TelnetStream::StopOne;
     else if (stopBits == QLatin1String("2"))
-        stopCode = 2;
+        stopCode = TelnetStream::StopTwo;
     else if (stopBits == QLatin1String("1.5"))
-        stopCode = 3;
+        stopCode = TelnetStream::StopOneAndHalf;
     if (baud <= 0 || parityCode == 0 || dataBits < 5 || dataBits > 8 || stopCode == 0)
-        return QStringLiteral("The settings %1,%2 are not valid.").arg(baud).arg(format);
+        return refuse(QStringLiteral("The settings %1,%2 are not valid.").arg(baud).arg(format));
     if (!isOpen())
-        return QStringLiteral("The remote port is not open.");
+        return refuse(QStringLiteral("The remote port is not open."));
     if (m_address.kind == Address::Kind::Raw)
-        return QString();
+        return true;
 
     using T = TelnetStream;
     const quint32 rate = quint32(baud);
@@ -368,13 +374,13 @@ QString RemotePort::applySettings(int baud, QChar parity, int dataBits, const QS
         {T::SetDataSize, quint32(dataBits)},
         {T::SetParity, quint32(parityCode)},
         {T::SetStopSize, quint32(stopCode)},
-        {T::SetControl, rtsCts ? 3u : 1u}, // hardware flow control, or none
+        {T::SetControl, quint32(rtsCts ? T::HardwareFlowControl : T::NoFlowControl)},
     }};
     QByteArray requests;
     for (const auto &[code, value] : wanted) {
         m_telnet.forgetAnswer(code);
         QByteArray bytes;
-        for (int shift = code == T::SetBaudRate ? 24 : 0; shift >= 0; shift -= 8)
+        for (int shift = code == T::SetBaudRate ? 8 * (T::RateBytes - 1) : 0; shift >= 0; shift -= 8)
             bytes.append(char((value >> shift) & 0xFF));
         requests += T::comPortCommand(code, bytes);
     }
@@ -385,9 +391,9 @@ QString RemotePort::applySettings(int baud, QChar parity, int dataBits, const QS
                });
     };
     if (!waitUntil(answered, QDeadlineTimer(SettingsTimeoutMs)))
-        return QStringLiteral("The port was destroyed while applying its settings.");
+        return false; // destroyed meanwhile: nothing of it may be touched
     if (!isOpen())
-        return QStringLiteral("The connection to %1 was lost.").arg(m_address.hostPort());
+        return refuse(QStringLiteral("The connection to %1 was lost.").arg(m_address.hostPort()));
 
     // The server answers with what the line runs at now: another value, or
     // no answer at all (ser2net's way with a stop size it cannot set), is a
@@ -395,29 +401,31 @@ QString RemotePort::applySettings(int baud, QChar parity, int dataBits, const QS
     const QString late = QStringLiteral(" (no answer within %1 s)").arg(seconds(SettingsTimeoutMs));
     const auto rateAnswer = m_telnet.answer(T::SetBaudRate);
     if (!rateAnswer)
-        return QStringLiteral("The remote port did not take the rate %1 baud%2.").arg(baud).arg(late);
+        return refuse(QStringLiteral("The remote port did not take the rate %1 baud%2.").arg(baud).arg(late));
     if (*rateAnswer != rate)
-        return QStringLiteral("The remote port refused the rate %1 baud (it runs at %2).").arg(baud).arg(*rateAnswer);
+        return refuse(
+            QStringLiteral("The remote port refused the rate %1 baud (it runs at %2).").arg(baud).arg(*rateAnswer));
     for (int i = 1; i <= 3; ++i) {
         const auto answer = m_telnet.answer(wanted[i].first);
         if (!answer)
-            return QStringLiteral("The remote port did not take the format %1%2.").arg(format, late);
+            return refuse(QStringLiteral("The remote port did not take the format %1%2.").arg(format, late));
         if (*answer != wanted[i].second)
-            return QStringLiteral("The remote port refused the format %1.").arg(format);
+            return refuse(QStringLiteral("The remote port refused the format %1.").arg(format));
     }
     const auto control = m_telnet.answer(T::SetControl);
     if (!control)
-        return QStringLiteral("The remote port did not take the flow control setting%1.").arg(late);
+        return refuse(QStringLiteral("The remote port did not take the flow control setting%1.").arg(late));
     if (*control != wanted[4].second)
-        return rtsCts ? QStringLiteral("The remote port refused the RTS/CTS handshake.")
-                      : QStringLiteral("The remote port refused to run without flow control.");
+        return refuse(rtsCts ? QStringLiteral("The remote port refused the RTS/CTS handshake.")
+                             : QStringLiteral("The remote port refused to run without flow control."));
     // A character on the line: a start bit, the data, the parity bit if
     // any, the stop bits.
-    const double bits = 1 + dataBits + (parityCode == 1 ? 0 : 1) + (stopCode == 3 ? 1.5 : stopCode);
+    const double bits =
+        1 + dataBits + (parityCode == 1 ? 0 : 1) + (stopCode == TelnetStream::StopOneAndHalf ? 1.5 : stopCode);
     m_lineRate = baud / bits;
     m_credit = double(aheadAllowance());
     m_creditClock.start();
-    return QString();
+    return true;
 }
 
 bool RemotePort::write(const QByteArray &data)
@@ -580,7 +588,7 @@ void RemotePort::pull(bool everything)
     if (!m_open) {
         // During open(): kept for the caller, and for the message if the
         // server closes instead of agreeing.
-        m_closingText += data.left(qMax<qsizetype>(0, 200 - m_closingText.size()));
+        m_closingText += data.left(qMax<qsizetype>(0, MaxClosingText - m_closingText.size()));
         wake();
         return;
     }

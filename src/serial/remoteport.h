@@ -62,11 +62,9 @@ public:
 
     // "rfc2217://host:port" or "tcp://host:port" (scheme in any case, an IPv6
     // address in brackets, port 1 to 65535); nullopt for anything else.
+    // Whether a device is one of these, and so a port on another machine,
+    // is told by deviceForm() (devices.h), which goes by this.
     static std::optional<Address> parseAddress(const QString &device);
-    // True when the device is written as a network address (a scheme and
-    // "://"), valid or not: a local device path never is. Lets the caller
-    // tell "not a valid address" apart from "no such device".
-    static bool looksRemote(const QString &device);
 
     explicit RemotePort(QObject *parent = nullptr);
     ~RemotePort() override;
@@ -75,9 +73,11 @@ public:
     // port control and answers for its line (a server that cannot open its
     // device fails here, in its own words), and asks it to report the modem
     // and line states. All of it within timeoutMs. On failure returns false
-    // with the reason in *error (host not found, connection refused, no
-    // answer, no serial port control), and the port stays closed.
-    bool open(const Address &address, int timeoutMs, QString *error);
+    // with errorString() saying why (host not found, connection refused, no
+    // answer, no serial port control), and the port stays closed. A port
+    // destroyed while it waits returns false too: nothing of it may be
+    // touched then.
+    [[nodiscard]] bool open(const Address &address, int timeoutMs);
     // Ends the connection; what write() handed over still goes out. Bytes
     // received and not read are dropped. disconnected() is not emitted.
     void close();
@@ -87,12 +87,15 @@ public:
     const Address &address() const { return m_address; }
 
     // Asks the server to set the line: parity one of N, E, O, M, S; stop
-    // bits "1", "1.5" or "2"; rtsCts false for no flow control. Returns an
-    // empty text when the server took every setting, else the reason
+    // bits "1", "1.5" or "2"; rtsCts false for no flow control. True when
+    // the server took every setting; false with errorString() saying why
     // (refused, no answer within SettingsTimeoutMs; the wait takes no user
-    // input). A raw port has no control channel: nothing is sent and the
-    // text is empty.
-    QString applySettings(int baud, QChar parity, int dataBits, const QString &stopBits, bool rtsCts);
+    // input), or, as for open(), when the port was destroyed meanwhile. A
+    // raw port has no control channel: nothing is sent, and it is true.
+    [[nodiscard]] bool applySettings(int baud, QChar parity, int dataBits, const QString &stopBits, bool rtsCts);
+    // Why the last open() or applySettings() failed, in a sentence for the
+    // user; empty after one that worked.
+    QString errorString() const { return m_errorString; }
 
     // Hands line data to the port; false when it is not open. It goes to
     // the server as the line takes it, so that the server never holds much
@@ -181,6 +184,7 @@ private:
     QByteArray m_closingText;     // what the server said before closing during open()
     bool m_hungUp = false;        // the server ended the connection
     QString m_closeReason;
+    QString m_errorString;
     bool m_gaveUpWhileOpen = false; // disconnected() is on its way
 
     // Line data written, not yet handed to the connection.

@@ -6,6 +6,15 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+namespace {
+
+// How often the wait looks at the clock while nothing else wakes it (ms):
+// a wait runs out at most this late, too little for a user or a device to
+// notice, for 50 wake-ups a second.
+constexpr int TickMs = 20;
+
+} // namespace
+
 ScriptHost::WaitResult ReplyWait::operator()(const QString &text, qint64 timeoutMs) const
 {
     reply.watch(text.toLatin1());
@@ -13,7 +22,7 @@ ScriptHost::WaitResult ReplyWait::operator()(const QString &text, qint64 timeout
     QElapsedTimer clock;
     clock.start();
     QTimer tick;
-    tick.start(20);
+    tick.start(TickMs);
     for (;;) {
         if (takeInput)
             takeInput();

@@ -11,7 +11,7 @@ class ReplyBuffer;
 // A script's wait for a reply, however the program runs it: until reply
 // holds text (empty: any byte), the stop request, the port closing, or
 // timeoutMs. The reply watches for the text while the wait runs. takeInput runs before each look (to fetch what came), and
-// waitForEvents sleeps until something happens; a 20 ms tick runs
+// waitForEvents sleeps until something happens; a tick (every 20 ms) runs
 // meanwhile so that the time running out is seen.
 struct ReplyWait
 {

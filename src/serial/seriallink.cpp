@@ -85,13 +85,19 @@ SerialLink::~SerialLink()
     close();
 }
 
-PortErrorCode SerialLink::open(const Settings &settings)
+bool SerialLink::failed(PortErrorCode code, const QString &reason)
+{
+    m_error = code;
+    m_errorString = reason;
+    return false;
+}
+
+bool SerialLink::open(const Settings &settings)
 {
     if (m_opening) {
         // Asked again from an event while a port on another machine is
         // being reached: that open decides.
-        m_errorDetail = QStringLiteral("The port is being opened.");
-        return PortOpenFailed;
+        return failed(PortOpenFailed, QStringLiteral("The port is being opened."));
     }
     const QString device = settings.device.isEmpty() ? resolveDevice(settings.portNumber) : settings.device;
     if (m_onTrial && device == m_device && settings == m_settings) {
@@ -101,73 +107,71 @@ PortErrorCode SerialLink::open(const Settings &settings)
         m_awaitingDevice = false;
         m_deviceWatch->stop();
         m_upSince.start();
+        m_error = PortOpened;
+        m_errorString.clear();
         QMetaObject::invokeMethod(this, [this] {
             if (isOpen() && bytesWaiting() > 0)
                 emit received();
         }, Qt::QueuedConnection);
-        return PortOpened;
+        return true;
     }
     const bool awaiting = m_awaitingDevice;
     const int retryDelay = m_retryDelayMs;
     close();
-    const PortErrorCode code = openPort(settings, device);
-    if (code == PortOpened) {
+    const bool opened = openPort(settings, device);
+    if (opened) {
         m_upSince.start();
     } else if (awaiting) {
         // Still away: keep looking for it, as often as before.
         m_awaitingDevice = true;
         m_retryDelayMs = retryDelay;
-        m_deviceWatch->start(RemotePort::looksRemote(m_device) ? m_retryDelayMs : DeviceWatchMs);
+        m_deviceWatch->start(isRemoteDevice(m_device) ? m_retryDelayMs : DeviceWatchMs);
     }
-    return code;
+    return opened;
 }
 
-PortErrorCode SerialLink::openPort(const Settings &settings, const QString &device)
+bool SerialLink::openPort(const Settings &settings, const QString &device)
 {
     m_settings = settings;
-    m_errorDetail.clear();
+    m_error = PortOpened;
+    m_errorString.clear();
     m_device = device;
-    if (m_device.isEmpty()) {
-        m_errorDetail = QStringLiteral("No serial device for this port number.");
-        return InvalidPort;
-    }
-    if (RemotePort::looksRemote(m_device))
+    if (m_device.isEmpty())
+        return failed(InvalidPort, QStringLiteral("No serial device for this port number."));
+    // Also an address this program cannot reach: refused there with a word
+    // on the forms it can.
+    if (deviceForm(m_device) != DeviceForm::Path)
         return openRemote();
     const QFileInfo info(m_device);
-    if (!info.exists()) {
-        m_errorDetail = QStringLiteral("No such device.");
-        return InvalidPort;
-    }
-    if (isStaleLink(m_device)) {
-        m_errorDetail = QStringLiteral("No such device: the pseudo-terminal behind %1 has gone, and its number "
-                                       "may belong to another program now.")
-                            .arg(m_device);
-        return InvalidPort;
-    }
+    if (!info.exists())
+        return failed(InvalidPort, QStringLiteral("No such device."));
+    if (isStaleLink(m_device))
+        return failed(InvalidPort, QStringLiteral("No such device: the pseudo-terminal behind %1 has gone, and its "
+                                                  "number may belong to another program now.")
+                                       .arg(m_device));
 
     auto port = std::make_unique<QSerialPort>();
     port->setPortName(m_device);
     if (!port->open(QIODevice::ReadWrite)) {
-        m_errorDetail = port->errorString();
         switch (port->error()) {
         case QSerialPort::DeviceNotFoundError:
-            return InvalidPort;
+            return failed(InvalidPort, port->errorString());
         case QSerialPort::PermissionError:
             // Locked by another program, or busy; a device this user may not
             // open at all is told apart by its file permissions.
-            return (info.isReadable() && info.isWritable()) ? PortAlreadyOpen : PermissionDenied;
+            return failed((info.isReadable() && info.isWritable()) ? PortAlreadyOpen : PermissionDenied,
+                          port->errorString());
         default:
-            return PortOpenFailed;
+            return failed(PortOpenFailed, port->errorString());
         }
     }
     const bool pseudoTerminal = isPseudoTerminal(m_device);
     const std::optional<LineFormat> format = parseLineFormat(settings.settings);
-    const QString refused = format ? applyLineFormat(*port, *format, settings.rtsCts, pseudoTerminal)
-                                   : invalidSettingsText(settings.settings);
-    if (!refused.isEmpty()) {
-        m_errorDetail = refused;
+    const std::optional<QString> refused = format ? refusedSetting(*port, *format, settings.rtsCts, pseudoTerminal)
+                                                  : invalidSettingsText(settings.settings);
+    if (refused) {
         port->close();
-        return SettingsRejected;
+        return failed(SettingsRejected, *refused);
     }
 
     m_port = port.release();
@@ -191,40 +195,33 @@ PortErrorCode SerialLink::openPort(const Settings &settings, const QString &devi
     m_writeNotifier = new QSocketNotifier(m_port->handle(), QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
     connect(m_writeNotifier, &QSocketNotifier::activated, this, &SerialLink::flushOutput);
-    return PortOpened;
+    return true;
 }
 
 // A port on another machine: connected (the window keeps painting while
 // it waits, at most RemoteOpenTimeoutMs), then the line's settings are sent.
-PortErrorCode SerialLink::openRemote()
+bool SerialLink::openRemote()
 {
     const std::optional<RemotePort::Address> address = RemotePort::parseAddress(m_device);
-    if (!address) {
-        m_errorDetail = QStringLiteral("Not a valid address: write rfc2217://host:port or tcp://host:port.");
-        return PortOpenFailed;
-    }
+    if (!address)
+        return failed(PortOpenFailed,
+                      QStringLiteral("Not a valid address: write rfc2217://host:port or tcp://host:port."));
     const std::optional<LineFormat> format = parseLineFormat(m_settings.settings);
-    if (!format) {
-        m_errorDetail = invalidSettingsText(m_settings.settings);
-        return SettingsRejected;
-    }
+    if (!format)
+        return failed(SettingsRejected, invalidSettingsText(m_settings.settings));
     auto remote = std::make_unique<RemotePort>();
-    QString error;
     m_opening = true;
-    const bool opened = remote->open(*address, RemoteOpenTimeoutMs, &error);
-    QString refused;
-    if (opened)
-        refused = remote->applySettings(format->baud, format->parity, format->dataBits, format->stopBits,
-                                        m_settings.rtsCts);
+    const bool opened = remote->open(*address, RemoteOpenTimeoutMs);
+    const bool settled = opened
+                         && remote->applySettings(format->baud, format->parity, format->dataBits, format->stopBits,
+                                                  m_settings.rtsCts);
     m_opening = false;
-    if (!opened) {
-        m_errorDetail = error;
-        return PortOpenFailed;
-    }
-    if (!refused.isEmpty()) {
-        m_errorDetail = refused;
+    if (!opened)
+        return failed(PortOpenFailed, remote->errorString());
+    if (!settled) {
+        const QString refused = remote->errorString();
         remote->close();
-        return SettingsRejected;
+        return failed(SettingsRejected, refused);
     }
     m_remote = remote.release();
     m_remote->setParent(this);
@@ -237,10 +234,10 @@ PortErrorCode SerialLink::openRemote()
             m_trafficLog->record(TrafficDirection::Sent, line);
     });
     connect(m_remote, &RemotePort::disconnected, this, [this] {
-        m_errorDetail = m_remote->closeReason();
+        m_errorString = m_remote->closeReason();
         deviceFailed();
     });
-    return PortOpened;
+    return true;
 }
 
 void SerialLink::close()
@@ -559,7 +556,7 @@ void SerialLink::lookForDevice()
 {
     if (!m_awaitingDevice || portOpen() || m_opening)
         return;
-    if (RemotePort::looksRemote(m_device)) {
+    if (isRemoteDevice(m_device)) {
         probeRemote();
         return;
     }
@@ -568,7 +565,7 @@ void SerialLink::lookForDevice()
     // another terminal has been given meanwhile.
     if (!QFileInfo::exists(m_device) || isStaleLink(m_device))
         return;
-    if (openPort(m_settings, m_device) != PortOpened)
+    if (!openPort(m_settings, m_device))
         return; // there, but not ready yet: try again next time
     if (deviceGone()) {
         closePort(); // the name is there, the line behind it is not yet
@@ -615,7 +612,7 @@ void SerialLink::onProbeConnected()
         return;
     m_retryDelayMs = qMin(m_retryDelayMs * 2, MaxRetryMs);
     m_deviceWatch->start(m_retryDelayMs);
-    if (openPort(m_settings, m_device) != PortOpened)
+    if (!openPort(m_settings, m_device))
         return;
     if (!m_awaitingDevice) {
         closePort(); // closed on purpose while the server answered

@@ -67,11 +67,12 @@ public:
     explicit SerialLink(QObject *parent = nullptr);
     ~SerialLink() override;
 
-    // Opens the port; returns PortOpened or the code of the failure.
-    // errorDetail() then describes the failure and device() names the device.
-    // A port on another machine on trial is taken as it is, connection and
-    // what it received, when device and settings are the same.
-    PortErrorCode open(const Settings &settings);
+    // Opens the port; false when it failed: error() then gives the code of
+    // the failure, errorString() describes it, and device() names the
+    // device. A port on another machine on trial is taken as it is,
+    // connection and what it received, when device and settings are the
+    // same.
+    [[nodiscard]] bool open(const Settings &settings);
     // Closes the port and stops looking for a vanished device.
     void close();
     bool isOpen() const;
@@ -94,9 +95,11 @@ public:
     QString device() const { return m_device; }
     // The settings of the last open.
     const Settings &settings() const { return m_settings; }
-    // Why the last open failed; after vanished() on a port on another
-    // machine, why its connection ended.
-    QString errorDetail() const { return m_errorDetail; }
+    // How the last open failed; PortOpened after one that worked.
+    PortErrorCode error() const { return m_error; }
+    // Why the last open failed, in a sentence for the user; after
+    // vanished() on a port on another machine, why its connection ended.
+    QString errorString() const { return m_errorString; }
     int inBufferSize() const { return m_settings.inBufferSize; }
     int outBufferSize() const { return m_settings.outBufferSize; }
 
@@ -153,8 +156,10 @@ signals:
     void blockWritten(int bytes);
 
 private:
-    PortErrorCode openPort(const Settings &settings, const QString &device);
-    PortErrorCode openRemote();
+    bool openPort(const Settings &settings, const QString &device);
+    bool openRemote();
+    // Records a failed open: returns false.
+    bool failed(PortErrorCode code, const QString &reason);
     void deliverInput();
     void recordReceived(QByteArrayView bytes);
     QByteArray takeUnrecorded();
@@ -213,7 +218,8 @@ private:
     qint64 m_taken = 0;
     Settings m_settings;
     QString m_device;
-    QString m_errorDetail;
+    PortErrorCode m_error = PortOpened;
+    QString m_errorString;
     qint64 m_lostCount = -1;
     // Received, not yet taken: one notification drains what the device
     // holds (up to MaxWaiting), so a flood costs one pass of the console per

@@ -37,7 +37,7 @@ public:
     State state() const { return m_state; }
     // Why the last connectToHost() failed or the connection ended; None
     // when the peer simply closed it.
-    Failure failure() const { return m_failure; }
+    Failure error() const { return m_failure; }
     QString errorString() const { return m_errorString; }
 
     // Received bytes not yet read, and taking them. At most MaxInput wait
@@ -64,7 +64,7 @@ public:
 
 signals:
     void connected();
-    // connectToHost() did not lead to a connection: see failure().
+    // connectToHost() did not lead to a connection: see error().
     void failed();
     void readyRead();
     // Some queued bytes went out; emitted from the event loop, never from

@@ -31,6 +31,13 @@ public:
     // PURGE-DATA values: the server's buffers for data from the line, for
     // data to the line, or both.
     enum Purge : quint8 { PurgeReceived = 1, PurgeTransmit = 2, PurgeBoth = 3 };
+    // SET-STOPSIZE values.
+    enum StopSize : quint8 { StopOne = 1, StopTwo = 2, StopOneAndHalf = 3 };
+    // SET-CONTROL values for flow control: none, or RTS/CTS.
+    enum Control : quint8 { NoFlowControl = 1, HardwareFlowControl = 3 };
+    // SET-BAUDRATE carries the rate in this many bytes, most significant
+    // first; a rate of 0 asks for the current one.
+    static constexpr int RateBytes = 4;
 
     // Forgets the last connection and returns this side's offers, to send
     // first: serial port control, an 8-bit stream both ways, no go-aheads.

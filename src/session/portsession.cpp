@@ -98,7 +98,7 @@ bool PortSession::open()
     settings.outBufferSize = cs.buffOutSize();
     settings.keepNulls = cs.rcvNull == 1;
 
-    const bool opened = (m_openCode = m_link->open(settings)) == PortOpened; // MERGE: link error()
+    const bool opened = m_link->open(settings);
     reportDeviceState();
     if (opened) {
         emit transmitLightChanged(Light::Ready);

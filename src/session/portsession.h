@@ -73,7 +73,6 @@ public:
     // link's error() and errorString() say why.
     bool open();
     void close();
-    int openCode() const { return m_openCode; } // MERGE
 
     // Sends bytes, opening the port first if needed, in blocks of the
     // transmit buffer, each after the character delay; each block waits,
@@ -164,7 +163,6 @@ private:
     bool m_reading = false; // received bytes are being taken and shown
     bool m_scriptRunning = false;
     qint64 m_lastWritten = 0;
-    int m_openCode = 0; // MERGE
     ReceiveHistory m_history;
     ReplyBuffer m_reply; // received since the script last sent a line
 };

@@ -157,7 +157,7 @@ void TestBoardSelection::applyRow()
     QCOMPARE(r.g().CurrentBoardTag, tag);
     QCOMPARE(r.checkedItem(), row);
     QVERIFY(r.main->folder()->isBoardMarked(row));
-    QCOMPARE(r.main->boards()->Tag, tag);
+    QCOMPARE(r.main->boards()->tag(), tag);
     QCOMPARE(r.g().CurrentImageIndex, row);
     QCOMPARE(r.main->boardSelection()->openedBoardIndex(), row);
     QVERIFY(!r.main->console()->isPortOpen());
@@ -193,7 +193,7 @@ void TestBoardSelection::customKeepsUserChoicesAndPicture()
         QVERIFY(control<QWidget>(r.d(), name)->isEnabled());
     QVERIFY(!r.main->menus().MenuSettingsCR->isChecked()); // "Custom" keeps the auto CR switch
     QCOMPARE(r.g().CurrentBoardTag, QStringLiteral("Custom"));
-    QCOMPARE(r.main->boards()->Tag, QStringLiteral("370"));
+    QCOMPARE(r.main->boards()->tag(), QStringLiteral("370"));
     QCOMPARE(r.g().CurrentImageIndex, 2);
     QCOMPARE(control<QLineEdit>(r.main->console(), "inputLine")->toolTip(), QStringLiteral(" Custom - Com3@9600,E,8,2 "));
     QCOMPARE(r.main->folder()->tipsTitle(), QStringLiteral("Custom Board"));
@@ -241,7 +241,7 @@ void TestBoardSelection::revertWhilePortOpen()
     QVERIFY(r.main->folder()->isBoardMarked(2));
     QVERIFY(!r.main->folder()->isBoardMarked(7));
     QCOMPARE(r.g().CurrentBoardTag, QStringLiteral("370"));
-    QCOMPARE(r.main->boards()->Tag, QStringLiteral("370"));
+    QCOMPARE(r.main->boards()->tag(), QStringLiteral("370"));
     QCOMPARE(r.g().CurrentImageIndex, 2);
     QCOMPARE(tipsText(r.main->folder()), tipsBefore);
     QCOMPARE(r.main->boardSelection()->openedBoardIndex(), 2);
@@ -266,9 +266,9 @@ void TestBoardSelection::revertBeforeAnyBoardGoesToCustom()
     QCOMPARE(r.checkedItem(), 0);
     QVERIFY(r.main->folder()->isBoardMarked(0));
     QCOMPARE(r.g().CurrentBoardTag, QStringLiteral("Custom"));
-    QVERIFY(r.main->boards()->Tag.isEmpty());
+    QVERIFY(r.main->boards()->tag().isEmpty());
     QCOMPARE(r.main->boards()->windowTitle(), QStringLiteral("Quellith Proto Board"));
-    QVERIFY(r.main->boards()->StartLabel->isVisibleTo(r.main->boards()));
+    QVERIFY(control<QLabel>(r.main->boards(), "boardStartLabel")->isVisibleTo(r.main->boards()));
     QCOMPARE(r.main->boardSelection()->openedBoardIndex(), -1);
 }
 
@@ -318,11 +318,11 @@ void TestBoardSelection::cancelKeepsPreviousBoardShown()
         QVERIFY(!r.main->folder()->isBoardMarked(cancelled));
     QCOMPARE(r.g().CurrentBoardTag, boardTag);
     // The picture of the board that was shown stays up.
-    QCOMPARE(r.main->boards()->Tag, QStringLiteral("370"));
+    QCOMPARE(r.main->boards()->tag(), QStringLiteral("370"));
     QCOMPARE(r.g().CurrentImageIndex, 2);
     QCOMPARE(r.main->boards()->windowTitle(), r.g().Catalogue[2].Caption);
-    QVERIFY(r.main->boards()->BdPix[2]->isVisibleTo(r.main->boards()));
-    QVERIFY(!r.main->boards()->StartLabel->isVisibleTo(r.main->boards()));
+    QVERIFY(control<QWidget>(r.main->boards(), "boardPicture2")->isVisibleTo(r.main->boards()));
+    QVERIFY(!control<QLabel>(r.main->boards(), "boardStartLabel")->isVisibleTo(r.main->boards()));
     // Its tips, not the script, in the Help tab.
     QCOMPARE(r.main->folder()->tipsTitle(), title);
     QCOMPARE(tipsText(r.main->folder()), tipsBefore);
@@ -375,7 +375,7 @@ void TestBoardSelection::startInstructionsWrap()
     Boards *boards = r.main->boards();
     QVERIFY(QTest::qWaitForWindowExposed(r.main.get()));
     QVERIFY(boards->isVisible());
-    QLabel *label = boards->StartLabel;
+    QLabel *label = control<QLabel>(boards, "boardStartLabel");
     QVERIFY(label->isVisible());
     const QString lastWords = QStringLiteral("send string out Com port.");
     QVERIFY(label->text().endsWith(lastWords));

@@ -11,6 +11,9 @@ private slots:
     void sentRendering_data();
     void sentRendering();
     void receivedRendering();
+    void runShowsBytesAsTheWindow();
+    void runLineEnds_data();
+    void runLineEnds();
     void trimming_data();
     void trimming();
     void oversizedAppendIsClipped();
@@ -60,6 +63,56 @@ void TestConsoleText::receivedRendering()
     QString bulk = QStringLiteral("kept");
     appendReceived(bulk, all.constData(), all.size());
     QCOMPARE(bulk, QStringLiteral("kept") + expected);
+}
+
+// The receive window and a run's standard output show every byte the same
+// way; only where a line ends differs (the window shows CR as <13> and
+// breaks the line after it, a run ends a line at CR or LF).
+void TestConsoleText::runShowsBytesAsTheWindow()
+{
+    for (int b = 0; b < 256; ++b) {
+        QString window;
+        appendReceived(window, uchar(b));
+        QString run;
+        bool lastWasCr = false;
+        appendReceivedLines(run, QByteArray(1, char(b)), lastWasCr);
+        if (b == '\r' || b == '\n') {
+            QCOMPARE(run, QStringLiteral("\n"));
+            continue;
+        }
+        QVERIFY2(run == window, qPrintable(QStringLiteral("byte %1: window %2, run %3").arg(b).arg(window, run)));
+        QCOMPARE(receivedByteText(uchar(b)), window);
+    }
+    QString window;
+    appendReceived(window, uchar('\r'));
+    QCOMPARE(window, QStringLiteral("<13>\r\n"));
+    QCOMPARE(receivedByteText(uchar('\r')), QStringLiteral("<13>"));
+}
+
+void TestConsoleText::runLineEnds_data()
+{
+    QTest::addColumn<QByteArrayList>("runs");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("CR LF") << QByteArrayList{"a\r\nb"} << "a\nb";
+    QTest::newRow("CR LF split between runs") << QByteArrayList{"a\r", "\nb"} << "a\nb";
+    QTest::newRow("CR alone") << QByteArrayList{"a\rb\r"} << "a\nb\n";
+    QTest::newRow("LF alone") << QByteArrayList{"a\nb"} << "a\nb";
+    QTest::newRow("two CRs") << QByteArrayList{"a\r\rb"} << "a\n\nb";
+    QTest::newRow("LF CR") << QByteArrayList{"a\n\rb"} << "a\n\nb";
+    QTest::newRow("CR, an empty run, LF") << QByteArrayList{"a\r", "", "\nb"} << "a\nb";
+    QTest::newRow("CR then another byte, then LF") << QByteArrayList{"a\r", "x", "\n"} << "a\nx\n";
+    QTest::newRow("DEL and NUL") << QByteArrayList{QByteArray("\x7f\0\x80\xa0", 4)}
+                                 << QStringLiteral("\x7f<0><128>") + QChar(0xA0);
+}
+
+void TestConsoleText::runLineEnds()
+{
+    QFETCH(QByteArrayList, runs);
+    QString out;
+    bool lastWasCr = false;
+    for (const QByteArray &run : std::as_const(runs))
+        appendReceivedLines(out, run, lastWasCr);
+    QTEST(out, "shown");
 }
 
 void TestConsoleText::trimming_data()

@@ -179,6 +179,11 @@ void TestVantorRun::exitStatus_data()
     QTest::newRow("CR LF split between reads: one line break")
         << QByteArray("? S\n--<WAIT><done><3>\n") << QByteArray("? S\\r|20|A\\r|100|\\nB\\r\\n|20|done\\r\\n")
         << QStringList() << 0 << "A\nB\ndone\n" << "";
+    // As the receive window shows them: DEL as itself, other control codes
+    // as <n>.
+    QTest::newRow("received bytes as the window shows them")
+        << QByteArray("? S\n--<WAIT><done><3>\n") << QByteArray("? S\\r|20|A\\x7fB\\x01\\x9f\\r\\n|20|done\\r\\n")
+        << QStringList() << 0 << QStringLiteral("A\x7f" "B<1><159>\ndone\n") << "";
     QTest::newRow("wait runs out") << QByteArray("? P\n--<WAIT><P=><0.3>\nAFTER\n") << QByteArray() << QStringList()
                                    << 1 << "> ? P" << "a wait ran out";
     QTest::newRow("on time-out, a marker") << QByteArray("--<ONTIMEOUT><L>\n? P\n--<WAIT><P=><0.2>\n--<END>\n--<MARKER><L>\nLATE\n")
@@ -196,6 +201,9 @@ void TestVantorRun::exitStatus_data()
     QTest::newRow("bad port") << QByteArray("A\n") << QByteArray()
                               << QStringList{QStringLiteral("--port"), QStringLiteral("/nonexistent/tty")} << 2 << ""
                               << "cannot be opened";
+    QTest::newRow("an address of another scheme")
+        << QByteArray("A\n") << QByteArray()
+        << QStringList{QStringLiteral("--port"), QStringLiteral("telnet://127.0.0.1:23")} << 2 << "" << "cannot be opened: Not a valid address: write rfc2217://host:port or tcp://host:port.";
     QTest::newRow("no such board") << QByteArray("A\n") << QByteArray()
                                    << QStringList{QStringLiteral("--board"), QStringLiteral("999")} << 2 << ""
                                    << "no board has the tag 999";

@@ -125,7 +125,7 @@ void TestReconnectRemote::serverThatHangsUpIsTriedLessOften()
     SerialLink link;
     QSignalSpy vanished(&link, &SerialLink::vanished);
     QSignalSpy reconnected(&link, &SerialLink::reconnected);
-    QCOMPARE(link.open(lineAt9600()), PortOpened);
+    QVERIFY2(link.open(lineAt9600()), qPrintable(link.errorString()));
 
     raw.hangUp = true;
     raw.hangUpAfterMs = hangUpAfterMs;
@@ -173,7 +173,7 @@ void TestReconnectRemote::openDuringTheTrialTakesItsConnection()
     useDevice(QStringLiteral("tcp"), server.port());
     SerialLink link;
     QSignalSpy vanished(&link, &SerialLink::vanished);
-    QCOMPARE(link.open(lineAt9600()), PortOpened);
+    QVERIFY2(link.open(lineAt9600()), qPrintable(link.errorString()));
     server.greeting = "boot\r";
     const int before = server.connections;
     server.dropClient();
@@ -184,7 +184,7 @@ void TestReconnectRemote::openDuringTheTrialTakesItsConnection()
     QVERIFY(link.isAwaitingDevice());
 
     QSignalSpy received(&link, &SerialLink::received);
-    QCOMPARE(link.open(lineAt9600()), PortOpened);
+    QVERIFY2(link.open(lineAt9600()), qPrintable(link.errorString()));
     QVERIFY(link.isOpen());
     QVERIFY(!link.isAwaitingDevice());
     QTRY_VERIFY(received.count() > 0);
@@ -209,8 +209,8 @@ void TestReconnectRemote::twoClientsOfOnePortSettle()
     QSignalSpy firstBack(&first, &SerialLink::reconnected);
     QSignalSpy secondGone(&second, &SerialLink::vanished);
     QSignalSpy secondBack(&second, &SerialLink::reconnected);
-    QCOMPARE(first.open(lineAt9600()), PortOpened);
-    QCOMPARE(second.open(lineAt9600()), PortOpened);
+    QVERIFY2(first.open(lineAt9600()), qPrintable(first.errorString()));
+    QVERIFY2(second.open(lineAt9600()), qPrintable(second.errorString()));
     QTRY_COMPARE_WITH_TIMEOUT(firstGone.count(), 1, 5000);
 
     // Tries at 0.5, 1.5, 3.5, 7.5 and 15.5 s at most, each a note pair at

@@ -73,9 +73,8 @@ void TestRemoteOutput::slowLineTakesNoMoreThanItCarries()
     Ser2net server;
     QVERIFY2(server.start(), qPrintable(server.problem()));
     RemotePort port;
-    QString error;
-    QVERIFY2(port.open(local(Kind::Rfc2217, server.telnetPort()), 5000, &error), qPrintable(error));
-    QCOMPARE(port.applySettings(19200, QChar('N'), 8, QStringLiteral("1"), false), QString());
+    QVERIFY2(port.open(local(Kind::Rfc2217, server.telnetPort()), 5000), qPrintable(port.errorString()));
+    QVERIFY2(port.applySettings(19200, QChar('N'), 8, QStringLiteral("1"), false), qPrintable(port.errorString()));
     PacedChip chip(server.telnetLine().masterFd(), 1920);
 
     const QByteArray text = lines(500); // about 5 s of the line
@@ -106,9 +105,8 @@ void TestRemoteOutput::stopLeavesLittleBehind()
     Ser2net server;
     QVERIFY2(server.start(), qPrintable(server.problem()));
     RemotePort port;
-    QString error;
-    QVERIFY2(port.open(local(Kind::Rfc2217, server.telnetPort()), 5000, &error), qPrintable(error));
-    QCOMPARE(port.applySettings(9600, QChar('N'), 8, QStringLiteral("1"), false), QString());
+    QVERIFY2(port.open(local(Kind::Rfc2217, server.telnetPort()), 5000), qPrintable(port.errorString()));
+    QVERIFY2(port.applySettings(9600, QChar('N'), 8, QStringLiteral("1"), false), qPrintable(port.errorString()));
     PacedChip chip(server.telnetLine().masterFd(), 960);
 
     const QByteArray text = lines(400);
@@ -150,8 +148,7 @@ void TestRemoteOutput::stopAsksTheServerToPurge()
     if (kind == Kind::Raw)
         peer.greeting.clear();
     RemotePort port;
-    QString error;
-    QVERIFY2(port.open(local(kind, peer.port()), 5000, &error), qPrintable(error));
+    QVERIFY2(port.open(local(kind, peer.port()), 5000), qPrintable(port.errorString()));
     QVERIFY(port.write("abc"));
     port.discardOutput();
     QVERIFY(port.write("next"));
@@ -169,8 +166,7 @@ void TestRemoteOutput::serverThatNeverReads()
 {
     TelnetPeer peer;
     RemotePort port;
-    QString error;
-    QVERIFY2(port.open(local(Kind::Rfc2217, peer.port()), 5000, &error), qPrintable(error));
+    QVERIFY2(port.open(local(Kind::Rfc2217, peer.port()), 5000), qPrintable(port.errorString()));
     QSignalSpy gone(&port, &RemotePort::disconnected);
     peer.stopReading();
 
@@ -200,14 +196,14 @@ void TestRemoteOutput::serverThatNeverReadsClosesTheLink()
     SerialLink link;
     SerialLink::Settings settings;
     settings.settings = QStringLiteral("9600,N,8,1");
-    QCOMPARE(link.open(settings), PortOpened);
+    QVERIFY2(link.open(settings), qPrintable(link.errorString()));
     QSignalSpy gone(&link, &SerialLink::vanished);
     peer.stopReading();
     peer.socket->write(toggles(8 << 20));
     QVERIFY(gone.wait(30000));
     link.close();
-    QVERIFY2(link.errorDetail().contains(QLatin1String("sent more telnet requests than it reads")),
-             qPrintable(link.errorDetail()));
+    QVERIFY2(link.errorString().contains(QLatin1String("sent more telnet requests than it reads")),
+             qPrintable(link.errorString()));
 }
 
 // A server that sends without pause while nobody reads the port: what
@@ -218,8 +214,7 @@ void TestRemoteOutput::floodWhileTheReaderIsBusy()
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
     RemotePort port;
-    QString error;
-    QVERIFY2(port.open(local(Kind::Raw, server.serverPort()), 5000, &error), qPrintable(error));
+    QVERIFY2(port.open(local(Kind::Raw, server.serverPort()), 5000), qPrintable(port.errorString()));
     QTRY_VERIFY(server.hasPendingConnections());
     std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
 

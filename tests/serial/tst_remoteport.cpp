@@ -1,4 +1,5 @@
 #include "serial/remoteport.h"
+#include "serial/devices.h"
 #include "common/linesettings.h"
 #include "common/pty.h"
 #include "common/ser2net.h"
@@ -110,48 +111,59 @@ private slots:
 void TestRemotePort::parseAddress_data()
 {
     QTest::addColumn<QString>("device");
-    QTest::addColumn<bool>("remote"); // looksRemote()
-    QTest::addColumn<bool>("valid");
+    QTest::addColumn<DeviceForm>("form");
     QTest::addColumn<bool>("rfc2217");
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
 
-    QTest::newRow("rfc2217, a name") << "rfc2217://lab-pi.local:2000" << true << true << true << "lab-pi.local" << 2000;
-    QTest::newRow("tcp, an address") << "tcp://192.168.1.20:4001" << true << true << false << "192.168.1.20" << 4001;
-    QTest::newRow("scheme in capitals") << "RFC2217://host:1" << true << true << true << "host" << 1;
-    QTest::newRow("mixed-case tcp, top port") << "Tcp://host:65535" << true << true << false << "host" << 65535;
-    QTest::newRow("IPv6 in brackets") << "rfc2217://[fe80::1]:3000" << true << true << true << "fe80::1" << 3000;
-    QTest::newRow("IPv6 loopback") << "tcp://[::1]:7" << true << true << false << "::1" << 7;
-    QTest::newRow("port 0") << "tcp://host:0" << true << false << false << "" << 0;
-    QTest::newRow("port too high") << "tcp://host:65536" << true << false << false << "" << 0;
-    QTest::newRow("port far too long") << "tcp://host:0000002000" << true << false << false << "" << 0;
-    QTest::newRow("no port") << "rfc2217://host" << true << false << false << "" << 0;
-    QTest::newRow("empty port") << "rfc2217://host:" << true << false << false << "" << 0;
-    QTest::newRow("port with a sign") << "tcp://host:+80" << true << false << false << "" << 0;
-    QTest::newRow("port with letters") << "tcp://host:80x" << true << false << false << "" << 0;
-    QTest::newRow("no host") << "tcp://:2000" << true << false << false << "" << 0;
-    QTest::newRow("IPv6 without brackets") << "tcp://::1:2000" << true << false << false << "" << 0;
-    QTest::newRow("brackets around a name") << "tcp://[host]:2000" << true << false << false << "" << 0;
-    QTest::newRow("a path after the port") << "tcp://host:2000/dev" << true << false << false << "" << 0;
-    QTest::newRow("another scheme") << "telnet://host:23" << true << false << false << "" << 0;
-    QTest::newRow("a device path") << "/dev/ttyUSB0" << false << false << false << "" << 0;
-    QTest::newRow("a device name") << "ttyACM0" << false << false << false << "" << 0;
-    QTest::newRow("a path with a colon") << "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0" << false << false
-                                         << false << "" << 0;
+    const auto remote = DeviceForm::Remote;
+    const auto bad = DeviceForm::BadAddress;
+    const auto path = DeviceForm::Path;
+    QTest::newRow("rfc2217, a name") << "rfc2217://lab-pi.local:2000" << remote << true << "lab-pi.local" << 2000;
+    QTest::newRow("tcp, an address") << "tcp://192.168.1.20:4001" << remote << false << "192.168.1.20" << 4001;
+    QTest::newRow("scheme in capitals") << "RFC2217://host:1" << remote << true << "host" << 1;
+    QTest::newRow("tcp in capitals") << "TCP://host:2000" << remote << false << "host" << 2000;
+    QTest::newRow("mixed-case tcp, top port") << "Tcp://host:65535" << remote << false << "host" << 65535;
+    QTest::newRow("IPv6 in brackets") << "rfc2217://[fe80::1]:3000" << remote << true << "fe80::1" << 3000;
+    QTest::newRow("IPv6 loopback") << "tcp://[::1]:7" << remote << false << "::1" << 7;
+    QTest::newRow("port 0") << "tcp://host:0" << bad << false << "" << 0;
+    QTest::newRow("port too high") << "tcp://host:65536" << bad << false << "" << 0;
+    QTest::newRow("port far too long") << "tcp://host:0000002000" << bad << false << "" << 0;
+    QTest::newRow("no port") << "rfc2217://host" << bad << false << "" << 0;
+    QTest::newRow("tcp, no port") << "tcp://host" << bad << false << "" << 0;
+    QTest::newRow("empty port") << "rfc2217://host:" << bad << false << "" << 0;
+    QTest::newRow("port with a sign") << "tcp://host:+80" << bad << false << "" << 0;
+    QTest::newRow("port with letters") << "tcp://host:80x" << bad << false << "" << 0;
+    QTest::newRow("no host") << "tcp://:2000" << bad << false << "" << 0;
+    QTest::newRow("IPv6 without brackets") << "tcp://::1:2000" << bad << false << "" << 0;
+    QTest::newRow("brackets around a name") << "tcp://[host]:2000" << bad << false << "" << 0;
+    QTest::newRow("a path after the port") << "tcp://host:2000/dev" << bad << false << "" << 0;
+    QTest::newRow("telnet") << "telnet://host:23" << bad << false << "" << 0;
+    QTest::newRow("telnet in capitals") << "TELNET://host:23" << bad << false << "" << 0;
+    QTest::newRow("one slash") << "tcp:/host:2000" << path << false << "" << 0;
+    QTest::newRow("host and port, no scheme") << "host:2000" << path << false << "" << 0;
+    QTest::newRow("empty") << "" << path << false << "" << 0;
+    QTest::newRow("a device path") << "/dev/ttyUSB0" << path << false << "" << 0;
+    QTest::newRow("a device name") << "ttyACM0" << path << false << "" << 0;
+    QTest::newRow("a path with a colon") << "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0" << path << false << ""
+                                         << 0;
 }
 
+// One test of what names a port on another machine: the address the
+// device list calls remote is the one the link opens as remote, and the
+// other way round.
 void TestRemotePort::parseAddress()
 {
     QFETCH(QString, device);
-    QFETCH(bool, remote);
-    QFETCH(bool, valid);
+    QFETCH(DeviceForm, form);
     QFETCH(bool, rfc2217);
     QFETCH(QString, host);
     QFETCH(int, port);
-    QCOMPARE(RemotePort::looksRemote(device), remote);
+    QCOMPARE(deviceForm(device), form);
     const auto address = RemotePort::parseAddress(device);
-    QCOMPARE(address.has_value(), valid);
-    if (!valid)
+    QCOMPARE(address.has_value(), form == DeviceForm::Remote);
+    QCOMPARE(isRemoteDevice(device), address.has_value());
+    if (!address)
         return;
     QCOMPARE(address->kind, rfc2217 ? Kind::Rfc2217 : Kind::Raw);
     QCOMPARE(address->host, host);
@@ -173,8 +185,7 @@ void TestRemotePort::bytesPassBothWays()
     Ser2net server;
     QVERIFY2(server.start(), qPrintable(server.problem()));
     RemotePort port;
-    QString error;
-    QVERIFY2(port.open(addressOf(server, kind), 5000, &error), qPrintable(error));
+    QVERIFY2(port.open(addressOf(server, kind), 5000), qPrintable(port.errorString()));
     Pty &line = lineOf(server, kind);
 
     const QByteArray block = everyByteValue().repeated(64);
@@ -223,9 +234,8 @@ void TestRemotePort::settingsReachTheLine()
     Ser2net server;
     QVERIFY2(server.start(), qPrintable(server.problem()));
     RemotePort port;
-    QString error;
-    QVERIFY2(port.open(addressOf(server, Kind::Rfc2217), 5000, &error), qPrintable(error));
-    QCOMPARE(port.applySettings(baud, parity, dataBits, stopBits, rtsCts), QString());
+    QVERIFY2(port.open(addressOf(server, Kind::Rfc2217), 5000), qPrintable(port.errorString()));
+    QVERIFY2(port.applySettings(baud, parity, dataBits, stopBits, rtsCts), qPrintable(port.errorString()));
 
     Pty &line = server.telnetLine();
     LineSettings far;
@@ -249,9 +259,8 @@ void TestRemotePort::rawPortSendsNoControl()
     Ser2net server;
     QVERIFY2(server.start(), qPrintable(server.problem()));
     RemotePort port;
-    QString error;
-    QVERIFY2(port.open(addressOf(server, Kind::Raw), 5000, &error), qPrintable(error));
-    QCOMPARE(port.applySettings(115200, QChar('E'), 7, QStringLiteral("2"), true), QString());
+    QVERIFY2(port.open(addressOf(server, Kind::Raw), 5000), qPrintable(port.errorString()));
+    QVERIFY2(port.applySettings(115200, QChar('E'), 7, QStringLiteral("2"), true), qPrintable(port.errorString()));
     QVERIFY(port.write("mark"));
     QCOMPARE(server.rawLine().read(4), QByteArray("mark"));
     LineSettings far;
@@ -289,9 +298,8 @@ void TestRemotePort::settingsOnTheWire()
         return code <= 5 ? comPort(code + 100, value) : QByteArray();
     };
     RemotePort port;
-    QString error;
-    QVERIFY2(port.open(addressOf(peer), 5000, &error), qPrintable(error));
-    QCOMPARE(port.applySettings(115200, parity, dataBits, stopBits, rtsCts), QString());
+    QVERIFY2(port.open(addressOf(peer), 5000), qPrintable(port.errorString()));
+    QVERIFY2(port.applySettings(115200, parity, dataBits, stopBits, rtsCts), qPrintable(port.errorString()));
     QCOMPARE(peer.requests.value(1), QByteArray::fromHex("0001c200"));
     for (int code = 2; code <= 5; ++code)
         QCOMPARE(peer.requests.value(code), values.mid(code - 2, 1));
@@ -343,12 +351,13 @@ void TestRemotePort::settingsRefusedOrUnanswered()
         return comPort(code + 100, reply);
     };
     RemotePort port;
-    QString error;
-    QVERIFY2(port.open(addressOf(peer), 5000, &error), qPrintable(error));
+    QVERIFY2(port.open(addressOf(peer), 5000), qPrintable(port.errorString()));
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(port.applySettings(115200, QChar('E'), 7, QStringLiteral("1"), true),
-             result.contains(QLatin1String("%1")) ? result.arg(peer.port()) : result);
+    const bool taken = port.applySettings(115200, QChar('E'), 7, QStringLiteral("1"), true);
+    const QString expected = result.contains(QLatin1String("%1")) ? result.arg(peer.port()) : result;
+    QCOMPARE(taken, expected.isEmpty());
+    QCOMPARE(port.errorString(), expected);
     QVERIFY2(clock.elapsed() >= atLeastMs && clock.elapsed() < withinMs, qPrintable(QString::number(clock.elapsed())));
 }
 
@@ -359,8 +368,7 @@ void TestRemotePort::telnetCommandsSplitAcrossReads()
 {
     TelnetPeer peer;
     RemotePort port;
-    QString error;
-    QVERIFY2(port.open(addressOf(peer), 5000, &error), qPrintable(error));
+    QVERIFY2(port.open(addressOf(peer), 5000), qPrintable(port.errorString()));
     QSignalSpy modem(&port, &RemotePort::modemStateChanged);
     QSignalSpy lineState(&port, &RemotePort::lineStateChanged);
 
@@ -480,10 +488,10 @@ void TestRemotePort::openFailsClearly()
     }
 
     RemotePort port;
-    QString error;
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!port.open(address, timeoutMs, &error));
+    QVERIFY(!port.open(address, timeoutMs));
+    const QString error = port.errorString();
     QVERIFY2(clock.elapsed() < timeoutMs + 1000, qPrintable(QString::number(clock.elapsed())));
     const QString expected = reason.contains(QLatin1String("%1")) ? reason.arg(address.hostPort()) : reason;
     QCOMPARE(server == QLatin1String("ser2net") ? error.left(expected.size()) : error, expected);
@@ -500,8 +508,7 @@ void TestRemotePort::closeDeliversWhatWasWritten()
     TelnetPeer peer;
     peer.greeting.clear();
     auto port = std::make_unique<RemotePort>();
-    QString error;
-    QVERIFY2(port->open(addressOf(peer, Kind::Raw), 5000, &error), qPrintable(error));
+    QVERIFY2(port->open(addressOf(peer, Kind::Raw), 5000), qPrintable(port->errorString()));
     const QByteArray block = everyByteValue().repeated(4096);
     QVERIFY(port->write(block));
     port->close();
@@ -523,8 +530,7 @@ void TestRemotePort::serverGoesAwayAndComesBack()
     Ser2net server;
     QVERIFY2(server.start(), qPrintable(server.problem()));
     RemotePort port;
-    QString error;
-    QVERIFY2(port.open(addressOf(server, kind), 5000, &error), qPrintable(error));
+    QVERIFY2(port.open(addressOf(server, kind), 5000), qPrintable(port.errorString()));
     QSignalSpy gone(&port, &RemotePort::disconnected);
 
     server.kill();
@@ -533,7 +539,7 @@ void TestRemotePort::serverGoesAwayAndComesBack()
     QVERIFY(!port.write("lost"));
 
     QVERIFY2(server.start(), qPrintable(server.problem()));
-    QVERIFY2(port.open(addressOf(server, kind), 5000, &error), qPrintable(error));
+    QVERIFY2(port.open(addressOf(server, kind), 5000), qPrintable(port.errorString()));
     QVERIFY(port.write("back"));
     QCOMPARE(lineOf(server, kind).read(4), QByteArray("back"));
     QVERIFY(lineOf(server, kind).write("again"));

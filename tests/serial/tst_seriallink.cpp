@@ -68,7 +68,7 @@ void TestSerialLink::settingsReachTheLine()
     Pty pty;
     QVERIFY(pty.isValid());
     SerialLink link;
-    QCOMPARE(link.open(settingsFor(pty, settings, rtsCts)), PortOpened);
+    QVERIFY2(link.open(settingsFor(pty, settings, rtsCts)), qPrintable(link.errorString()));
     LineSettings line;
     QVERIFY(readLineSettings(pty.masterFd(), line));
     QCOMPARE(line.baud, baud);
@@ -100,9 +100,10 @@ void TestSerialLink::invalidSettingsAreRefused()
     QFETCH(QString, settings);
     Pty pty;
     SerialLink link;
-    QCOMPARE(link.open(settingsFor(pty, settings)), SettingsRejected);
+    QVERIFY(!link.open(settingsFor(pty, settings)));
+    QCOMPARE(link.error(), SettingsRejected);
     QVERIFY(!link.isOpen());
-    QCOMPARE(link.errorDetail(), QStringLiteral("The settings %1 are not valid.").arg(settings));
+    QCOMPARE(link.errorString(), QStringLiteral("The settings %1 are not valid.").arg(settings));
 }
 
 // A device reached by a link of its own, as the simulator makes one:
@@ -140,7 +141,7 @@ void TestSerialLink::vanishedDeviceIsOpenedAgainWhenBack()
     QSignalSpy reconnected(&link, &SerialLink::reconnected);
     SerialLink::Settings settings;
     settings.settings = QStringLiteral("115200,N,8,1");
-    QCOMPARE(link.open(settings), PortOpened);
+    QVERIFY2(link.open(settings), qPrintable(link.errorString()));
 
     device.unplug();
     QTRY_COMPARE(vanished.count(), 1);
@@ -175,7 +176,7 @@ void TestSerialLink::closingStopsTheLookOut()
     QSignalSpy reconnected(&link, &SerialLink::reconnected);
     SerialLink::Settings settings;
     settings.settings = QStringLiteral("9600,N,8,1");
-    QCOMPARE(link.open(settings), PortOpened);
+    QVERIFY2(link.open(settings), qPrintable(link.errorString()));
     device.unplug();
     QTRY_VERIFY(link.isAwaitingDevice());
     link.close();
@@ -186,10 +187,11 @@ void TestSerialLink::closingStopsTheLookOut()
     QVERIFY(!link.isOpen());
 
     // An open that fails while the device is away keeps looking for it.
-    QCOMPARE(link.open(settings), PortOpened);
+    QVERIFY2(link.open(settings), qPrintable(link.errorString()));
     device.unplug();
     QTRY_VERIFY(link.isAwaitingDevice());
-    QCOMPARE(link.open(settings), InvalidPort);
+    QVERIFY(!link.open(settings));
+    QCOMPARE(link.error(), InvalidPort);
     QVERIFY(link.isAwaitingDevice());
     device.plugIn();
     QTRY_COMPARE_WITH_TIMEOUT(reconnected.count(), 1, 3000);
@@ -202,7 +204,7 @@ void TestSerialLink::pseudoTerminalNamedDirectlyIsNotLookedFor()
     auto pty = std::make_unique<Pty>();
     SerialLink link;
     QSignalSpy vanished(&link, &SerialLink::vanished);
-    QCOMPARE(link.open(settingsFor(*pty, QStringLiteral("9600,N,8,1"))), PortOpened);
+    QVERIFY2(link.open(settingsFor(*pty, QStringLiteral("9600,N,8,1"))), qPrintable(link.errorString()));
     pty->closeMaster();
     QTRY_COMPARE(vanished.count(), 1);
     QVERIFY(!link.isAwaitingDevice());
@@ -222,7 +224,7 @@ void TestSerialLink::staleLinkIsNotOpenedIntoAnotherTerminal()
     QSignalSpy reconnected(&link, &SerialLink::reconnected);
     SerialLink::Settings settings;
     settings.settings = QStringLiteral("9600,N,8,1");
-    QCOMPARE(link.open(settings), PortOpened);
+    QVERIFY2(link.open(settings), qPrintable(link.errorString()));
     const QString number = device.pty->slavePath();
     device.unplug();
     QTRY_COMPARE(vanished.count(), 1);
@@ -232,8 +234,9 @@ void TestSerialLink::staleLinkIsNotOpenedIntoAnotherTerminal()
         QSKIP("another program was given the freed pseudo-terminal number first");
     QCOMPARE(QFile::symLinkTarget(device.name), number);
 
-    QCOMPARE(link.open(settings), InvalidPort);
-    QVERIFY2(link.errorDetail().contains(QLatin1String("another program")), qPrintable(link.errorDetail()));
+    QVERIFY(!link.open(settings));
+    QCOMPARE(link.error(), InvalidPort);
+    QVERIFY2(link.errorString().contains(QLatin1String("another program")), qPrintable(link.errorString()));
     QVERIFY(!link.isOpen());
     QVERIFY(link.isAwaitingDevice());
     QVERIFY(!link.write("typed\r"));

@@ -107,7 +107,7 @@ void TestTrafficLog::knownExchange()
     QString error;
     QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QStringLiteral("COM1: pts open"), &error), qPrintable(error));
     QVERIFY(log.isRunning());
-    QCOMPARE(link.open(settingsFor(pty)), PortOpened);
+    QVERIFY2(link.open(settingsFor(pty)), qPrintable(link.errorString()));
 
     QByteArray every;
     for (int i = 0; i < 256; ++i)
@@ -156,7 +156,7 @@ void TestTrafficLog::floodReadWithNestedEvents()
     link.setTrafficLog(&log);
     QString error;
     QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QString(), &error), qPrintable(error));
-    QCOMPARE(link.open(settingsFor(pty)), PortOpened);
+    QVERIFY2(link.open(settingsFor(pty)), qPrintable(link.errorString()));
 
     QByteArray flood;
     for (int i = 0; flood.size() < (1 << 20); ++i)

@@ -222,7 +222,7 @@ void TestWindowLayout::onlyALeftClickOnTheEmptyBackgroundCounts()
     } else {
         widget = target == QLatin1String("console caption") ? control<QWidget>(r.main->console(), "transmitCaption")
             : target == QLatin1String("folder tab")          ? r.main->folder()->findChild<QWidget *>(QStringLiteral("tabCaption1"))
-                                                             : static_cast<QWidget *>(r.main->boards()->StartLabel);
+                                                             : control<QWidget>(r.main->boards(), "boardStartLabel");
         QVERIFY(widget->isVisible());
         at = widget->rect().center();
     }

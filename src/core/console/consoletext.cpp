@@ -47,35 +47,49 @@ QString trimmed(const QString &text, qsizetype keep)
 
 namespace {
 
-// The rendering of every byte value in the receive window, as up to six
-// characters in a fixed slot that is copied whole.
+// The rendering of every byte value, as up to six characters in a fixed
+// slot that is copied whole: what the byte shows as (shown characters),
+// and for 13 the receive window's line end after it (windowLength).
 struct ReceivedCodes
 {
     static constexpr int Slot = 8;
     char16_t text[256][Slot] = {};
-    quint8 length[256] = {};
+    quint8 shown[256] = {};
+    quint8 windowLength[256] = {};
     ReceivedCodes()
     {
         for (int b = 0; b < 256; ++b) {
             QString code;
-            if (b <= 31 || (b >= 128 && b <= 159)) {
+            if (b <= 31 || (b >= 128 && b <= 159))
                 appendCode(code, uint(b));
-                if (b == 13)
-                    code += QLatin1String("\r\n");
-            } else {
+            else
                 code = QChar(char16_t(b));
-            }
+            shown[b] = quint8(code.size());
+            if (b == 13)
+                code += QLatin1String("\r\n");
             std::copy(code.utf16(), code.utf16() + code.size(), text[b]);
-            length[b] = quint8(code.size());
+            windowLength[b] = quint8(code.size());
         }
     }
 };
 
+const ReceivedCodes &receivedCodes()
+{
+    static const ReceivedCodes codes;
+    return codes;
+}
+
 } // namespace
+
+QStringView receivedByteText(uchar byte)
+{
+    const ReceivedCodes &codes = receivedCodes();
+    return QStringView(codes.text[byte], codes.shown[byte]);
+}
 
 void appendReceived(QString &out, const char *bytes, qsizetype count)
 {
-    static const ReceivedCodes codes;
+    const ReceivedCodes &codes = receivedCodes();
     // Written straight into the string's buffer, sized for the longest
     // rendering ("<13>" and CR LF: six characters) plus the slack of the
     // last whole slot, and cut back afterwards.
@@ -85,9 +99,23 @@ void appendReceived(QString &out, const char *bytes, qsizetype count)
     for (qsizetype i = 0; i < count; ++i) {
         const uchar b = uchar(bytes[i]);
         std::memcpy(to, codes.text[b], sizeof codes.text[b]);
-        to += codes.length[b];
+        to += codes.windowLength[b];
     }
     out.resize(to - reinterpret_cast<const char16_t *>(out.constData()));
+}
+
+void appendReceivedLines(QString &out, QByteArrayView bytes, bool &lastWasCr)
+{
+    for (const char c : bytes) {
+        if (c == '\r' || c == '\n') {
+            // Not the line feed of a CR LF pair.
+            if (c == '\r' || !lastWasCr)
+                out += QLatin1Char('\n');
+        } else {
+            out += receivedByteText(uchar(c));
+        }
+        lastWasCr = c == '\r';
+    }
 }
 
 QString renderSent(const QString &text)
@@ -106,15 +134,8 @@ QString renderSent(const QString &text)
 
 void appendReceived(QString &out, uchar byte)
 {
-    if (byte <= 31) {
-        appendCode(out, byte);
-        if (byte == 13)
-            out += QLatin1String("\r\n");
-    } else if (byte >= 128 && byte <= 159) {
-        appendCode(out, byte);
-    } else {
-        out += QLatin1Char(char(byte));
-    }
+    const ReceivedCodes &codes = receivedCodes();
+    out += QStringView(codes.text[byte], codes.windowLength[byte]);
 }
 
 bool needsTrim(qsizetype length, qsizetype n, qsizetype maxLength)

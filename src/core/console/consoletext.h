@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 // How the console shows bytes as text, and how its two windows keep within
 // their size limit (ConsoleBoxMaxLength, or LongHistoryLength when the
@@ -16,11 +18,24 @@ inline constexpr int LongHistoryLength = 1 << 20;
 // included) as itself.
 QString renderSent(const QString &text);
 
-// Receive-window rendering, appended to out byte by byte: 0..31 -> "<n>"
-// (13 also followed by CR LF), 128..159 -> "<n>", everything else as itself.
+// How a received byte shows as text, wherever received bytes are shown
+// (the receive window, a run's standard output): 0..31 and 128..159 as
+// "<n>", every other byte as itself (127 and 160..255 included). Where a
+// line ends is each place's own (see below).
+QStringView receivedByteText(uchar byte);
+
+// Receive-window rendering, appended to out byte by byte: each byte as
+// receivedByteText(), 13 ("<13>") also followed by CR LF.
 void appendReceived(QString &out, uchar byte);
 // The same for a run of bytes, at once.
 void appendReceived(QString &out, const char *bytes, qsizetype count);
+
+// Rendering for standard output, as lines: a CR, a LF or a CR LF each end a
+// line ("\n"), every other byte shows as receivedByteText(). lastWasCr
+// carries whether the last byte rendered was a CR, so that a CR LF split
+// between two runs ends one line: pass the same flag for every run of one
+// stream (false before the first).
+void appendReceivedLines(QString &out, QByteArrayView bytes, bool &lastWasCr);
 
 // The text a window keeps before an append of n characters, for a window
 // holding text. The transmit window with the per-character delay on and the

@@ -26,13 +26,14 @@ Boards::Boards(QWidget *parent, Globals &globals)
     : ChildWindow(parent, globals)
 {
     setWindowTitle(QStringLiteral("Quellith Proto Board"));
-    StartLabel = new QLabel(client());
-    StartLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    StartLabel->setWordWrap(true);
-    StartLabel->setMargin(8);
-    ImgStretcher = new BoardPicture(client());
-    ImgStretcher->hide();
-    connect(ImgStretcher, &BoardPicture::clicked, this, &Boards::ImgStretcher_Click);
+    m_startLabel = new QLabel(client());
+    m_startLabel->setObjectName(QStringLiteral("boardStartLabel"));
+    m_startLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_startLabel->setWordWrap(true);
+    m_startLabel->setMargin(8);
+    m_stretcher = new BoardPicture(client());
+    m_stretcher->hide();
+    connect(m_stretcher, &BoardPicture::clicked, this, &Boards::ImgStretcher_Click);
     Form_Load();
 }
 
@@ -48,14 +49,15 @@ QString Boards::pictureTip(int row)
 void Boards::Form_Load()
 {
     const int rows = m_globals.LastBoardIndex + 1;
-    BdPix.fill(nullptr, rows);
-    CalloutLabels.resize(rows);
+    m_pictureBoxes.fill(nullptr, rows);
+    m_calloutLabels.resize(rows);
     QFont calloutFont = font();
     calloutFont.setPointSizeF(8);
     for (int i = 0; i < rows; ++i) {
         if (!boardPictureSize(i).isValid())
             continue;
         auto *box = new QWidget(client());
+        box->setObjectName(QStringLiteral("boardPicture%1").arg(i));
         box->setToolTip(pictureTip(i));
         box->move(0, 0);
         box->hide();
@@ -72,9 +74,9 @@ void Boards::Form_Load()
             setTwipGeometry(label, c.left, c.top, c.width, c.height);
             // Clicks on a label count as clicks on the picture.
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
-            CalloutLabels[i].append(label);
+            m_calloutLabels[i].append(label);
         }
-        BdPix[i] = box;
+        m_pictureBoxes[i] = box;
     }
 
     const QString &le = m_globals.LineEnd;
@@ -83,38 +85,39 @@ void Boards::Form_Load()
         + QStringLiteral("      Board Folder tab.  Board-specific Com parameters will be loaded. ") + le
         + QStringLiteral("3. Change the Address or Com port parameters only if necessary. ") + le
         + QStringLiteral("4. Ready to enter data.  Press Enter <cr> to send string out Com port.");
-    StartLabel->setText(QString(text).replace(le, QStringLiteral("\n")));
-    StartLabel->setProperty("caption", text);
+    m_startLabel->setText(QString(text).replace(le, QStringLiteral("\n")));
+    m_startLabel->setProperty("caption", text);
     fitStartLabel();
-    StartLabel->show();
+    m_startLabel->show();
 }
 
 void Boards::showStartInstructions()
 {
-    for (QWidget *box : BdPix)
+    for (QWidget *box : m_pictureBoxes)
         if (box)
             box->hide();
-    ImgStretcher->hide();
+    m_stretcher->hide();
     setWindowTitle(QStringLiteral("Quellith Proto Board"));
     fitStartLabel();
-    StartLabel->show();
+    m_startLabel->show();
 }
 
 void Boards::SelectImage(bool placeWindow)
 {
     const int k = m_globals.CurrentImageIndex;
-    if (!Tag.isEmpty() && Tag != QLatin1String("Custom") && k >= 0 && k < BdPix.size() && BdPix[k]) {
-        for (QWidget *box : BdPix)
+    if (!m_tag.isEmpty() && m_tag != QLatin1String("Custom") && k >= 0 && k < m_pictureBoxes.size()
+        && m_pictureBoxes[k]) {
+        for (QWidget *box : m_pictureBoxes)
             if (box)
                 box->hide();
-        StartLabel->hide();
+        m_startLabel->hide();
 
-        QWidget *box = BdPix[k];
-        ImgStretcher->setParent(box);
-        ImgStretcher->setRow(k);
-        ImgStretcher->setGeometry(0, 0, box->width(), box->height());
-        ImgStretcher->lower();
-        ImgStretcher->show();
+        QWidget *box = m_pictureBoxes[k];
+        m_stretcher->setParent(box);
+        m_stretcher->setRow(k);
+        m_stretcher->setGeometry(0, 0, box->width(), box->height());
+        m_stretcher->lower();
+        m_stretcher->show();
 
         if (placeWindow) {
             const BoardEntry &row = m_globals.Catalogue[k];
@@ -123,7 +126,7 @@ void Boards::SelectImage(bool placeWindow)
 
         box->show();
         setWindowTitle(m_globals.Catalogue[k].Caption);
-        for (QLabel *label : CalloutLabels[k])
+        for (QLabel *label : m_calloutLabels[k])
             label->show();
         FitBoardImage();
     }
@@ -143,30 +146,30 @@ void Boards::Form_Resize()
 void Boards::fitStartLabel()
 {
     const int width = client()->width();
-    StartLabel->setGeometry(0, 0, width, qMax(0, StartLabel->heightForWidth(width)));
+    m_startLabel->setGeometry(0, 0, width, qMax(0, m_startLabel->heightForWidth(width)));
 }
 
 void Boards::FitBoardImage()
 {
     const int k = m_globals.CurrentImageIndex;
-    if (window()->isMinimized() || isHidden() || Tag.isEmpty() || Tag == QLatin1String("Custom") || k < 0
-        || k >= BdPix.size() || !BdPix[k])
+    if (window()->isMinimized() || isHidden() || m_tag.isEmpty() || m_tag == QLatin1String("Custom") || k < 0
+        || k >= m_pictureBoxes.size() || !m_pictureBoxes[k])
         return;
-    QWidget *box = BdPix[k];
+    QWidget *box = m_pictureBoxes[k];
     box->setGeometry(client()->rect());
-    ImgStretcher->setGeometry(box->rect());
+    m_stretcher->setGeometry(box->rect());
     const QSize own = boardPictureSize(k);
     const QList<TwipRect> placed =
         fitCallouts(boardCallouts(k), own.width() * 15.0, own.height() * 15.0, tw(box->width()), tw(box->height()));
-    for (int i = 0; i < placed.size() && i < CalloutLabels[k].size(); ++i)
-        setTwipGeometry(CalloutLabels[k][i], placed[i].left, placed[i].top, placed[i].width, placed[i].height);
+    for (int i = 0; i < placed.size() && i < m_calloutLabels[k].size(); ++i)
+        setTwipGeometry(m_calloutLabels[k][i], placed[i].left, placed[i].top, placed[i].width, placed[i].height);
 }
 
 void Boards::BdPix_Click(int index)
 {
-    if (index < 0 || index >= CalloutLabels.size())
+    if (index < 0 || index >= m_calloutLabels.size())
         return;
-    for (QLabel *label : CalloutLabels[index])
+    for (QLabel *label : m_calloutLabels[index])
         label->setVisible(label->isHidden());
 }
 

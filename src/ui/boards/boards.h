@@ -18,8 +18,10 @@ class Boards : public ChildWindow
 public:
     Boards(QWidget *parent, Globals &globals);
 
-    // Tag of the board whose picture is shown; empty when none (never "Custom").
-    QString Tag;
+    // Tag of the board whose picture is shown; empty when none (never
+    // "Custom"). Setting it shows nothing yet: SelectImage() does.
+    QString tag() const { return m_tag; }
+    void setTag(const QString &tag) { m_tag = tag; }
 
     // Shows the picture of CurrentImageIndex, sizes the window to its
     // proportions (unless placeWindow is false: the caller has placed it) and
@@ -35,14 +37,6 @@ public:
 
     // The tool tip of a row's picture box.
     static QString pictureTip(int row);
-
-    QLabel *StartLabel = nullptr;
-    // One picture box per catalogue row that has a picture (null otherwise).
-    QList<QWidget *> BdPix;
-    // The callouts inside each picture box, in the order they are fitted.
-    QList<QList<QLabel *>> CalloutLabels;
-    // Stretches the shown board's picture over its box.
-    BoardPicture *ImgStretcher = nullptr;
 
 signals:
     // The window wants the proportions of a picture of this size (only the
@@ -63,4 +57,15 @@ protected:
 
 private:
     void fitStartLabel();
+
+    QString m_tag;
+    // The start instructions (object name "boardStartLabel").
+    QLabel *m_startLabel = nullptr;
+    // One picture box per catalogue row that has a picture, null otherwise
+    // (object name "boardPicture" and the row).
+    QList<QWidget *> m_pictureBoxes;
+    // The callouts inside each picture box, in the order they are fitted.
+    QList<QList<QLabel *>> m_calloutLabels;
+    // Stretches the shown board's picture over its box.
+    BoardPicture *m_stretcher = nullptr;
 };

@@ -35,7 +35,7 @@ void BoardSelection::choose(int index)
     bool reverted = false;
     int bd = index;
     m_globals.CurrentBoardTag = row.Tag;
-    const QString previousPicture = m_boards->Tag;
+    const QString previousPicture = m_boards->tag();
 
     mark(bd, previousPicture, reverted, true);
     if (reverted) {
@@ -59,10 +59,10 @@ void BoardSelection::mark(int &bd, const QString &previousPicture, bool &reverte
 
     const QString &tag = m_globals.CurrentBoardTag;
     if (tag != QLatin1String("Custom") && !tag.isEmpty())
-        m_boards->Tag = tag;
+        m_boards->setTag(tag);
     m_globals.CurrentImageIndex = 0;
     for (int i = 1; i <= m_globals.LastBoardIndex; ++i)
-        if (m_globals.Catalogue[i].Tag == m_boards->Tag)
+        if (m_globals.Catalogue[i].Tag == m_boards->tag())
             m_globals.CurrentImageIndex = qint16(i);
     m_boards->SelectImage();
     // With the Help tab already up (as in the pass that marks the previous
@@ -84,7 +84,7 @@ void BoardSelection::mark(int &bd, const QString &previousPicture, bool &reverte
         m_boards->showStartInstructions();
         emit windowsToPlace();
     }
-    m_boards->Tag = previousPicture;
+    m_boards->setTag(previousPicture);
     const int opened = m_openedBoardIndex < 0 ? 0 : m_openedBoardIndex;
     m_globals.CurrentBoardTag = m_globals.Catalogue[opened].Tag;
     bd = opened;

@@ -59,8 +59,8 @@ void Console::setLight(StatusLight *light, PortSession::Light state)
 void Console::showOpenFailure()
 {
     const SerialLink &link = m_session.link();
-    const OpenErrorMessage m = openErrorMessage(QString::number(link.settings().portNumber), m_session.openCode(),
-                                                link.device(), link.errorDetail(), m_globals.LineEnd);
+    const OpenErrorMessage m = openErrorMessage(QString::number(link.settings().portNumber), link.error(),
+                                                link.device(), link.errorString(), m_globals.LineEnd);
     m_prompts.messageBox(m.text, Prompts::Buttons::OK, Prompts::Icon::Warning, m.title);
     m_globals.AbortFlag = true;
 }

@@ -134,7 +134,7 @@ void ComMain::createChildWindows()
     m_comSettings = std::make_unique<ComSettings>(m_dialog, m_menus.MenuSettingsCR);
 
     m_folder = new Folder(
-        this, m_globals, [this] { return m_boards ? m_boards->Tag : QString(); },
+        this, m_globals, [this] { return m_boards ? m_boards->tag() : QString(); },
         [this] { return m_dialog && m_dialog->isVisible(); });
     connect(m_folder, &Folder::boardClicked, this, &ComMain::MenuBoardType_Click);
     connect(m_folder, &Folder::tipsWanted, this, &ComMain::GetHelpText);

@@ -13,7 +13,7 @@
 
 void ComMain::GetHelpText(const QString &tag)
 {
-    const BoardTips tips = boardTips(tag, m_boards ? m_boards->Tag : QString(), m_globals.LineEnd);
+    const BoardTips tips = boardTips(tag, m_boards ? m_boards->tag() : QString(), m_globals.LineEnd);
     m_folder->setTips(tips.title, tips.text);
 }
 

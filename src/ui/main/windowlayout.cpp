@@ -133,7 +133,7 @@ void WindowLayout::placeWindowsAtBars()
 // no board picture is shown.
 bool WindowLayout::boardPicture(double &width, double &height) const
 {
-    const QString &tag = m_boards->Tag;
+    const QString tag = m_boards->tag();
     const BoardEntry &row = m_globals.Catalogue[m_globals.CurrentImageIndex];
     width = row.ImageWidth;
     height = row.ImageHeight;

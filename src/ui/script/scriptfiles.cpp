@@ -212,20 +212,18 @@ bool ScriptFiles::openFile(bool named)
 QByteArray ScriptFiles::readScriptFile(const QString &path, QString *error) const
 {
     const QString le = m_globals.LineEnd;
-    BoundedFile file = BoundedFile::read(path, MaxScriptFileSize);
-    switch (file.failure) {
-    case BoundedFile::Failure::None:
-        return std::move(file.bytes);
-    case BoundedFile::Failure::System:
-        *error = le + file.systemError;
+    BoundedFile file;
+    if (file.read(path, MaxScriptFileSize))
+        return file.takeData();
+    switch (file.error()) {
+    case BoundedFile::Error::None:
         break;
-    case BoundedFile::Failure::Folder:
-        *error = le + QStringLiteral("It is a folder, not a file.");
+    case BoundedFile::Error::System:
+    case BoundedFile::Error::Folder:
+    case BoundedFile::Error::NotRegular:
+        *error = le + file.errorString();
         break;
-    case BoundedFile::Failure::NotRegular:
-        *error = le + QStringLiteral("It is not a regular file.");
-        break;
-    case BoundedFile::Failure::TooLarge:
+    case BoundedFile::Error::TooLarge:
         *error = le + QStringLiteral("The file is larger than %1 MB, more than Vantor opens as a script.")
                           .arg(MaxScriptFileSize / (1024 * 1024));
         break;
