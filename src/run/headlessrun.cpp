@@ -444,9 +444,8 @@ void HeadlessHost::setTrafficLog(const QString &value)
         m_log->stop();
         return;
     }
-    QString error;
-    if (!m_log->startScriptLog(value, QStringLiteral("vantor-run"), &error))
-        m_prompts.messageBox(error, Prompts::Buttons::OK, Prompts::Icon::Critical, title);
+    if (!m_log->startScriptLog(value, QStringLiteral("vantor-run")))
+        m_prompts.messageBox(m_log->errorString(), Prompts::Buttons::OK, Prompts::Icon::Critical, title);
 }
 
 QString HeadlessHost::reply() const

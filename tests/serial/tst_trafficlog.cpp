@@ -104,8 +104,7 @@ void TestTrafficLog::knownExchange()
     SerialLink link;
     TrafficLog log;
     link.setTrafficLog(&log);
-    QString error;
-    QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QStringLiteral("COM1: pts open"), &error), qPrintable(error));
+    QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QStringLiteral("COM1: pts open")), qPrintable(log.errorString()));
     QVERIFY(log.isRunning());
     QCOMPARE(link.open(settingsFor(pty)), PortOpened);
 
@@ -154,8 +153,7 @@ void TestTrafficLog::floodReadWithNestedEvents()
     SerialLink link;
     TrafficLog log;
     link.setTrafficLog(&log);
-    QString error;
-    QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QString(), &error), qPrintable(error));
+    QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QString()), qPrintable(log.errorString()));
     QCOMPARE(link.open(settingsFor(pty)), PortOpened);
 
     QByteArray flood;
@@ -196,10 +194,9 @@ void TestTrafficLog::fileThatCannotBeOpened()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("gone/traffic.log"));
     TrafficLog log;
-    QString error;
-    QVERIFY(!log.start(path, TrafficLog::Mode::Replace, QString(), &error));
+    QVERIFY(!log.start(path, TrafficLog::Mode::Replace, QString()));
     QVERIFY(!log.isRunning());
-    QCOMPARE(error, QStringLiteral("The log file %1 cannot be opened: No such file or directory.").arg(path));
+    QCOMPARE(log.errorString(), QStringLiteral("The log file %1 cannot be opened: No such file or directory.").arg(path));
 }
 
 // A disk that fills up: the file may grow no further than the limit. The
@@ -218,8 +215,7 @@ void TestTrafficLog::fullDiskStopsTheLog()
 
     TrafficLog log;
     QSignalSpy failed(&log, &TrafficLog::failed);
-    QString error;
-    QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QString(), &error), qPrintable(error));
+    QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QString()), qPrintable(log.errorString()));
     for (int i = 0; i < 200; ++i) // each on a line of its own: the directions take turns
         log.record(i % 2 ? TrafficDirection::Received : TrafficDirection::Sent, QByteArray(500, 'x'));
     QVERIFY(failed.wait(5000));
@@ -282,6 +278,11 @@ void TestTrafficLog::searchFindsWordsSplitAcrossReads()
 // land among the home folder's own files.
 void TestTrafficLog::initTestCase()
 {
+    // As each program's main() has it: a log past the file size limit
+    // (fullDiskStopsTheLog) or on a pipe whose reader went away fails its
+    // write rather than ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     QVERIFY(m_home.isValid());
     qputenv("HOME", QFile::encodeName(m_home.path()));
     const QString config = m_home.filePath(QStringLiteral(".config"));
@@ -329,8 +330,7 @@ void TestTrafficLog::scriptNamesStayInTheLogFolder()
     QVERIFY(shellStart.open(QIODevice::WriteOnly));
     shellStart.write(bashrc);
     shellStart.close();
-    QString error;
-    const QString folder = TrafficLog::scriptLogFolder(&error);
+    const QString folder = TrafficLog::scriptLogFolder().value_or(QString());
     QCOMPARE(folder, m_home.filePath(QStringLiteral("Vantor logs")));
     const auto put = [&folder](const char *name, const QByteArray &bytes) {
         QFile f(QDir(folder).filePath(QLatin1String(name)));
@@ -345,12 +345,12 @@ void TestTrafficLog::scriptNamesStayInTheLogFolder()
     QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
 
     TrafficLog log;
-    const bool started = log.startScriptLog(name, QString(), &error);
+    const bool started = log.startScriptLog(name, QString());
     if (file.isEmpty()) {
         QVERIFY(!started);
-        QVERIFY2(error.contains(refusal), qPrintable(error));
+        QVERIFY2(log.errorString().contains(refusal), qPrintable(log.errorString()));
     } else {
-        QVERIFY2(started, qPrintable(error));
+        QVERIFY2(started, qPrintable(log.errorString()));
         QCOMPARE(log.path(), QDir(folder).filePath(file));
         log.record(TrafficDirection::Sent, "hello $(id)\r");
         log.stop();
@@ -380,8 +380,7 @@ void TestTrafficLog::deletedFolderStopsTheLog()
     const QString path = folder + QStringLiteral("/traffic.log");
     TrafficLog log;
     QSignalSpy failed(&log, &TrafficLog::failed);
-    QString error;
-    QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QString(), &error), qPrintable(error));
+    QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QString()), qPrintable(log.errorString()));
     log.record(TrafficDirection::Sent, "ONE\r");
     QVERIFY(QDir(folder).removeRecursively());
     log.record(TrafficDirection::Received, "OK\r");
@@ -397,7 +396,6 @@ void TestTrafficLog::deletedFolderStopsTheLog()
 // waits on the disk for more than a moment.
 void TestTrafficLog::aLogThatGaveUpIsNotWaitedFor()
 {
-    std::signal(SIGPIPE, SIG_IGN);
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("hung.log")));
     QCOMPARE(::mkfifo(path.constData(), 0600), 0);
@@ -426,8 +424,7 @@ void TestTrafficLog::aLogThatGaveUpIsNotWaitedFor()
     {
         TrafficLog log;
         QSignalSpy failed(&log, &TrafficLog::failed);
-        QString error;
-        QVERIFY2(log.start(QFile::decodeName(path), TrafficLog::Mode::Replace, QString(), &error), qPrintable(error));
+        QVERIFY2(log.start(QFile::decodeName(path), TrafficLog::Mode::Replace, QString()), qPrintable(log.errorString()));
         const QByteArray chunk(1 << 20, 'x');
         for (qsizetype sent = 0; sent <= 2 * TrafficLog::MaxPending && failed.isEmpty(); sent += chunk.size())
             log.record(TrafficDirection::Received, chunk);
