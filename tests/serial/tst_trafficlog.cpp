@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <atomic>
 #include <csignal>
@@ -40,6 +42,7 @@ private slots:
     void scriptNamesStayInTheLogFolder();
     void deletedFolderStopsTheLog();
     void aLogThatGaveUpIsNotWaitedFor();
+    void aStoppedLogsFailureStopsNoOther();
 
 private:
     QTemporaryDir m_home;
@@ -83,6 +86,18 @@ QList<QPair<TrafficDirection, QByteArray>> exchange(const QList<TrafficEntry> &e
             turns.append({e.direction, e.bytes});
     }
     return turns;
+}
+
+// Whether this process has the file open.
+bool isOpenHere(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == target)
+            return true;
+    }
+    return false;
 }
 
 SerialLink::Settings settingsFor(const Pty &pty)
@@ -434,6 +449,45 @@ void TestTrafficLog::aLogThatGaveUpIsNotWaitedFor()
         clock.start();
     } // the log ends here
     QVERIFY2(clock.elapsed() < TrafficLog::StopWaitMs + 2000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// A log that failed, stopped and started anew before its failure was heard
+// of: the report (it was posted before the stop) belongs to the log that
+// ended, and must not stop the new one, wherever the new one's writer lives
+// in memory.
+void TestTrafficLog::aStoppedLogsFailureStopsNoOther()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.log"));
+    const QString second = dir.filePath(QStringLiteral("second.log"));
+    TrafficLog log;
+    QSignalSpy failed(&log, &TrafficLog::failed);
+    {
+        rlimit before{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit small = before;
+        small.rlim_cur = 16384;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_FSIZE, &before); });
+        QVERIFY2(log.start(first, TrafficLog::Mode::Replace, QString()), qPrintable(log.errorString()));
+        // Enough to be written at once; it fails at the limit.
+        log.record(TrafficDirection::Received, QByteArray(2 << 20, 'x'));
+        // The writer closes its file after it has posted its failure: no
+        // event is handled meanwhile, so the report waits in the queue.
+        QDeadlineTimer deadline(10000);
+        while (isOpenHere(first) && !deadline.hasExpired())
+            QThread::msleep(10);
+        QVERIFY(!isOpenHere(first));
+    }
+    QVERIFY(log.isRunning()); // not heard of yet
+    QVERIFY2(log.start(second, TrafficLog::Mode::Replace, QString()), qPrintable(log.errorString()));
+    QCoreApplication::processEvents(); // the stale report arrives
+    QVERIFY(failed.isEmpty());
+    QVERIFY(log.isRunning());
+    log.record(TrafficDirection::Sent, "still here\r");
+    log.stop();
+    QVERIFY(log.waitForStopped());
+    QCOMPARE(readLog(second).entries.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestTrafficLog)
