@@ -16,9 +16,12 @@ int main(int argc, char *argv[])
 {
     useHugePagesForTheHeap(argv);
 
-    // A save beyond a file size limit must fail like a full disk (the write
-    // returns EFBIG and the save says so), not end the program.
+    // A save or a traffic log beyond a file size limit must fail like a
+    // full disk (the write returns EFBIG and says so), not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Likewise a traffic log the user put on a pipe whose reader went away
+    // (EPIPE).
+    std::signal(SIGPIPE, SIG_IGN);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantor"));

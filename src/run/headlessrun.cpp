@@ -422,9 +422,8 @@ void HeadlessHost::setTrafficLog(const QString &value)
         log.stop();
         return;
     }
-    QString error;
-    if (!log.startScriptLog(value, QStringLiteral("vantor-run"), &error))
-        m_prompts.messageBox(error, Prompts::Buttons::OK, Prompts::Icon::Critical, title);
+    if (!log.startScriptLog(value, QStringLiteral("vantor-run")))
+        m_prompts.messageBox(log.errorString(), Prompts::Buttons::OK, Prompts::Icon::Critical, title);
 }
 
 QString HeadlessHost::reply() const

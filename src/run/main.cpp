@@ -95,6 +95,9 @@ int main(int argc, char *argv[])
     // A pipeline's reader that goes away is seen as a failed write and
     // ends the run cleanly, rather than killing it with the port still open.
     std::signal(SIGPIPE, SIG_IGN);
+    // A traffic log grown past the file size limit fails its write (EFBIG)
+    // and stops with a warning, rather than ending the run.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Runs a Vantor script against a port without a window."));
@@ -224,11 +227,8 @@ int main(int argc, char *argv[])
     QObject::connect(&traffic, &TrafficLog::failed, &app, [&](const QString &reason) {
         prompts.messageBox(reason, Prompts::Buttons::OK, Prompts::Icon::Warning, QStringLiteral("Traffic Log"));
     });
-    if (parser.isSet(log)) {
-        QString error;
-        if (!traffic.start(parser.value(log), TrafficLog::Mode::Replace, QStringLiteral("vantor-run"), &error))
-            return fail(2, error);
-    }
+    if (parser.isSet(log) && !traffic.start(parser.value(log), TrafficLog::Mode::Replace, QStringLiteral("vantor-run")))
+        return fail(2, traffic.errorString());
     host.setLogFromCommandLine(parser.isSet(log));
     if (boardIndex > 0)
         host.startWithBoard(boardIndex);

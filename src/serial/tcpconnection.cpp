@@ -4,11 +4,11 @@
 #include <QMutex>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cerrno>
 #include <cstring>
-#include <thread>
 #include <utility>
 
 #include <linux/sockios.h>
@@ -25,15 +25,22 @@ struct TcpConnection::Address
     socklen_t size = 0;
 };
 
-// A name lookup on its own thread. The connection that asked may be gone or
-// have moved on when the answer comes: the thread reports only to the
+// What a lookup found.
+struct TcpConnection::Answer
+{
+    int result = 0;      // getaddrinfo()'s
+    int systemError = 0; // with EAI_SYSTEM, the errno of the thread that looked up
+    std::vector<Address> addresses;
+};
+
+// A name lookup on the thread pool. The connection that asked may be gone
+// or have moved on when the answer comes: the job reports only to the
 // receiver still named here, and only under the lock.
 struct TcpConnection::Lookup
 {
     QMutex mutex;
     TcpConnection *receiver = nullptr;
-    int result = 0; // getaddrinfo()'s
-    std::vector<Address> addresses;
+    Answer answer;
 };
 
 namespace {
@@ -58,7 +65,9 @@ TcpConnection::~TcpConnection()
     abort();
 }
 
-int TcpConnection::lookUp(const QByteArray &host, quint16 port, int flags, std::vector<Address> *out)
+// errno is the calling thread's own: it is read here, right after the
+// lookup, and travels with the answer.
+TcpConnection::Answer TcpConnection::lookUp(const QByteArray &host, quint16 port, int flags)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -66,19 +75,22 @@ int TcpConnection::lookUp(const QByteArray &host, quint16 port, int flags, std::
     hints.ai_protocol = IPPROTO_TCP;
     hints.ai_flags = flags | AI_NUMERICSERV;
     addrinfo *found = nullptr;
-    const int result = ::getaddrinfo(host.constData(), QByteArray::number(port).constData(), &hints, &found);
-    if (result != 0)
-        return result;
+    Answer answer;
+    answer.result = ::getaddrinfo(host.constData(), QByteArray::number(port).constData(), &hints, &found);
+    if (answer.result == EAI_SYSTEM)
+        answer.systemError = errno;
+    if (answer.result != 0)
+        return answer;
     for (const addrinfo *a = found; a; a = a->ai_next) {
         if (a->ai_addrlen > sizeof(sockaddr_storage))
             continue;
         Address address;
         std::memcpy(&address.address, a->ai_addr, a->ai_addrlen);
         address.size = a->ai_addrlen;
-        out->push_back(address);
+        answer.addresses.push_back(address);
     }
     ::freeaddrinfo(found);
-    return 0;
+    return answer;
 }
 
 void TcpConnection::connectToHost(const QString &host, quint16 port)
@@ -95,22 +107,21 @@ void TcpConnection::connectToHost(const QString &host, quint16 port)
     const QByteArray name = host.toUtf8();
     // An address needs no lookup. Its outcome still comes from the event
     // loop, like every other.
-    lookup->result = lookUp(name, port, AI_NUMERICHOST, &lookup->addresses);
-    if (lookup->result != EAI_NONAME) {
+    Answer numeric = lookUp(name, port, AI_NUMERICHOST);
+    if (numeric.result != EAI_NONAME) {
+        lookup->answer = std::move(numeric);
         QMetaObject::invokeMethod(this, [this, lookup] { lookedUp(lookup); }, Qt::QueuedConnection);
         return;
     }
-    lookup->addresses.clear();
-    std::thread([lookup, name, port] {
-        std::vector<Address> addresses;
-        const int result = lookUp(name, port, AI_ADDRCONFIG, &addresses);
+    // A name: a short job, as long as the name servers take at most.
+    QThreadPool::globalInstance()->start([lookup, name, port] {
+        Answer answer = lookUp(name, port, AI_ADDRCONFIG);
         QMutexLocker lock(&lookup->mutex);
-        lookup->result = result;
-        lookup->addresses = std::move(addresses);
+        lookup->answer = std::move(answer);
         if (TcpConnection *receiver = lookup->receiver)
             QMetaObject::invokeMethod(receiver, [receiver, lookup] { receiver->lookedUp(lookup); },
                                       Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 void TcpConnection::lookedUp(const std::shared_ptr<Lookup> &lookup)
@@ -118,21 +129,21 @@ void TcpConnection::lookedUp(const std::shared_ptr<Lookup> &lookup)
     if (lookup != m_lookup)
         return; // an answer for an earlier connectToHost()
     m_lookup.reset();
-    std::vector<Address> addresses;
-    int result = 0;
+    Answer answer;
     {
         QMutexLocker lock(&lookup->mutex);
         lookup->receiver = nullptr;
-        result = lookup->result;
-        addresses = std::move(lookup->addresses);
+        answer = std::move(lookup->answer);
     }
+    const int result = answer.result;
+    std::vector<Address> &addresses = answer.addresses;
     if (result == EAI_NONAME || result == EAI_NODATA || result == EAI_FAIL
         || (result == 0 && addresses.empty())) {
         fail(Failure::HostNotFound, QStringLiteral("Host not found"));
         return;
     }
     if (result == EAI_SYSTEM) {
-        fail(Failure::Other, systemError(errno));
+        fail(Failure::Other, systemError(answer.systemError));
         return;
     }
     if (result != 0) {

@@ -13,8 +13,9 @@ class QSocketNotifier;
 // (QtCore only: the program needs no network library to start).
 //
 // Everything is asynchronous: connectToHost() returns at once and ends in
-// connected() or failed(); a host name is looked up on a thread of its own,
-// so a name server that does not answer never holds up the event loop.
+// connected() or failed(); a host name is looked up on the application's
+// thread pool, so a name server that does not answer never holds up the
+// event loop.
 // What write() is given goes out as the peer takes it. The system's send
 // buffer is kept small (SendBufferBytes): the peer is a serial line, and
 // what the system holds is counted as not yet delivered.
@@ -77,8 +78,9 @@ signals:
 private:
     struct Lookup;
     struct Address;
+    struct Answer;
 
-    static int lookUp(const QByteArray &host, quint16 port, int flags, std::vector<Address> *out);
+    static Answer lookUp(const QByteArray &host, quint16 port, int flags);
     void lookedUp(const std::shared_ptr<Lookup> &lookup);
     void tryNextAddress();
     void onConnectDone();

@@ -9,13 +9,14 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QMetaObject>
-#include <QMutex>
-#include <QWaitCondition>
+#include <QThread>
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include <fcntl.h>
@@ -24,8 +25,19 @@
 
 namespace {
 
-// What gathers before the thread writes without waiting for its second.
+// Bytes: what gathers before the thread writes without waiting for its
+// second (a fast port fills a megabyte in about a second at 10 Mbit/s).
 constexpr qsizetype WriteSoon = qsizetype(1) << 20;
+// The longest the thread waits before it writes what gathered, and looks
+// whether its file is still there: what a crash can lose, and how late a
+// deleted file is noticed.
+constexpr std::chrono::milliseconds WriteEvery{1000};
+// Bytes written at once: the thread sees between two pieces that the log
+// gave up, so that it never writes a large backlog into a slow disk.
+constexpr qsizetype WritePiece = qsizetype(256) << 10;
+// A new log file's permissions before the umask: the user's own, readable
+// by others, as an editor's files are.
+constexpr mode_t NewFileMode = 0644;
 
 QString errnoText(int error)
 {
@@ -57,7 +69,7 @@ constexpr char HeaderStart[] = "# Vantor traffic log";
 // or with *notALog set when the file is something else.
 int openForAppend(const QByteArray &path, bool *notALog)
 {
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_APPEND | O_NOFOLLOW | O_NONBLOCK, 0644);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_APPEND | O_NOFOLLOW | O_NONBLOCK, NewFileMode);
     if (fd < 0) {
         *notALog = errno == ELOOP; // a link
         return -1;
@@ -80,12 +92,12 @@ int openForAppend(const QByteArray &path, bool *notALog)
 
 } // namespace
 
-// What the window's thread and the log's thread share, under the mutex.
+// What the window's thread and the log's thread share, under the mutex (a
+// standard one: the ThreadSanitizer build sees its every lock and wait).
 struct TrafficLog::Writer
 {
-    QMutex mutex;
-    QWaitCondition wake;     // the thread: something to write, or stop
-    QWaitCondition finished; // waitForStopped(): the thread is done
+    std::mutex mutex;
+    std::condition_variable wake; // the thread: something to write, or stop
     QByteArray pending;
     // The time and direction of the last line in pending, which a chunk
     // of the same millisecond and direction joins.
@@ -96,40 +108,39 @@ struct TrafficLog::Writer
     // and the thread ends after the piece it is writing.
     std::atomic<bool> abandoned{false};
     bool failed = false;
-    bool done = false; // the thread has nothing left to do
     TrafficLog *owner = nullptr; // told of a failure while it still listens
+    quint64 generation = 0;      // the owner's count of logs when this one started
     int fd = -1;
-
-    // Written in pieces of this size, so that giving up is seen between them.
-    static constexpr qsizetype Piece = qsizetype(256) << 10;
 
     void run()
     {
-        QMutexLocker lock(&mutex);
+        std::unique_lock lock(mutex);
         for (;;) {
             if (!stopping && !abandoned && pending.size() < WriteSoon)
-                wake.wait(&mutex, 1000);
+                wake.wait_for(lock, WriteEvery);
             if (abandoned)
                 break;
             const QByteArray chunk = std::exchange(pending, QByteArray());
             const bool last = stopping;
             lock.unlock();
             int error = 0;
-            for (qsizetype at = 0; at < chunk.size() && error == 0 && !abandoned; at += Piece)
-                error = writeAll(fd, chunk.constData() + at, qMin(Piece, chunk.size() - at));
+            for (qsizetype at = 0; at < chunk.size() && error == 0 && !abandoned; at += WritePiece)
+                error = writeAll(fd, chunk.constData() + at, qMin(WritePiece, chunk.size() - at));
             // A file deleted (with its folder, say) takes every later write
             // without a complaint: it is looked at on each pass, at least
             // once a second.
             struct stat info {};
             const bool deleted = error == 0 && ::fstat(fd, &info) == 0 && info.st_nlink == 0;
-            lock.relock();
+            lock.lock();
             if (error != 0 || deleted) {
                 failed = true;
                 pending.clear();
+                // Posted under the lock: the owner, which forgets itself
+                // here when it stops or goes, is still there.
                 if (TrafficLog *receiver = owner) {
                     const QString text = deleted ? QStringLiteral("its file was deleted") : errnoText(error);
-                    QMetaObject::invokeMethod(receiver, [receiver, this, text, deleted] {
-                        receiver->writerFailed(this, text, !deleted);
+                    QMetaObject::invokeMethod(receiver, [receiver, generation = generation, text, deleted] {
+                        receiver->writerFailed(generation, text, !deleted);
                     }, Qt::QueuedConnection);
                 }
                 break;
@@ -139,9 +150,6 @@ struct TrafficLog::Writer
         }
         lock.unlock();
         ::close(fd);
-        lock.relock();
-        done = true;
-        finished.wakeAll();
     }
 };
 
@@ -156,27 +164,26 @@ TrafficLog::~TrafficLog()
     waitForStopped();
 }
 
-bool TrafficLog::start(const QString &path, Mode mode, const QString &about, QString *error)
+// A file grown to the process's size limit, or a pipe whose reader went
+// away, fails its write (EFBIG, EPIPE) and stops the log with the reason
+// only where each program's main() ignores SIGXFSZ and SIGPIPE; otherwise
+// the signal ends the program.
+bool TrafficLog::start(const QString &path, Mode mode, const QString &about)
 {
     stop();
     forgetFinished();
-    // A file grown to the process's size limit must fail its write, not
-    // end the program.
-    std::signal(SIGXFSZ, SIG_IGN);
-    // Nor may a log on a pipe whose reader went away end it.
-    std::signal(SIGPIPE, SIG_IGN);
+    m_errorString.clear();
     bool notALog = false;
     const int fd = mode == Mode::Append
                        ? openForAppend(QFile::encodeName(path), &notALog)
-                       : ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_TRUNC, 0644);
+                       : ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_TRUNC,
+                                NewFileMode);
     if (notALog) {
-        if (error)
-            *error = QStringLiteral("The log file %1 is not a Vantor log: nothing is added to it.").arg(path);
+        m_errorString = QStringLiteral("The log file %1 is not a Vantor log: nothing is added to it.").arg(path);
         return false;
     }
     if (fd < 0) {
-        if (error)
-            *error = QStringLiteral("The log file %1 cannot be opened: %2.").arg(path, errnoText(errno));
+        m_errorString = QStringLiteral("The log file %1 cannot be opened: %2.").arg(path, errnoText(errno));
         return false;
     }
     m_path = path;
@@ -193,45 +200,52 @@ bool TrafficLog::start(const QString &path, Mode mode, const QString &about, QSt
               "# itself, \\\\ for a backslash, \\r \\n \\t, and \\xHH for any other byte.\n";
     if (const int failure = writeAll(fd, header.constData(), header.size())) {
         ::close(fd);
-        if (error)
-            *error = QStringLiteral("The log file %1 cannot be written: %2.").arg(path, errnoText(failure));
+        m_errorString = QStringLiteral("The log file %1 cannot be written: %2.").arg(path, errnoText(failure));
         return false;
     }
 
     auto writer = std::make_shared<Writer>();
     writer->fd = fd;
     writer->owner = this;
+    writer->generation = ++m_generation;
     m_writer = writer;
-    m_finishing.push_back({writer, std::thread([writer] { writer->run(); })});
+    // The thread holds the writer for as long as it runs, past this log.
+    m_threads.emplace_back(QThread::create([writer] { writer->run(); }));
+    m_threads.back()->setObjectName(QStringLiteral("traffic log"));
+    m_threads.back()->start();
     return true;
 }
 
-QString TrafficLog::scriptLogFolder(QString *error)
+QString TrafficLog::scriptLogFolderPath()
 {
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
         documents = QDir::home().filePath(QStringLiteral("Documents"));
-    const QString folder = QDir(documents).filePath(QStringLiteral("Vantor logs"));
-    if (!QDir().mkpath(folder)) {
-        if (error)
-            *error = QStringLiteral("The log folder %1 cannot be made.").arg(folder);
-        return QString();
-    }
+    return QDir(documents).filePath(QStringLiteral("Vantor logs"));
+}
+
+std::optional<QString> TrafficLog::scriptLogFolder()
+{
+    const QString folder = scriptLogFolderPath();
+    if (!QDir().mkpath(folder))
+        return std::nullopt;
     return folder;
 }
 
-bool TrafficLog::startScriptLog(const QString &name, const QString &about, QString *error)
+bool TrafficLog::startScriptLog(const QString &name, const QString &about)
 {
+    m_errorString.clear();
     const ScriptLogName checked = scriptLogName(name);
     if (checked.fileName.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("The script's log \"%1\" is refused: %2.").arg(name, checked.refusal);
+        m_errorString = QStringLiteral("The script's log \"%1\" is refused: %2.").arg(name, checked.refusal);
         return false;
     }
-    const QString folder = scriptLogFolder(error);
-    if (folder.isEmpty())
+    const std::optional<QString> folder = scriptLogFolder();
+    if (!folder) {
+        m_errorString = QStringLiteral("The log folder %1 cannot be made.").arg(scriptLogFolderPath());
         return false;
-    return start(QDir(folder).filePath(checked.fileName), Mode::Append, about, error);
+    }
+    return start(QDir(*folder).filePath(checked.fileName), Mode::Append, about);
 }
 
 void TrafficLog::stop()
@@ -239,58 +253,42 @@ void TrafficLog::stop()
     if (!m_writer)
         return;
     {
-        QMutexLocker lock(&m_writer->mutex);
+        std::lock_guard lock(m_writer->mutex);
         m_writer->owner = nullptr;
         m_writer->stopping = true;
-        m_writer->wake.wakeOne();
     }
+    m_writer->wake.notify_one();
     m_writer.reset();
 }
 
 bool TrafficLog::waitForStopped(int timeoutMs)
 {
     // A running log's thread is the last one, and goes on.
-    const std::size_t stopped = m_finishing.size() - (m_writer ? 1 : 0);
+    const std::size_t stopped = m_threads.size() - (m_writer ? 1 : 0);
     const QDeadlineTimer deadline(timeoutMs);
     bool allDone = true;
     for (std::size_t i = 0; i < stopped; ++i) {
-        Thread &t = m_finishing[i];
-        bool done = false;
-        {
-            QMutexLocker lock(&t.writer->mutex);
-            while (!t.writer->done && t.writer->finished.wait(&t.writer->mutex, deadline)) {
-            }
-            done = t.writer->done;
-        }
-        if (done) {
-            t.thread.join();
-        } else {
-            // A disk that hangs keeps its thread, never the program: the
-            // thread owns what it writes and ends on its own, or with the
-            // process.
-            t.thread.detach();
-            allDone = false;
-        }
+        if (m_threads[i]->wait(deadline))
+            continue;
+        // A disk that hangs keeps its thread, never the program: the
+        // thread owns what it writes and ends on its own (its object then
+        // goes from this thread's event loop), or with the process.
+        QThread *hung = m_threads[i].release();
+        connect(hung, &QThread::finished, hung, &QObject::deleteLater);
+        if (hung->isFinished())
+            hung->deleteLater(); // it ended before it was connected
+        allDone = false;
     }
-    m_finishing.erase(m_finishing.begin(), m_finishing.begin() + std::ptrdiff_t(stopped));
+    m_threads.erase(m_threads.begin(), m_threads.begin() + std::ptrdiff_t(stopped));
     return allDone;
 }
 
 void TrafficLog::forgetFinished()
 {
-    for (auto it = m_finishing.begin(); it != m_finishing.end();) {
-        bool done = false;
-        {
-            QMutexLocker lock(&it->writer->mutex);
-            done = it->writer->done;
-        }
-        if (done) {
-            it->thread.join();
-            it = m_finishing.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(m_threads, [](const std::unique_ptr<QThread> &thread) {
+        // wait(): a thread that has finished may still be leaving run().
+        return thread->isFinished() && thread->wait();
+    });
 }
 
 QByteArray TrafficLog::timeNow()
@@ -316,8 +314,9 @@ void TrafficLog::record(TrafficDirection direction, QByteArrayView bytes)
         return;
     const QByteArray time = timeNow();
     bool behind = false;
+    bool wake = false;
     {
-        QMutexLocker lock(&m_writer->mutex);
+        std::lock_guard lock(m_writer->mutex);
         if (m_writer->failed)
             return; // its failure is on the way
         // A line and the carriage return sent after it, or a reply read in
@@ -332,14 +331,15 @@ void TrafficLog::record(TrafficDirection direction, QByteArrayView bytes)
             m_writer->lastDirection = direction;
         }
         behind = m_writer->pending.size() > MaxPending;
-        if (m_writer->pending.size() >= WriteSoon)
-            m_writer->wake.wakeOne();
+        wake = m_writer->pending.size() >= WriteSoon;
     }
+    if (wake)
+        m_writer->wake.notify_one();
     if (behind) {
         // Given up: the backlog is dropped rather than written out, so that
         // nothing (closing the window least of all) waits for it.
         {
-            QMutexLocker lock(&m_writer->mutex);
+            std::lock_guard lock(m_writer->mutex);
             m_writer->abandoned = true;
             m_writer->pending.clear();
         }
@@ -350,9 +350,9 @@ void TrafficLog::record(TrafficDirection direction, QByteArrayView bytes)
     }
 }
 
-void TrafficLog::writerFailed(Writer *writer, const QString &error, bool fileKept)
+void TrafficLog::writerFailed(quint64 generation, const QString &error, bool fileKept)
 {
-    if (writer != m_writer.get())
+    if (!m_writer || m_writer->generation != generation)
         return;
     const QString path = m_path;
     stop();
@@ -361,10 +361,15 @@ void TrafficLog::writerFailed(Writer *writer, const QString &error, bool fileKep
 
 namespace {
 
-// What a match shows around itself, each side.
+// Bytes a match shows around itself, each side: enough for the words
+// around it on one line of the list.
 constexpr qsizetype MatchContext = 24;
-// A run of one direction is searched in pieces of about this size.
+// Bytes: a run of one direction is searched in pieces of about this size,
+// so that a flood of one direction is never held whole.
 constexpr qsizetype SearchPiece = qsizetype(1) << 20;
+// Characters of "yyyy-MM-dd " before the time of day in a log line's time:
+// the list shows the time of day only.
+constexpr qsizetype DateWidth = 11;
 
 } // namespace
 
@@ -411,7 +416,7 @@ TrafficLogMatches searchTrafficLog(const QString &path, const QByteArray &needle
             QString text;
             appendReceived(text, run.constData() + from, to - from);
             text.remove(QStringLiteral("\r\n"));
-            matches.shown.append(QString::fromLatin1(timeAt(i).mid(11)) + QLatin1Char(' ')
+            matches.shown.append(QString::fromLatin1(timeAt(i).mid(DateWidth)) + QLatin1Char(' ')
                                  + (direction == TrafficDirection::Sent ? QStringLiteral("TX ") : QStringLiteral("RX "))
                                  + (from > 0 ? QStringLiteral("...") : QString()) + text
                                  + (to < run.size() ? QStringLiteral("...") : QString()));

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 #include <sys/resource.h>
 
 class TestLogMenu : public QObject
@@ -77,6 +79,10 @@ using D = TrafficDirection;
 
 void TestLogMenu::initTestCase()
 {
+    // As the program's main() has it: a log past the file size limit
+    // (fullDiskWhileTheWindowsGoOn) fails its write rather than ending the
+    // program.
+    std::signal(SIGXFSZ, SIG_IGN);
     useOwnSettingsFolder();
     // The user's documents folder, where logs go by default.
     QFile dirs(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("user-dirs.dirs")));

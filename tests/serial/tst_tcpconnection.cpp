@@ -1,7 +1,7 @@
 // The TCP connection under the remote ports: what RemotePort's tests cannot
 // easily reach (a host name looked up on its thread, the connection going
 // away while a lookup or a connect is still running, a reader closing it
-// from its own signal).
+// from its own signal, a resolver that fails with the system's reason).
 
 #include "serial/tcpconnection.h"
 
@@ -10,7 +10,37 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <dlfcn.h>
+#include <netdb.h>
+
+namespace {
+
+// A name the resolver below fails for as the system's resolver does when a
+// system call under it fails: EAI_SYSTEM, the reason in errno. Asked as an
+// address (AI_NUMERICHOST), it is no address, as for any name.
+constexpr char FailingName[] = "resolver-fails.test";
+constexpr int FailingErrno = EACCES;
+
+} // namespace
+
+// Takes the place of the C library's resolver in this test program; every
+// name but FailingName is passed on to it.
+extern "C" int getaddrinfo(const char *name, const char *service, const addrinfo *hints, addrinfo **found)
+{
+    if (name && std::strcmp(name, FailingName) == 0) {
+        if (hints && (hints->ai_flags & AI_NUMERICHOST))
+            return EAI_NONAME;
+        errno = FailingErrno;
+        return EAI_SYSTEM;
+    }
+    using Resolver = int (*)(const char *, const char *, const addrinfo *, addrinfo **);
+    static const auto next = reinterpret_cast<Resolver>(::dlsym(RTLD_NEXT, "getaddrinfo"));
+    return next(name, service, hints, found);
+}
 
 class TestTcpConnection : public QObject
 {
@@ -22,6 +52,7 @@ private slots:
     void goesAwayWhileConnecting();
     void readerClosesFromItsSignal();
     void unacknowledgedUntilThePeerHasIt();
+    void lookupFailureKeepsItsReason();
 };
 
 void TestTcpConnection::connectsByNameOrAddress_data()
@@ -177,6 +208,18 @@ void TestTcpConnection::unacknowledgedUntilThePeerHasIt()
     QCOMPARE(connection.bytesUnacknowledged(), outstanding);
     connection.abort();
     QCOMPARE(connection.bytesUnacknowledged(), 0);
+}
+
+// With EAI_SYSTEM the reason is the errno of the pool's thread that looked
+// the name up, read there at once: the event loop's thread has its own.
+void TestTcpConnection::lookupFailureKeepsItsReason()
+{
+    TcpConnection connection;
+    QSignalSpy failed(&connection, &TcpConnection::failed);
+    connection.connectToHost(QLatin1String(FailingName), 1);
+    QVERIFY(failed.wait(10000));
+    QCOMPARE(connection.state(), TcpConnection::State::Unconnected);
+    QCOMPARE(connection.errorString(), QString::fromLocal8Bit(std::strerror(FailingErrno)));
 }
 
 QTEST_GUILESS_MAIN(TestTcpConnection)

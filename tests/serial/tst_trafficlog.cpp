@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <atomic>
 #include <csignal>
@@ -40,6 +42,7 @@ private slots:
     void scriptNamesStayInTheLogFolder();
     void deletedFolderStopsTheLog();
     void aLogThatGaveUpIsNotWaitedFor();
+    void aStoppedLogsFailureStopsNoOther();
 
 private:
     QTemporaryDir m_home;
@@ -85,6 +88,18 @@ QList<QPair<TrafficDirection, QByteArray>> exchange(const QList<TrafficEntry> &e
     return turns;
 }
 
+// Whether this process has the file open.
+bool isOpenHere(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == target)
+            return true;
+    }
+    return false;
+}
+
 SerialLink::Settings settingsFor(const Pty &pty)
 {
     qputenv("VANTOR_COM1", pty.slavePath().toLocal8Bit());
@@ -104,8 +119,7 @@ void TestTrafficLog::knownExchange()
     SerialLink link;
     TrafficLog log;
     link.setTrafficLog(&log);
-    QString error;
-    QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QStringLiteral("COM1: pts open"), &error), qPrintable(error));
+    QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QStringLiteral("COM1: pts open")), qPrintable(log.errorString()));
     QVERIFY(log.isRunning());
     QVERIFY2(link.open(settingsFor(pty)), qPrintable(link.errorString()));
 
@@ -154,8 +168,7 @@ void TestTrafficLog::floodReadWithNestedEvents()
     SerialLink link;
     TrafficLog log;
     link.setTrafficLog(&log);
-    QString error;
-    QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QString(), &error), qPrintable(error));
+    QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QString()), qPrintable(log.errorString()));
     QVERIFY2(link.open(settingsFor(pty)), qPrintable(link.errorString()));
 
     QByteArray flood;
@@ -196,10 +209,9 @@ void TestTrafficLog::fileThatCannotBeOpened()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("gone/traffic.log"));
     TrafficLog log;
-    QString error;
-    QVERIFY(!log.start(path, TrafficLog::Mode::Replace, QString(), &error));
+    QVERIFY(!log.start(path, TrafficLog::Mode::Replace, QString()));
     QVERIFY(!log.isRunning());
-    QCOMPARE(error, QStringLiteral("The log file %1 cannot be opened: No such file or directory.").arg(path));
+    QCOMPARE(log.errorString(), QStringLiteral("The log file %1 cannot be opened: No such file or directory.").arg(path));
 }
 
 // A disk that fills up: the file may grow no further than the limit. The
@@ -218,8 +230,7 @@ void TestTrafficLog::fullDiskStopsTheLog()
 
     TrafficLog log;
     QSignalSpy failed(&log, &TrafficLog::failed);
-    QString error;
-    QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QString(), &error), qPrintable(error));
+    QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QString()), qPrintable(log.errorString()));
     for (int i = 0; i < 200; ++i) // each on a line of its own: the directions take turns
         log.record(i % 2 ? TrafficDirection::Received : TrafficDirection::Sent, QByteArray(500, 'x'));
     QVERIFY(failed.wait(5000));
@@ -282,6 +293,11 @@ void TestTrafficLog::searchFindsWordsSplitAcrossReads()
 // land among the home folder's own files.
 void TestTrafficLog::initTestCase()
 {
+    // As each program's main() has it: a log past the file size limit
+    // (fullDiskStopsTheLog) or on a pipe whose reader went away fails its
+    // write rather than ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     QVERIFY(m_home.isValid());
     qputenv("HOME", QFile::encodeName(m_home.path()));
     const QString config = m_home.filePath(QStringLiteral(".config"));
@@ -329,8 +345,7 @@ void TestTrafficLog::scriptNamesStayInTheLogFolder()
     QVERIFY(shellStart.open(QIODevice::WriteOnly));
     shellStart.write(bashrc);
     shellStart.close();
-    QString error;
-    const QString folder = TrafficLog::scriptLogFolder(&error);
+    const QString folder = TrafficLog::scriptLogFolder().value_or(QString());
     QCOMPARE(folder, m_home.filePath(QStringLiteral("Vantor logs")));
     const auto put = [&folder](const char *name, const QByteArray &bytes) {
         QFile f(QDir(folder).filePath(QLatin1String(name)));
@@ -345,12 +360,12 @@ void TestTrafficLog::scriptNamesStayInTheLogFolder()
     QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
 
     TrafficLog log;
-    const bool started = log.startScriptLog(name, QString(), &error);
+    const bool started = log.startScriptLog(name, QString());
     if (file.isEmpty()) {
         QVERIFY(!started);
-        QVERIFY2(error.contains(refusal), qPrintable(error));
+        QVERIFY2(log.errorString().contains(refusal), qPrintable(log.errorString()));
     } else {
-        QVERIFY2(started, qPrintable(error));
+        QVERIFY2(started, qPrintable(log.errorString()));
         QCOMPARE(log.path(), QDir(folder).filePath(file));
         log.record(TrafficDirection::Sent, "hello $(id)\r");
         log.stop();
@@ -380,8 +395,7 @@ void TestTrafficLog::deletedFolderStopsTheLog()
     const QString path = folder + QStringLiteral("/traffic.log");
     TrafficLog log;
     QSignalSpy failed(&log, &TrafficLog::failed);
-    QString error;
-    QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QString(), &error), qPrintable(error));
+    QVERIFY2(log.start(path, TrafficLog::Mode::Replace, QString()), qPrintable(log.errorString()));
     log.record(TrafficDirection::Sent, "ONE\r");
     QVERIFY(QDir(folder).removeRecursively());
     log.record(TrafficDirection::Received, "OK\r");
@@ -397,7 +411,6 @@ void TestTrafficLog::deletedFolderStopsTheLog()
 // waits on the disk for more than a moment.
 void TestTrafficLog::aLogThatGaveUpIsNotWaitedFor()
 {
-    std::signal(SIGPIPE, SIG_IGN);
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("hung.log")));
     QCOMPARE(::mkfifo(path.constData(), 0600), 0);
@@ -426,8 +439,7 @@ void TestTrafficLog::aLogThatGaveUpIsNotWaitedFor()
     {
         TrafficLog log;
         QSignalSpy failed(&log, &TrafficLog::failed);
-        QString error;
-        QVERIFY2(log.start(QFile::decodeName(path), TrafficLog::Mode::Replace, QString(), &error), qPrintable(error));
+        QVERIFY2(log.start(QFile::decodeName(path), TrafficLog::Mode::Replace, QString()), qPrintable(log.errorString()));
         const QByteArray chunk(1 << 20, 'x');
         for (qsizetype sent = 0; sent <= 2 * TrafficLog::MaxPending && failed.isEmpty(); sent += chunk.size())
             log.record(TrafficDirection::Received, chunk);
@@ -437,6 +449,45 @@ void TestTrafficLog::aLogThatGaveUpIsNotWaitedFor()
         clock.start();
     } // the log ends here
     QVERIFY2(clock.elapsed() < TrafficLog::StopWaitMs + 2000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// A log that failed, stopped and started anew before its failure was heard
+// of: the report (it was posted before the stop) belongs to the log that
+// ended, and must not stop the new one, wherever the new one's writer lives
+// in memory.
+void TestTrafficLog::aStoppedLogsFailureStopsNoOther()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.log"));
+    const QString second = dir.filePath(QStringLiteral("second.log"));
+    TrafficLog log;
+    QSignalSpy failed(&log, &TrafficLog::failed);
+    {
+        rlimit before{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit small = before;
+        small.rlim_cur = 16384;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_FSIZE, &before); });
+        QVERIFY2(log.start(first, TrafficLog::Mode::Replace, QString()), qPrintable(log.errorString()));
+        // Enough to be written at once; it fails at the limit.
+        log.record(TrafficDirection::Received, QByteArray(2 << 20, 'x'));
+        // The writer closes its file after it has posted its failure: no
+        // event is handled meanwhile, so the report waits in the queue.
+        QDeadlineTimer deadline(10000);
+        while (isOpenHere(first) && !deadline.hasExpired())
+            QThread::msleep(10);
+        QVERIFY(!isOpenHere(first));
+    }
+    QVERIFY(log.isRunning()); // not heard of yet
+    QVERIFY2(log.start(second, TrafficLog::Mode::Replace, QString()), qPrintable(log.errorString()));
+    QCoreApplication::processEvents(); // the stale report arrives
+    QVERIFY(failed.isEmpty());
+    QVERIFY(log.isRunning());
+    log.record(TrafficDirection::Sent, "still here\r");
+    log.stop();
+    QVERIFY(log.waitForStopped());
+    QCOMPARE(readLog(second).entries.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestTrafficLog)

@@ -151,6 +151,9 @@ int main(int argc, char *argv[])
     // Standard error may be a pipe whose reader has gone; losing the
     // console notes must not end the board.
     std::signal(SIGPIPE, SIG_IGN);
+    // Nor may its log (--log) grown past the file size limit: the write
+    // fails instead.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     SignalWatcher watcher;
     if (!watcher.install())

@@ -9,11 +9,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QMetaObject>
+#include <QMutex>
 #include <QTextBlock>
-#include <QThread>
+#include <QThreadPool>
 #include <QToolButton>
-
-#include <memory>
 
 namespace {
 
@@ -32,6 +32,16 @@ QToolButton *button(const QString &text, const QString &tip, const char *name, Q
 }
 
 } // namespace
+
+// A search of the log on the thread pool. The bar may be gone, or have
+// started another search, when the answer comes: the job reports only to
+// the receiver still named here, and only under the lock.
+struct FindBar::LogSearch
+{
+    QMutex mutex;
+    FindBar *receiver = nullptr;
+    TrafficLogMatches found;
+};
 
 FindBar::FindBar(QWidget *parent)
     : QFrame(parent)
@@ -94,6 +104,14 @@ FindBar::FindBar(QWidget *parent)
         if (!on)
             m_logMatches->hide();
     });
+}
+
+FindBar::~FindBar()
+{
+    if (m_search) {
+        QMutexLocker lock(&m_search->mutex);
+        m_search->receiver = nullptr;
+    }
 }
 
 void FindBar::open(QPlainTextEdit *window, const QString &logPath)
@@ -177,30 +195,49 @@ void FindBar::refreshHighlights()
     m_window->setExtraSelections(marks);
 }
 
-// The log may be large: it is read on a thread of its own, and only the
+// The log may be large: it is read on the thread pool, and only the
 // answer to the latest search is shown.
 void FindBar::searchLog()
 {
-    const int search = ++m_searches;
+    if (m_search) {
+        QMutexLocker lock(&m_search->mutex);
+        m_search->receiver = nullptr;
+    }
+    auto search = std::make_shared<LogSearch>();
+    search->receiver = this;
+    m_search = search;
     m_result->setText(QStringLiteral("Searching the log ..."));
-    auto found = std::make_shared<TrafficLogMatches>();
     const QString path = m_logPath;
     const QByteArray needle = m_text->text().toLatin1();
     const bool exact = caseSensitive();
-    QThread *worker = QThread::create([found, path, needle, exact] {
-        *found = searchTrafficLog(path, needle, exact, MaxListed);
+    QThreadPool::globalInstance()->start([search, path, needle, exact] {
+        TrafficLogMatches found = searchTrafficLog(path, needle, exact, MaxListed);
+        QMutexLocker lock(&search->mutex);
+        search->found = std::move(found);
+        if (FindBar *receiver = search->receiver)
+            QMetaObject::invokeMethod(receiver, [receiver, search] { receiver->searchDone(search); },
+                                      Qt::QueuedConnection);
     });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    connect(worker, &QThread::finished, this, [this, found, search] {
-        if (search != m_searches || !isVisible())
-            return;
-        if (!found->error.isEmpty()) {
-            m_result->setText(QStringLiteral("The log cannot be read: ") + found->error);
-            return;
-        }
-        showLogMatches(found->shown, found->total);
-    });
-    worker->start();
+}
+
+void FindBar::searchDone(const std::shared_ptr<LogSearch> &search)
+{
+    if (search != m_search)
+        return; // an answer to an earlier search
+    m_search.reset();
+    TrafficLogMatches found;
+    {
+        QMutexLocker lock(&search->mutex);
+        search->receiver = nullptr;
+        found = std::move(search->found);
+    }
+    if (!isVisible())
+        return;
+    if (!found.error.isEmpty()) {
+        m_result->setText(QStringLiteral("The log cannot be read: ") + found.error);
+        return;
+    }
+    showLogMatches(found.shown, found.total);
 }
 
 void FindBar::showLogMatches(const QStringList &lines, qsizetype total)

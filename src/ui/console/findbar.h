@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -21,6 +23,7 @@ class FindBar : public QFrame
     Q_OBJECT
 public:
     explicit FindBar(QWidget *parent = nullptr);
+    ~FindBar() override;
 
     // Shows the bar for a window, with the field focused and its text
     // selected. logPath is the running traffic log's file; empty for none.
@@ -43,8 +46,11 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    struct LogSearch;
+
     bool find(bool backward);
     void searchLog();
+    void searchDone(const std::shared_ptr<LogSearch> &search);
     void showLogMatches(const QStringList &lines, qsizetype total);
     bool caseSensitive() const;
 
@@ -59,5 +65,5 @@ private:
     QCheckBox *m_inLog = nullptr;
     QLabel *m_result = nullptr;
     QListWidget *m_logMatches = nullptr;
-    int m_searches = 0; // counts log searches: only the latest one's answer is shown
+    std::shared_ptr<LogSearch> m_search; // the latest log search: only its answer is shown
 };

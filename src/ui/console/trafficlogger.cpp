@@ -61,8 +61,7 @@ void TrafficLogger::toggleFromMenu()
     const Prompts::FileAnswer answer = m_prompts.fileDialog(request);
     if (!answer.accepted || answer.path.isEmpty())
         return;
-    QString error;
-    started(m_log.start(answer.path, TrafficLog::Mode::Replace, about(), &error), error);
+    started(m_log.start(answer.path, TrafficLog::Mode::Replace, about()));
 }
 
 void TrafficLogger::setFromScript(const QString &value)
@@ -71,14 +70,13 @@ void TrafficLogger::setFromScript(const QString &value)
         stop();
         return;
     }
-    QString error;
-    started(m_log.startScriptLog(value, about(), &error), error);
+    started(m_log.startScriptLog(value, about()));
 }
 
-void TrafficLogger::started(bool ok, const QString &error)
+void TrafficLogger::started(bool ok)
 {
     if (!ok)
-        m_prompts.messageBox(error, Prompts::Buttons::OK, Prompts::Icon::Critical, Title);
+        m_prompts.messageBox(m_log.errorString(), Prompts::Buttons::OK, Prompts::Icon::Critical, Title);
     emit stateChanged(stateText());
 }
 

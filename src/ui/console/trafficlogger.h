@@ -42,7 +42,7 @@ signals:
     void stateChanged(const QString &text);
 
 private:
-    void started(bool ok, const QString &error);
+    void started(bool ok);
     void onFailed(const QString &reason, bool fileKept);
     QString about() const;
 
