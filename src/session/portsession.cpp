@@ -1,6 +1,5 @@
 #include "session/portsession.h"
 
-#include "core/console/statusline.h"
 #include "core/program/globals.h"
 #include "core/settings/numbertext.h"
 #include "serial/devices.h"
