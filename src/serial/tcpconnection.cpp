@@ -1,10 +1,8 @@
 #include "serial/tcpconnection.h"
 
 #include <QMetaObject>
-#include <QMutex>
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <cerrno>
@@ -31,16 +29,6 @@ struct TcpConnection::Answer
     int result = 0;      // getaddrinfo()'s
     int systemError = 0; // with EAI_SYSTEM, the errno of the thread that looked up
     std::vector<Address> addresses;
-};
-
-// A name lookup on the thread pool. The connection that asked may be gone
-// or have moved on when the answer comes: the job reports only to the
-// receiver still named here, and only under the lock.
-struct TcpConnection::Lookup
-{
-    QMutex mutex;
-    TcpConnection *receiver = nullptr;
-    Answer answer;
 };
 
 namespace {
@@ -101,40 +89,23 @@ void TcpConnection::connectToHost(const QString &host, quint16 port)
     m_errorString.clear();
     m_refused = false;
 
-    auto lookup = std::make_shared<Lookup>();
-    lookup->receiver = this;
-    m_lookup = lookup;
     const QByteArray name = host.toUtf8();
+    const auto done = [this](Answer answer) { lookedUp(std::move(answer)); };
     // An address needs no lookup. Its outcome still comes from the event
     // loop, like every other.
     Answer numeric = lookUp(name, port, AI_NUMERICHOST);
     if (numeric.result != EAI_NONAME) {
-        lookup->answer = std::move(numeric);
-        QMetaObject::invokeMethod(this, [this, lookup] { lookedUp(lookup); }, Qt::QueuedConnection);
+        m_lookup.finish(this, std::move(numeric), done);
         return;
     }
-    // A name: a short job, as long as the name servers take at most.
-    QThreadPool::globalInstance()->start([lookup, name, port] {
-        Answer answer = lookUp(name, port, AI_ADDRCONFIG);
-        QMutexLocker lock(&lookup->mutex);
-        lookup->answer = std::move(answer);
-        if (TcpConnection *receiver = lookup->receiver)
-            QMetaObject::invokeMethod(receiver, [receiver, lookup] { receiver->lookedUp(lookup); },
-                                      Qt::QueuedConnection);
-    });
+    // A name: a short job, as long as the name servers take at most. The
+    // connection may be gone or have moved on when the answer comes: only
+    // the answer to the latest connectToHost() is taken.
+    m_lookup.start(this, [name, port] { return lookUp(name, port, AI_ADDRCONFIG); }, done);
 }
 
-void TcpConnection::lookedUp(const std::shared_ptr<Lookup> &lookup)
+void TcpConnection::lookedUp(Answer answer)
 {
-    if (lookup != m_lookup)
-        return; // an answer for an earlier connectToHost()
-    m_lookup.reset();
-    Answer answer;
-    {
-        QMutexLocker lock(&lookup->mutex);
-        lookup->receiver = nullptr;
-        answer = std::move(lookup->answer);
-    }
     const int result = answer.result;
     std::vector<Address> &addresses = answer.addresses;
     if (result == EAI_NONAME || result == EAI_NODATA || result == EAI_FAIL
@@ -381,11 +352,7 @@ void TcpConnection::onWritable()
 
 void TcpConnection::abort()
 {
-    if (m_lookup) {
-        QMutexLocker lock(&m_lookup->mutex);
-        m_lookup->receiver = nullptr;
-    }
-    m_lookup.reset();
+    m_lookup.cancel();
     m_addresses.clear();
     closeSocket();
     m_input.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "serial/latestjob.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -76,12 +78,11 @@ signals:
     void disconnected();
 
 private:
-    struct Lookup;
     struct Address;
     struct Answer;
 
     static Answer lookUp(const QByteArray &host, quint16 port, int flags);
-    void lookedUp(const std::shared_ptr<Lookup> &lookup);
+    void lookedUp(Answer answer);
     void tryNextAddress();
     void onConnectDone();
     void onReadable();
@@ -99,7 +100,7 @@ private:
     int m_fd = -1;
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
-    std::shared_ptr<Lookup> m_lookup; // a name lookup running for this connection
+    LatestJob<Answer> m_lookup; // a name lookup running for this connection
     std::vector<Address> m_addresses; // still to try
     bool m_refused = false;           // an address of this host refused
     QByteArray m_input;

@@ -9,10 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QMetaObject>
-#include <QMutex>
 #include <QTextBlock>
-#include <QThreadPool>
 #include <QToolButton>
 
 namespace {
@@ -32,16 +29,6 @@ QToolButton *button(const QString &text, const QString &tip, const char *name, Q
 }
 
 } // namespace
-
-// A search of the log on the thread pool. The bar may be gone, or have
-// started another search, when the answer comes: the job reports only to
-// the receiver still named here, and only under the lock.
-struct FindBar::LogSearch
-{
-    QMutex mutex;
-    FindBar *receiver = nullptr;
-    TrafficLogMatches found;
-};
 
 FindBar::FindBar(QWidget *parent)
     : QFrame(parent)
@@ -106,13 +93,7 @@ FindBar::FindBar(QWidget *parent)
     });
 }
 
-FindBar::~FindBar()
-{
-    if (m_search) {
-        QMutexLocker lock(&m_search->mutex);
-        m_search->receiver = nullptr;
-    }
-}
+FindBar::~FindBar() = default;
 
 void FindBar::open(QPlainTextEdit *window, const QString &logPath)
 {
@@ -199,38 +180,17 @@ void FindBar::refreshHighlights()
 // answer to the latest search is shown.
 void FindBar::searchLog()
 {
-    if (m_search) {
-        QMutexLocker lock(&m_search->mutex);
-        m_search->receiver = nullptr;
-    }
-    auto search = std::make_shared<LogSearch>();
-    search->receiver = this;
-    m_search = search;
     m_result->setText(QStringLiteral("Searching the log ..."));
     const QString path = m_logPath;
     const QByteArray needle = m_text->text().toLatin1();
     const bool exact = caseSensitive();
-    QThreadPool::globalInstance()->start([search, path, needle, exact] {
-        TrafficLogMatches found = searchTrafficLog(path, needle, exact, MaxListed);
-        QMutexLocker lock(&search->mutex);
-        search->found = std::move(found);
-        if (FindBar *receiver = search->receiver)
-            QMetaObject::invokeMethod(receiver, [receiver, search] { receiver->searchDone(search); },
-                                      Qt::QueuedConnection);
-    });
+    m_search.start(
+        this, [path, needle, exact] { return searchTrafficLog(path, needle, exact, MaxListed); },
+        [this](TrafficLogMatches found) { searchDone(found); });
 }
 
-void FindBar::searchDone(const std::shared_ptr<LogSearch> &search)
+void FindBar::searchDone(const TrafficLogMatches &found)
 {
-    if (search != m_search)
-        return; // an answer to an earlier search
-    m_search.reset();
-    TrafficLogMatches found;
-    {
-        QMutexLocker lock(&search->mutex);
-        search->receiver = nullptr;
-        found = std::move(search->found);
-    }
     if (!isVisible())
         return;
     if (!found.error.isEmpty()) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "serial/latestjob.h"
+#include "serial/trafficlog.h"
+
 #include <QFrame>
 #include <QPointer>
 #include <QString>
@@ -46,11 +49,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    struct LogSearch;
-
     bool find(bool backward);
     void searchLog();
-    void searchDone(const std::shared_ptr<LogSearch> &search);
+    void searchDone(const TrafficLogMatches &found);
     void showLogMatches(const QStringList &lines, qsizetype total);
     bool caseSensitive() const;
 
@@ -65,5 +66,5 @@ private:
     QCheckBox *m_inLog = nullptr;
     QLabel *m_result = nullptr;
     QListWidget *m_logMatches = nullptr;
-    std::shared_ptr<LogSearch> m_search; // the latest log search: only its answer is shown
+    LatestJob<TrafficLogMatches> m_search; // the latest log search: only its answer is shown
 };
