@@ -1,5 +1,4 @@
 #include "ui/main/commain.h"
-#include "app/heapsetup.h"
 #include "ui/main/programfont.h"
 #include "ui/main/qtprompts.h"
 #include "app/singleinstance.h"
@@ -14,8 +13,6 @@
 
 int main(int argc, char *argv[])
 {
-    useHugePagesForTheHeap(argv);
-
     // A save beyond a file size limit must fail like a full disk (the write
     // returns EFBIG and the save says so), not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
