@@ -30,8 +30,8 @@ public:
     // The box then holds what one setPlainText() of the whole would give,
     // with no undo steps.
     static constexpr qsizetype PieceBytes = 256 * 1024;
-    bool setScriptFile(const QByteArray &bytes, bool lfEndsLines,
-                       const std::function<bool(qsizetype loaded)> &betweenPieces = {});
+    [[nodiscard]] bool setScriptFile(const QByteArray &bytes, bool lfEndsLines,
+                                     const std::function<bool(qsizetype loaded)> &betweenPieces = {});
     // Cheaper than scriptText().isEmpty() for a large script.
     bool isScriptEmpty() const;
 

@@ -59,7 +59,7 @@ private:
     void showFileDialog(FileDialogMode mode);
     bool askToSaveChanges(const QString &before);
     QByteArray readScriptFile(const QString &path, QString *error) const;
-    bool showInBox(const QByteArray &bytes, bool lfEndsLines);
+    [[nodiscard]] bool showInBox(const QByteArray &bytes, bool lfEndsLines);
     void setLineEndsConverted(bool converted);
 
     Globals &m_globals;
