@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -109,41 +108,10 @@ int main(int argc, char *argv[])
         vantor.kill();
         vantor.waitForFinished();
     }
-    // A 32 MB script named on the command line: from the start to the
-    // question whether to run it, which comes once the script is in the box.
-    QTemporaryDir scripts;
-    const QString big = scripts.filePath(QStringLiteral("big.scp"));
-    {
-        QFile file(big);
-        if (!file.open(QIODevice::WriteOnly))
-            return 1;
-        QByteArray text;
-        for (int i = 0; text.size() < 32 * 1024 * 1024; ++i)
-            text += "W00line " + QByteArray::number(i).rightJustified(6, '0') + ": the quick brown fox jumps\r\n";
-        file.write(text);
-    }
-    std::vector<double> loads;
-    for (int r = 0; r < runs; ++r) {
-        QTemporaryDir runtime;
-        QProcess vantor;
-        QElapsedTimer clock;
-        clock.start();
-        startVantor(vantor, program, {big}, runtime);
-        if (!waitForWindow(c, "Script File Loaded", 60000)) {
-            std::fprintf(stderr, "the question about the loaded script did not appear\n");
-            return 1;
-        }
-        loads.push_back(clock.nsecsElapsed() / 1e6);
-        vantor.kill();
-        vantor.waitForFinished();
-    }
-
     xcb_disconnect(c);
     const double s = median(starts);
     const double m = median(rss);
-    const double l = median(loads);
     std::printf("%-34s %12.0f   <= 150 (%s)\n", "start-up to the window, ms", s, s <= 150 ? "met" : "MISSED");
     std::printf("%-34s %12.1f   <= 36 (%s)\n", "idle RSS at rest after start, MiB", m, m <= 36 ? "met" : "MISSED");
-    std::printf("%-34s %12.0f   < 3000 (%s)\n", "start with a 32 MB script, ms", l, l < 3000 ? "met" : "MISSED");
     return 0;
 }

@@ -1,20 +1,50 @@
 #include "ui/main/commain.h"
-#include "app/heapsetup.h"
 #include "ui/main/programfont.h"
 #include "ui/main/qtprompts.h"
 #include "app/singleinstance.h"
 #include "core/script/scriptfilenames.h"
+#include "serial/devices.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QIcon>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+void nameTheProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Vantor"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Quellith"));
+}
+
+// `vantor --print-device`: the device COM1 reaches, as the program would
+// open it now (VANTOR_COM1, else the device chosen in the settings, else
+// the first adapter present), on one line of standard output; exit status
+// 0. With no device for COM1 the line is empty and the status 1. Needs no
+// display and leaves a running copy alone (no lock is taken).
+int printDevice(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    nameTheProgram();
+    const QString device = resolveDevice(1);
+    // A line that could not be written tells nothing: status 1, as for none.
+    const bool written = std::printf("%s\n", device.toLocal8Bit().constData()) >= 0 && std::fflush(stdout) == 0;
+    return written && !device.isEmpty() ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    useHugePagesForTheHeap(argv);
+    // Checked before any window exists: scripts/run asks this without a
+    // display, and a copy already running must not be brought forward.
+    if (argc == 2 && std::strcmp(argv[1], "--print-device") == 0)
+        return printDevice(argc, argv);
 
     // A save or a traffic log beyond a file size limit must fail like a
     // full disk (the write returns EFBIG and says so), not end the program.
@@ -24,8 +54,7 @@ int main(int argc, char *argv[])
     std::signal(SIGPIPE, SIG_IGN);
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vantor"));
-    QApplication::setOrganizationName(QStringLiteral("Quellith"));
+    nameTheProgram();
     useProgramFont();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/dialog/logo.svg")));
 

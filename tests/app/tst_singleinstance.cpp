@@ -161,8 +161,6 @@ private slots:
     void lockOfDeadInstanceIsTakenOver();
     void onlyARunningCopyStopsAStart_data();
     void onlyARunningCopyStopsAStart();
-    void heapSettingAtStart_data();
-    void heapSettingAtStart();
     void idleConnectionsDoNotHoldTheWindow();
 };
 
@@ -350,59 +348,6 @@ void TestSingleInstance::onlyARunningCopyStopsAStart()
         QVERIFY(!QFileInfo::exists(runtime));
     QFile::setPermissions(sandbox.runtime(), ownerOnly);
     stop(other);
-}
-
-// The program restarts itself once with glibc's huge page setting for its
-// heap (large scripts load much faster), and leaves a user's own setting of
-// it alone.
-void TestSingleInstance::heapSettingAtStart_data()
-{
-    QTest::addColumn<QString>("given");
-    QTest::addColumn<QByteArrayList>("inEffect");
-    QTest::addColumn<QByteArray>("notInEffect");
-    QTest::newRow("none") << QString()
-                          << QByteArrayList{"glibc.malloc.hugetlb=1", "glibc.malloc.top_pad=8388608", "glibc.malloc.arena_max=1"}
-                          << QByteArray();
-    QTest::newRow("other tunable kept") << QStringLiteral("glibc.malloc.tcache_count=5")
-                                        << QByteArrayList{"glibc.malloc.tcache_count=5", "glibc.malloc.hugetlb=1"}
-                                        << QByteArray();
-    QTest::newRow("user's choice wins") << QStringLiteral("glibc.malloc.hugetlb=0")
-                                        << QByteArrayList{"glibc.malloc.hugetlb=0"}
-                                        << QByteArray("glibc.malloc.hugetlb=1");
-    QTest::newRow("user's arena count wins") << QStringLiteral("glibc.malloc.arena_max=4")
-                                             << QByteArrayList{"glibc.malloc.arena_max=4", "glibc.malloc.hugetlb=1"}
-                                             << QByteArray("glibc.malloc.arena_max=1");
-}
-
-void TestSingleInstance::heapSettingAtStart()
-{
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    QSKIP("a sanitizer build keeps its own allocator");
-#endif
-    QFETCH(QString, given);
-    QFETCH(QByteArrayList, inEffect);
-    QFETCH(QByteArray, notInEffect);
-    Sandbox box;
-    QVERIFY(box.isValid());
-    QProcessEnvironment env = box.environment();
-    env.remove(QStringLiteral("GLIBC_TUNABLES"));
-    env.remove(QStringLiteral("LD_PRELOAD"));
-    if (!given.isNull())
-        env.insert(QStringLiteral("GLIBC_TUNABLES"), given);
-    QProcess program;
-    start(program, env);
-    // The lock is taken after the restart, by the program as it runs.
-    QVERIFY(waitForHolder(box.runtimeLock(), program));
-    // The environment the running image started with. glibc cuts the
-    // tunables apart in place, so each may stand as an entry of its own.
-    QFile environ(QStringLiteral("/proc/%1/environ").arg(program.processId()));
-    QVERIFY(environ.open(QIODevice::ReadOnly));
-    const QByteArray started = environ.readAll();
-    stop(program);
-    for (const QByteArray &tunable : inEffect)
-        QVERIFY2(started.contains(tunable), tunable.constData());
-    if (!notInEffect.isEmpty())
-        QVERIFY(!started.contains(notInEffect));
 }
 
 // Another program of the user's opens connections to the raise socket and

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QSaveFile>
 
 #include <utility>
@@ -184,10 +185,18 @@ bool ScriptFiles::openFile(bool named)
     // Only a file with no CR at all: one with CR LF keeps its bytes, and so
     // does any other file that holds CRs (binary data, odd line ends).
     const bool convert = bytes.contains('\n') && !bytes.contains('\r');
+    bool stopped = false;
     if (error.isEmpty()) {
-        m_box.setScriptFile(bytes, convert);
-        m_box.moveCursor(QTextCursor::End);
-        setLineEndsConverted(convert);
+        if (showInBox(bytes, convert)) {
+            m_box.moveCursor(QTextCursor::End);
+            setLineEndsConverted(convert);
+        } else {
+            // Stopped: nothing of the file is kept and no file is named, so
+            // that no save can write part of it over the whole.
+            stopped = true;
+            setLineEndsConverted(false);
+            m_folder.setScriptFileCaption(QString());
+        }
     } else {
         setLineEndsConverted(false);
         m_prompts.messageBox(QStringLiteral("There was a problem reading file: ") + m_globals.LineEnd
@@ -203,7 +212,40 @@ bool ScriptFiles::openFile(bool named)
     QApplication::restoreOverrideCursor();
     m_box.setToolTip(savedTip);
     m_globals.ScriptChanged = m_lineEndsConverted;
-    return error.isEmpty();
+    return error.isEmpty() && !stopped;
+}
+
+// Puts the file's text in the box. A load that takes longer than a second
+// shows its progress, and Cancel (or a close request answered with Stop)
+// stops it: false, the box then empty. Until the progress shows, the window
+// repaints and the port is served between pieces but no input is taken;
+// once it shows, it is modal, so nothing else can reach the box or the
+// script while it fills.
+bool ScriptFiles::showInBox(const QByteArray &bytes, bool lfEndsLines)
+{
+    if (bytes.size() <= ScriptBox::PieceBytes)
+        return m_box.setScriptFile(bytes, lfEndsLines);
+
+    // Set before the load (by a download's stop): not a request to stop it.
+    const bool abortBefore = m_globals.AbortFlag;
+    QProgressDialog progress(QStringLiteral("Please Wait...Loading File"), QStringLiteral("Cancel"), 0,
+                             int(bytes.size() / 1024), m_folder.window());
+    progress.setWindowTitle(QStringLiteral("Script File"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(LoadProgressAfterMs);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    return m_box.setScriptFile(bytes, lfEndsLines, [&](qsizetype loaded) {
+        // Each piece changed the text: that is no edit of the user's, and a
+        // close request meanwhile must not offer to save the part.
+        m_globals.ScriptChanged = false;
+        progress.setValue(int(loaded / 1024));
+        QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
+                                                             : QEventLoop::ExcludeUserInputEvents);
+        m_globals.ScriptChanged = false;
+        return !progress.wasCanceled() && (abortBefore || !m_globals.AbortFlag);
+    });
 }
 
 // Reads a script file whole, one character per byte. On failure the text is

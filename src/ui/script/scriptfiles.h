@@ -24,6 +24,8 @@ public:
 
     // A larger file is refused with the read-error message.
     static constexpr qint64 MaxScriptFileSize = BoundedFile::MaxScriptSize;
+    // A load that takes longer shows its progress, with Cancel.
+    static constexpr int LoadProgressAfterMs = 1000;
 
     void newScript();
     // True when a file was chosen in the file dialog, opened and read.
@@ -57,6 +59,7 @@ private:
     void showFileDialog(FileDialogMode mode);
     bool askToSaveChanges(const QString &before);
     QByteArray readScriptFile(const QString &path, QString *error) const;
+    [[nodiscard]] bool showInBox(const QByteArray &bytes, bool lfEndsLines);
     void setLineEndsConverted(bool converted);
 
     Globals &m_globals;

@@ -32,9 +32,50 @@ void ScriptBox::setScriptText(const QString &text)
     setPlainText(scriptToDisplay(text));
 }
 
-void ScriptBox::setScriptFile(const QByteArray &bytes, bool lfEndsLines)
+bool ScriptBox::setScriptFile(const QByteArray &bytes, bool lfEndsLines,
+                              const std::function<bool(qsizetype loaded)> &betweenPieces)
 {
-    setPlainText(scriptFileToDisplay(bytes, lfEndsLines));
+    // A piece ends after an LF, so that a CR LF is never cut in two and
+    // each piece converts on its own as it would within the whole.
+    const auto pieceEnd = [&bytes](qsizetype from) {
+        if (bytes.size() - from <= PieceBytes)
+            return bytes.size();
+        const qsizetype lf = bytes.indexOf('\n', from + PieceBytes - 1);
+        return lf < 0 ? bytes.size() : lf + 1;
+    };
+    const auto piece = [&bytes, lfEndsLines](qsizetype from, qsizetype to) {
+        return scriptFileToDisplay(QByteArray::fromRawData(bytes.constData() + from, to - from), lfEndsLines);
+    };
+
+    qsizetype loaded = pieceEnd(0);
+    // The first piece replaces the text as any new text does (cursor at the
+    // start, undo steps gone); the rest is added at the end without undo
+    // steps of its own.
+    setPlainText(piece(0, loaded));
+    if (loaded == bytes.size())
+        return true;
+    QTextDocument *doc = document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    bool complete = true;
+    while (loaded < bytes.size()) {
+        if (betweenPieces && !betweenPieces(loaded)) {
+            complete = false;
+            break;
+        }
+        const qsizetype to = pieceEnd(loaded);
+        QTextCursor end(doc);
+        end.movePosition(QTextCursor::End);
+        end.insertText(piece(loaded, to));
+        loaded = to;
+    }
+    doc->setUndoRedoEnabled(undo);
+    if (!complete) {
+        setPlainText(QString());
+        return false;
+    }
+    doc->setModified(false);
+    return true;
 }
 
 qsizetype ScriptBox::selStart() const

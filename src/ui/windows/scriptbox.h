@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+#include <functional>
+
 class QInputMethodEvent;
 class QKeyEvent;
 class QLabel;
@@ -20,8 +22,16 @@ public:
 
     QString scriptText() const;
     void setScriptText(const QString &text);
-    // Shows a script file's bytes (see scriptFileToDisplay).
-    void setScriptFile(const QByteArray &bytes, bool lfEndsLines);
+    // Shows a script file's bytes (see scriptFileToDisplay), in pieces of
+    // about PieceBytes cut after an LF, so that a large file can show
+    // progress and let the window answer between them. After each piece
+    // but the last, betweenPieces (when given) is told how many bytes are
+    // in; when it returns false the box is emptied and this returns false.
+    // The box then holds what one setPlainText() of the whole would give,
+    // with no undo steps.
+    static constexpr qsizetype PieceBytes = 256 * 1024;
+    [[nodiscard]] bool setScriptFile(const QByteArray &bytes, bool lfEndsLines,
+                                     const std::function<bool(qsizetype loaded)> &betweenPieces = {});
     // Cheaper than scriptText().isEmpty() for a large script.
     bool isScriptEmpty() const;
 
