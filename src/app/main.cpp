@@ -22,16 +22,18 @@ void nameTheProgram()
     QCoreApplication::setOrganizationName(QStringLiteral("Quellith"));
 }
 
-// `vantor --print-device`: the device COM1 reaches, as the program would
-// open it now (VANTOR_COM1, else the device chosen in the settings, else
-// the first adapter present), on one line of standard output; exit status
-// 0. With no device for COM1 the line is empty and the status 1. Needs no
-// display and leaves a running copy alone (no lock is taken).
+// `vantor --print-device`: the device COM1 has (VANTOR_COM1, else the
+// device chosen in the settings), on one line of standard output; exit
+// status 0. With none the line is empty and the status 1: the program then
+// takes the first adapter present when it opens the port. Needs no display
+// and leaves a running copy alone (no lock is taken).
 int printDevice(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     nameTheProgram();
-    const QString device = resolveDevice(1);
+    QString device = DeviceChoices::fromEnvironment(1);
+    if (device.isEmpty())
+        device = DeviceChoices::chosen(1);
     // A line that could not be written tells nothing: status 1, as for none.
     const bool written = std::printf("%s\n", device.toLocal8Bit().constData()) >= 0 && std::fflush(stdout) == 0;
     return written && !device.isEmpty() ? 0 : 1;

@@ -57,10 +57,6 @@ void TestPrintDevice::printsTheDeviceOfCom1()
         settings.sync();
         QCOMPARE(settings.status(), QSettings::NoError);
     }
-    // With nothing set or chosen, the first adapter of this machine, if it
-    // has one.
-    if (expected.isEmpty())
-        expected = automaticDevice(1, countedDevices());
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));

@@ -6,7 +6,7 @@
 #include "common/menus.h"
 #include "common/programrig.h"
 #include "ui/main/mainmenus.h"
-#include "ui/script/scriptbox.h"
+#include "ui/windows/scriptbox.h"
 #include "ui/windows/folder.h"
 #include "core/program/globals.h"
 #include "core/script/scriptdisplay.h"

@@ -180,13 +180,13 @@ bool ScriptFiles::openFile(bool named)
     DoEvents();
 
     const QString path = m_folder.scriptFileCaption();
-    QString error;
-    const QByteArray bytes = readScriptFile(path, &error);
+    const std::optional<QByteArray> read = readScriptFile(path);
+    const QByteArray bytes = read.value_or(QByteArray());
     // Only a file with no CR at all: one with CR LF keeps its bytes, and so
     // does any other file that holds CRs (binary data, odd line ends).
     const bool convert = bytes.contains('\n') && !bytes.contains('\r');
     bool stopped = false;
-    if (error.isEmpty()) {
+    if (read) {
         if (showInBox(bytes, convert)) {
             m_box.moveCursor(QTextCursor::End);
             setLineEndsConverted(convert);
@@ -200,7 +200,7 @@ bool ScriptFiles::openFile(bool named)
     } else {
         setLineEndsConverted(false);
         m_prompts.messageBox(QStringLiteral("There was a problem reading file: ") + m_globals.LineEnd
-                                 + m_globals.LineEnd + path + error,
+                                 + m_globals.LineEnd + path + m_readError,
                              Prompts::Buttons::OK, Prompts::Icon::Critical, QStringLiteral("File Error"));
         m_folder.setScriptFileCaption(QString());
     }
@@ -212,7 +212,7 @@ bool ScriptFiles::openFile(bool named)
     QApplication::restoreOverrideCursor();
     m_box.setToolTip(savedTip);
     m_globals.ScriptChanged = m_lineEndsConverted;
-    return error.isEmpty() && !stopped;
+    return read && !stopped;
 }
 
 // Puts the file's text in the box. A load that takes longer than a second
@@ -248,12 +248,13 @@ bool ScriptFiles::showInBox(const QByteArray &bytes, bool lfEndsLines)
     });
 }
 
-// Reads a script file whole, one character per byte. On failure the text is
-// empty and error describes it (with its leading line end). Only a regular
-// file within the size cap is read (see BoundedFile).
-QByteArray ScriptFiles::readScriptFile(const QString &path, QString *error) const
+// Reads a script file whole, one character per byte. On failure m_readError
+// describes it (with its leading line end). Only a regular file within the
+// size cap is read (see BoundedFile).
+std::optional<QByteArray> ScriptFiles::readScriptFile(const QString &path)
 {
     const QString le = m_globals.LineEnd;
+    m_readError.clear();
     BoundedFile file;
     if (file.read(path, MaxScriptFileSize))
         return file.takeData();
@@ -263,14 +264,14 @@ QByteArray ScriptFiles::readScriptFile(const QString &path, QString *error) cons
     case BoundedFile::Error::System:
     case BoundedFile::Error::Folder:
     case BoundedFile::Error::NotRegular:
-        *error = le + file.errorString();
+        m_readError = le + file.errorString();
         break;
     case BoundedFile::Error::TooLarge:
-        *error = le + QStringLiteral("The file is larger than %1 MB, more than Vantor opens as a script.")
+        m_readError = le + QStringLiteral("The file is larger than %1 MB, more than Vantor opens as a script.")
                           .arg(MaxScriptFileSize / (1024 * 1024));
         break;
     }
-    return QByteArray();
+    return std::nullopt;
 }
 
 bool ScriptFiles::save(SaveMode mode)

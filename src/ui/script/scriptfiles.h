@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "serial/boundedfile.h"
 
 #include <QObject>
@@ -58,11 +60,13 @@ private:
     bool openFile(bool named);
     void showFileDialog(FileDialogMode mode);
     bool askToSaveChanges(const QString &before);
-    QByteArray readScriptFile(const QString &path, QString *error) const;
+    // The file's bytes, or nothing with the reason in m_readError.
+    std::optional<QByteArray> readScriptFile(const QString &path);
     [[nodiscard]] bool showInBox(const QByteArray &bytes, bool lfEndsLines);
     void setLineEndsConverted(bool converted);
 
     Globals &m_globals;
+    QString m_readError; // why the last read failed
     Prompts &m_prompts;
     Folder &m_folder;
     ScriptBox &m_box;
