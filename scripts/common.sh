@@ -13,8 +13,6 @@ VANTOR_PACKAGES=(
 # display with a window manager and a way to type into it for the end-to-end
 # tests, and ser2net for the remote port's tests.
 VANTOR_TEST_PACKAGES=(clang libclang-rt-dev xvfb xauth xdotool openbox ser2net)
-# Only for scripts/test --tsan: GCC's ThreadSanitizer runtime.
-VANTOR_TSAN_PACKAGES=(libtsan2)
 
 vantor_install_packages() {
     local missing=() pkg
@@ -51,13 +49,4 @@ vantor_build() {
     shift
     cmake -S "$VANTOR_ROOT" -B "$dir" -G Ninja "$@" || return 1
     cmake --build "$dir" --parallel "$(nproc)" || return 1
-}
-
-# vantor_build_targets BUILD_DIR "TARGET..." [extra cmake arguments...]
-vantor_build_targets() {
-    local dir=$1 targets=$2
-    shift 2
-    cmake -S "$VANTOR_ROOT" -B "$dir" -G Ninja "$@" || return 1
-    # shellcheck disable=SC2086 # the targets are words
-    cmake --build "$dir" --parallel "$(nproc)" --target $targets || return 1
 }

@@ -92,8 +92,7 @@ int openForAppend(const QByteArray &path, bool *notALog)
 
 } // namespace
 
-// What the window's thread and the log's thread share, under the mutex (a
-// standard one: the ThreadSanitizer build sees its every lock and wait).
+// What the window's thread and the log's thread share, under the mutex.
 struct TrafficLog::Writer
 {
     std::mutex mutex;
