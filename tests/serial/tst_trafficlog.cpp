@@ -109,6 +109,22 @@ SerialLink::Settings settingsFor(const Pty &pty)
     return s;
 }
 
+// Holds the process's file size limit at a few kilobytes while it lives:
+// a log's writes then fail as on a full disk (SIGXFSZ is ignored).
+struct SmallFileLimit
+{
+    SmallFileLimit()
+    {
+        ok = ::getrlimit(RLIMIT_FSIZE, &before) == 0;
+        rlimit small = before;
+        small.rlim_cur = 16384;
+        ok = ok && ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~SmallFileLimit() { ::setrlimit(RLIMIT_FSIZE, &before); }
+    rlimit before{};
+    bool ok = false;
+};
+
 } // namespace
 
 void TestTrafficLog::knownExchange()
@@ -220,13 +236,9 @@ void TestTrafficLog::fullDiskStopsTheLog()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("traffic.log"));
-    rlimit before{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
     {
-    rlimit small = before;
-    small.rlim_cur = 16384;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_FSIZE, &before); });
+    const SmallFileLimit limit;
+    QVERIFY(limit.ok);
 
     TrafficLog log;
     QSignalSpy failed(&log, &TrafficLog::failed);
@@ -463,12 +475,8 @@ void TestTrafficLog::aStoppedLogsFailureStopsNoOther()
     TrafficLog log;
     QSignalSpy failed(&log, &TrafficLog::failed);
     {
-        rlimit before{};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
-        rlimit small = before;
-        small.rlim_cur = 16384;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_FSIZE, &before); });
+        const SmallFileLimit limit;
+        QVERIFY(limit.ok);
         QVERIFY2(log.start(first, TrafficLog::Mode::Replace, QString()), qPrintable(log.errorString()));
         // Enough to be written at once; it fails at the limit.
         log.record(TrafficDirection::Received, QByteArray(2 << 20, 'x'));
