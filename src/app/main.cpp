@@ -11,6 +11,7 @@
 #include <QIcon>
 
 #include <csignal>
+#include <malloc.h>
 #include <cstdio>
 #include <cstring>
 
@@ -43,6 +44,11 @@ int printDevice(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // One heap for every thread, grown 8 MB at a time: the traffic log's
+    // megabyte buffers are filled on the window's thread and freed on the
+    // log's, which with a heap per thread costs fresh pages for each.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_TOP_PAD, 8 << 20);
     // Checked before any window exists: scripts/run asks this without a
     // display, and a copy already running must not be brought forward.
     if (argc == 2 && std::strcmp(argv[1], "--print-device") == 0)
