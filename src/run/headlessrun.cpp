@@ -173,7 +173,6 @@ HeadlessHost::HeadlessHost(Globals &globals, const QString &device, Prompts &pro
     m_session->setDevice(device);
     // Every byte read is the script's to wait for.
     m_session->setScriptRunning(true);
-    connect(m_session.get(), &PortSession::openFailed, this, [this] { m_openFailed = true; });
     connect(m_session.get(), &PortSession::received, this, [this](const QByteArray &bytes) { printReceived(bytes); });
     connect(m_session.get(), &PortSession::note, this, [this](const QString &text) { printLine(text.trimmed()); });
     // What comes in while the receive buffer is OFF is not read, as in the
@@ -219,15 +218,10 @@ bool HeadlessHost::openPort()
 {
     if (m_session->open())
         return true;
-    recordOpenFailure();
-    return false;
-}
-
-void HeadlessHost::recordOpenFailure()
-{
     const SerialLink &link = m_session->link();
     m_error = QStringLiteral("the port %1 cannot be opened: %2")
                   .arg(link.device().isEmpty() ? QStringLiteral("COM1") : link.device(), link.errorString());
+    return false;
 }
 
 // The port opens as for a write; when it cannot, the run stops with the reason.
@@ -279,11 +273,10 @@ bool HeadlessHost::writeBytes(const QByteArray &bytes)
         return true;
     if (!ensureOpen())
         return false;
-    m_openFailed = false;
-    if (m_session->write(bytes) == PortSession::WriteResult::Failed || m_openFailed) {
-        if (m_openFailed)
-            recordOpenFailure();
-        else if (m_error.isEmpty())
+    // The port is open here: the write opens nothing, and fails only when
+    // the device does.
+    if (m_session->write(bytes) == PortSession::WriteResult::Failed) {
+        if (m_error.isEmpty())
             m_error = QStringLiteral("writing to %1 failed").arg(m_session->link().device());
         m_g.AbortFlag = true;
         return false;

@@ -115,7 +115,6 @@ private:
     void askAdaptiveBaud();
     void askHandshake(bool cts);
     bool ensureOpen();
-    void recordOpenFailure();
     // The session's write; false when nothing more may go out (a stop, a
     // failure, which is then recorded).
     bool writeBytes(const QByteArray &bytes);
@@ -132,7 +131,6 @@ private:
     ComSettingsValues m_settings;
     std::unique_ptr<PortSession> m_session;
     bool m_logFromCommandLine = false;
-    bool m_openFailed = false; // the session's last open failed
     QString m_error;
     bool m_atLineStart = true; // the output is at the start of a line
     bool m_lastWasCr = false;  // the last byte received was a carriage return

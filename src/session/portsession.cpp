@@ -128,7 +128,6 @@ void PortSession::onPortVanished()
         m_portState = PortState::Closed;
     addNote(QStringLiteral("--<disconnected>--") + m_globals.LineEnd);
     reportDeviceState();
-    emit vanished();
 }
 
 // The device is back and open again with the settings it had: what it sends
@@ -139,7 +138,6 @@ void PortSession::onPortReconnected()
     emit transmitLightChanged(Light::Ready);
     addNote(QStringLiteral("--<reconnected>--") + m_globals.LineEnd);
     reportDeviceState();
-    emit reconnected();
     if (m_link->bytesWaiting() > 0)
         onDataReceived();
 }

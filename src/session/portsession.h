@@ -25,7 +25,7 @@ struct Globals;
 // The window's console shows it and the headless runner prints it; both
 // read what changed from the signals. Long operations here (a write, the
 // character delay) let events run, so handlers may run nested inside them;
-// the port state Writing, isReading() and the stop request
+// the port state Writing, the reading marker and the stop request
 // (Globals::AbortFlag) keep that safe.
 class PortSession : public QObject
 {
@@ -52,7 +52,6 @@ public:
     // The device the port opens, whatever the port number selects; empty
     // (the default) resolves the port number as the settings name it.
     void setDevice(const QString &device);
-    QString fixedDevice() const { return m_fixedDevice; }
 
     SerialLink &link() { return *m_link; }
     const SerialLink &link() const { return *m_link; }
@@ -97,7 +96,6 @@ public:
     // --- Receive path
     // Whether a script runs: only then is what comes in kept as its reply.
     void setScriptRunning(bool running);
-    bool isScriptRunning() const { return m_scriptRunning; }
     ReplyBuffer &reply() { return m_reply; }
     const ReplyBuffer &reply() const { return m_reply; }
     const ReceiveHistory &history() const { return m_history; }
@@ -105,7 +103,6 @@ public:
     void clearHistory() { m_history.clear(); }
     // Reads what waits now, as the link's report of new bytes does.
     void takeWaiting();
-    bool isReading() const { return m_reading; }
     // The user's switch of the receiver (the Receive caption): closed, what
     // arrives is thrown away.
     void toggleReceiver();
@@ -136,9 +133,6 @@ signals:
     void transmitLightChanged(Light light);
     void receiveLightChanged(Light light);
     void deviceStateChanged(const QString &state);
-    // The device went away under an open port, or came back.
-    void vanished();
-    void reconnected();
 
 private:
     enum class BlockResult { Written, Failed };

@@ -22,7 +22,7 @@ class StatusLight;
 // receive windows, the input line and the status line. Long operations
 // (writes, the per-character delay, showing what was read) let window
 // events run, so any handler may run nested inside them; the session's port
-// state Writing, isReading() and AbortFlag keep that safe.
+// state Writing, its reading marker and AbortFlag keep that safe.
 class Console : public ChildWindow
 {
     Q_OBJECT
