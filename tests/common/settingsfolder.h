@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// Points the program's settings (the user's config folder) at a folder of
-// the test process's own, empty at the start, so that a test never reads or
-// changes the settings of the user running it. Call before anything reads
+// Points the program's settings (the user's config folder) and the user's
+// data folder at a folder of the test process's own, empty at the start, so
+// that a test never reads or changes the settings of the user running it. Call before anything reads
 // a setting; later calls do nothing.
 void useOwnSettingsFolder();
 

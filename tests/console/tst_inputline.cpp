@@ -1,3 +1,4 @@
+#include "core/console/inputhistory.h"
 #include "core/console/inputline.h"
 
 #include <QTest>
@@ -18,6 +19,8 @@ private slots:
     void keys();
     void latin1_data();
     void latin1();
+    void historyFile_data();
+    void historyFile();
 };
 
 void TestInputLine::prefix_data()
@@ -116,6 +119,11 @@ void TestInputLine::keys_data()
     QTest::newRow("Backspace") << int(Qt::Key_Backspace) << none << "\b" << InputKey::EditTyped;
     QTest::newRow("Delete") << int(Qt::Key_Delete) << none << QString(QChar(127)) << InputKey::EditTyped;
     QTest::newRow("Ctrl+1 with a character") << int(Qt::Key_1) << ctrl << "1" << InputKey::CtrlCharacter;
+    QTest::newRow("Up recalls") << int(Qt::Key_Up) << none << "" << InputKey::RecallOlder;
+    QTest::newRow("Down recalls") << int(Qt::Key_Down) << none << "" << InputKey::RecallNewer;
+    QTest::newRow("keypad Up recalls") << int(Qt::Key_Up) << keypad << "" << InputKey::RecallOlder;
+    QTest::newRow("Shift+Up edits") << int(Qt::Key_Up) << shift << "" << InputKey::Edit;
+    QTest::newRow("Ctrl+Down edits") << int(Qt::Key_Down) << ctrl << "" << InputKey::Edit;
 }
 
 void TestInputLine::keys()
@@ -141,6 +149,48 @@ void TestInputLine::latin1()
     QFETCH(QString, text);
     const QChar first = firstBeyondLatin1(text);
     QTEST(first.isNull() ? QString() : QString(first), "first");
+}
+
+// The end of the remembered lines' file, as read back: whatever a damaged,
+// foreign or cut file holds, only lines the input line could have sent
+// come back, newest first, at most 200.
+void TestInputLine::historyFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("startsMidLine");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("oldest first, newest last") << QByteArray("one\ntwo\nW00three\n") << false
+                                               << QStringList{"W00three", "two", "one"};
+    QTest::newRow("line ends of another system") << QByteArray("one\r\ntwo\r\n") << false << QStringList{"two", "one"};
+    QTest::newRow("no line end after the last") << QByteArray("one\ntwo") << false << QStringList{"two", "one"};
+    QTest::newRow("empty lines are no entries") << QByteArray("\n\none\n\r\n") << false << QStringList{"one"};
+    QTest::newRow("a piece at the start is skipped") << QByteArray("ece\none\n") << true << QStringList{"one"};
+    QTest::newRow("only a piece") << QByteArray("piece") << true << QStringList{};
+    QTest::newRow("Latin-1 bytes") << QByteArray("caf\xe9\n") << false << QStringList{QStringLiteral("caf\u00e9")};
+    QTest::newRow("longer than the input line") << QByteArray(257, 'x') + "\n" + QByteArray(256, 'y') << false
+                                                << QStringList{QString(256, QLatin1Char('y'))};
+    QByteArray many;
+    QStringList newest;
+    for (int i = 0; i < 250; ++i) {
+        many += "L" + QByteArray::number(i) + "\n";
+        if (i >= 50)
+            newest.prepend(QStringLiteral("L%1").arg(i));
+    }
+    QTest::newRow("250 lines: the newest 200") << many << false << newest;
+}
+
+void TestInputLine::historyFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, startsMidLine);
+    InputHistory history;
+    history.setFileText(bytes, startsMidLine);
+    QTEST(history.entries(), "entries");
+    // Written back, it reads the same.
+    InputHistory again;
+    again.setFileText(history.fileText(), false);
+    QCOMPARE(again.entries(), history.entries());
 }
 
 QTEST_GUILESS_MAIN(TestInputLine)

@@ -65,6 +65,10 @@ InputKey classifyInputKey(int key, Qt::KeyboardModifiers modifiers, QStringView 
         return InputKey::Swallow;
     if (chord)
         return InputKey::Chord;
+    if (mods == Qt::NoModifier && key == Qt::Key_Up)
+        return InputKey::RecallOlder;
+    if (mods == Qt::NoModifier && key == Qt::Key_Down)
+        return InputKey::RecallNewer;
     const ushort code = text.isEmpty() ? 0 : text.at(0).unicode();
     if (text.isEmpty())
         return InputKey::Edit;

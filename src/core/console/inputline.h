@@ -38,6 +38,8 @@ enum class InputKey {
     SendLine,      // Enter or keypad Enter without Ctrl
     PassOn,        // Esc: the line edit gets it (the key preview has acted)
     Swallow,       // Tab and Backtab stay out of the line
+    RecallOlder,   // Up: the line sent before the one shown
+    RecallNewer,   // Down: the line sent after the one shown, then the line being typed
     Edit,          // moving and editing keys without text: the line edit does them
     EditTyped,     // editing keys with a control character (Backspace): the same, and a stop request ends
     Refuse,        // a character beyond Latin-1, which one byte cannot carry

@@ -96,7 +96,7 @@ void Console::buildControls()
 
     InputBox = new QLineEdit(c);
     InputBox->setMaxLength(256);
-    installInputValidator();
+    setUpInputBox();
     setFontPoints(InputBox, 9.75, false);
     setTwipGeometry(InputBox, 240, 2400, 2415, 465);
 

@@ -2,6 +2,7 @@
 
 #include "ui/windows/childwindow.h"
 #include "core/console/consoletext.h"
+#include "core/console/inputhistory.h"
 #include "session/portsession.h"
 #include "ui/windows/folder.h"
 
@@ -141,8 +142,18 @@ private:
     void Form_KeyDown(int key);
     bool InputBox_KeyPress(QKeyEvent *event);
     bool InputBox_KeyUp(QKeyEvent *event);
-    void installInputValidator();
+    // The input line's validator, context menu and remembered lines.
+    void setUpInputBox();
     void startLine();
+    // Up (older) and Down in the input line: the lines sent before.
+    void recallLine(bool older);
+    // A typed line that went out is remembered; one of which nothing went
+    // (the port would not open, or the write failed before its first byte)
+    // goes back into the input line, unless the user has begun another.
+    void afterTypedLine(const QString &line, bool sent);
+    void showInputMenu(const QPoint &position);
+    void loadInputHistory();
+    void saveInputHistory();
     void pasteIntoInputBox();
     bool inputBoxDragEvent(QEvent *event);
     QString addressPrefix() const;
@@ -167,4 +178,8 @@ private:
     bool m_downloadRunning = false;
     bool m_lineStarted = false; // typing of the current line has begun: the address prefix is dealt with
     int m_pendingChord = 0; // the key of a control chord that went down and is not yet up
+    InputHistory m_inputHistory; // the lines sent from the input line
+    bool m_draftLineStarted = false; // m_lineStarted of the line being typed when a recall began
+    int m_openFailures = 0; // failed opens so far: a send compares it before and after
+    bool m_lineUnsent = false; // the last send that stopped early sent none of its line: no open, or a failed write
 };

@@ -9,14 +9,33 @@
 
 #include "ui/windows/folder.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QToolTip>
 #include <QValidator>
+
+namespace {
+
+// Where the lines sent from the input line are remembered between runs;
+// empty when the system names no data folder.
+QString inputHistoryPath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/input-history.txt");
+}
+
+} // namespace
 
 QString Console::addressPrefix() const
 {
@@ -47,9 +66,90 @@ private:
     Console *m_console;
 };
 
-void Console::installInputValidator()
+void Console::setUpInputBox()
 {
     InputBox->setValidator(new Latin1Validator(this, InputBox));
+    InputBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(InputBox, &QWidget::customContextMenuRequested, this, &Console::showInputMenu);
+    connect(&m_session, &PortSession::openFailed, this, [this] { ++m_openFailures; });
+    loadInputHistory();
+}
+
+// The line edit's own menu, and the command that forgets the sent lines.
+void Console::showInputMenu(const QPoint &position)
+{
+    QMenu *menu = InputBox->createStandardContextMenu();
+    menu->setObjectName(QStringLiteral("inputMenu"));
+    menu->addSeparator();
+    QAction *clear = menu->addAction(QStringLiteral("Clear &History"));
+    clear->setObjectName(QStringLiteral("clearHistory"));
+    clear->setEnabled(!m_inputHistory.entries().isEmpty());
+    connect(clear, &QAction::triggered, this, [this] {
+        m_inputHistory.clear();
+        saveInputHistory();
+    });
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(InputBox->mapToGlobal(position));
+}
+
+// Only the end of the file is read, and only a plain file: a huge one, a
+// device or a pipe in its place neither hangs nor floods the program.
+void Console::loadInputHistory()
+{
+    const QString path = inputHistoryPath();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const qint64 from = qMax<qint64>(0, file.size() - InputHistory::MaxFileBytes);
+    if (!file.seek(from))
+        return;
+    m_inputHistory.setFileText(file.read(InputHistory::MaxFileBytes), from > 0);
+}
+
+// Written whole to a new file that then takes the old one's place: a save
+// that fails leaves the old file as it was.
+void Console::saveInputHistory()
+{
+    const QString path = inputHistoryPath();
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(m_inputHistory.fileText());
+    file.commit();
+}
+
+void Console::recallLine(bool older)
+{
+    const QString shown = InputBox->text();
+    const bool startsWalk = !m_inputHistory.walking();
+    const std::optional<QString> line = older ? m_inputHistory.older(shown) : m_inputHistory.newer(shown);
+    if (!line)
+        return;
+    if (startsWalk)
+        m_draftLineStarted = m_lineStarted;
+    // A sent line holds its address prefix already; the line being typed
+    // comes back as it was.
+    m_lineStarted = m_inputHistory.walking() ? true : m_draftLineStarted;
+    InputBox->setText(*line);
+}
+
+void Console::afterTypedLine(const QString &line, bool sent)
+{
+    if (sent) {
+        if (m_inputHistory.add(line))
+            saveInputHistory();
+        return;
+    }
+    m_inputHistory.endWalk();
+    if (!m_lineUnsent || line.isEmpty() || !InputBox->text().isEmpty())
+        return;
+    // As it was shown, prefix and all: Enter sends it as it is.
+    InputBox->setText(line);
+    m_lineStarted = true;
 }
 
 void Console::refuseCharacter(QChar ch)
@@ -77,10 +177,16 @@ bool Console::InputBox_KeyPress(QKeyEvent *event)
         InputBox->clear();
         // Keys typed while the line goes out start the next line.
         m_lineStarted = false;
-        SendInputString(line);
+        afterTypedLine(line, SendInputString(line));
         m_globals.AbortFlag = false;
         return true;
     }
+    case InputKey::RecallOlder:
+        recallLine(true);
+        return true;
+    case InputKey::RecallNewer:
+        recallLine(false);
+        return true;
     case InputKey::PassOn:
         return false; // the key preview has set AbortFlag
     case InputKey::Swallow:
@@ -150,6 +256,7 @@ bool Console::InputBox_KeyUp(QKeyEvent *event)
     m_pendingChord = 0;
     // Text already typed in the line is discarded, not sent.
     const LineSend send = chordSend(key, addressPrefix());
+    m_inputHistory.endWalk();
     if (WriteComPort(send.wire)) {
         UpdateSendBox(send.echo);
         UpdateSendBox(m_globals.LineEnd);
@@ -168,8 +275,18 @@ bool Console::SendInputString(const QString &line)
     const bool shown = !line.isEmpty() && InputBox->text() == line;
     // After a failed write the note ends the echo line; nothing more goes
     // out, not even the carriage return that would complete a cut command.
-    auto writeFailed = [this] {
+    // Bytes of the line the device took, and the opens that failed before:
+    // a line stopped with none of it gone because the port would not open
+    // or the write failed is told by m_lineUnsent (a stop request is not).
+    qint64 went = 0;
+    const int openFailuresBefore = m_openFailures;
+    auto writeFailed = [&] {
+        m_lineUnsent = went + m_session.writtenByLastWrite() == 0;
         UpdateSendBox(m_globals.LineEnd);
+        return false;
+    };
+    auto stopped = [&] {
+        m_lineUnsent = went == 0 && m_openFailures != openFailuresBefore;
         return false;
     };
     if (!line.isEmpty()) {
@@ -177,21 +294,23 @@ bool Console::SendInputString(const QString &line)
             for (const QChar ch : line) {
                 if (!WriteComPort(QString(ch)))
                     return writeFailed();
+                went += m_session.writtenByLastWrite();
                 DoEvents();
                 if (m_globals.AbortFlag)
-                    return false;
+                    return stopped();
                 UpdateSendBox(QString(ch));
             }
         } else {
             if (!WriteComPort(line))
                 return writeFailed();
+            went += m_session.writtenByLastWrite();
             if (m_globals.AbortFlag)
-                return false;
+                return stopped();
             UpdateSendBox(line);
         }
     }
     if (m_globals.AbortFlag)
-        return false;
+        return stopped();
     const LineSend ending = lineEnding(m_session.settings().autoCR);
     if (!ending.wire.isEmpty()) {
         if (!WriteComPort(ending.wire))
