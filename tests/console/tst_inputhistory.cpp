@@ -22,11 +22,14 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QFileInfo>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -152,6 +155,8 @@ private slots:
     void keepsTheNewest200();
     void rememberedInTheNextRun();
     void clearHistoryFromTheMenu();
+    void strangeFileInItsPlace_data();
+    void strangeFileInItsPlace();
     void lineKeptWhenItDidNotGoOut_data();
     void lineKeptWhenItDidNotGoOut();
     void lineGoneOnceSomeOfItWent_data();
@@ -264,6 +269,46 @@ void TestInputHistory::clearHistoryFromTheMenu()
     Rig next;
     type(next.input, QStringLiteral("<Up>"));
     QCOMPARE(next.input->text(), QString());
+}
+
+// Whatever lies where the remembered lines are kept, the console starts at
+// once, reads at most the end of a plain file, and sends lines as ever.
+void TestInputHistory::strangeFileInItsPlace_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("recalled");
+    QTest::newRow("3 GB ending in lines") << "huge" << "W00last";
+    QTest::newRow("a pipe") << "pipe" << "";
+    QTest::newRow("a folder") << "folder" << "";
+}
+
+void TestInputHistory::strangeFileInItsPlace()
+{
+    QFETCH(QString, kind);
+    const QString path = historyFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    auto cleanUp = qScopeGuard([&] {
+        QFile::remove(path);
+        QDir().rmdir(path);
+    });
+    if (kind == QLatin1String("huge")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(3LL << 30)); // sparse: no disk is used
+        QVERIFY(file.seek(file.size()));
+        QVERIFY(file.write("\nW00first\nW00last\n") > 0);
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QVERIFY(QDir().mkdir(path));
+    }
+    Rig r;
+    type(r.input, QStringLiteral("<Up>"));
+    QTEST(r.input->text(), "recalled");
+    r.input->clear();
+    type(r.input, QStringLiteral("ok<Enter><Up>"));
+    QCOMPARE(r.pty->read(3), QByteArray("ok\r"));
+    QCOMPARE(r.input->text(), QStringLiteral("ok"));
 }
 
 // The device is missing or was unplugged: Enter fails, and the line stays
