@@ -102,10 +102,12 @@ void Console::loadInputHistory()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const qint64 from = qMax<qint64>(0, file.size() - InputHistory::MaxFileBytes);
+    // One byte more than the end worth reading: when it ends a line, the
+    // first line of that end is whole and is kept.
+    const qint64 from = qMax<qint64>(0, file.size() - InputHistory::MaxFileBytes - 1);
     if (!file.seek(from))
         return;
-    m_inputHistory.setFileText(file.read(InputHistory::MaxFileBytes), from > 0);
+    m_inputHistory.setFileText(file.read(InputHistory::MaxFileBytes + 1), from > 0);
 }
 
 // Written whole to a new file that then takes the old one's place: a save
