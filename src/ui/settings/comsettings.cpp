@@ -11,6 +11,9 @@
 
 namespace {
 
+// Where "open the port at once" is remembered between runs.
+const QString ListenKey = QStringLiteral("Port/openAtOnce");
+
 void selectRow(QListWidget *list, int index)
 {
     if (index < 0 || index >= list->count())
@@ -59,8 +62,6 @@ void changeBox(QCheckBox *box, int value)
     if (value != boxValue(box))
         setBoxValue(box, value);
 }
-
-const QString ListenKey = QStringLiteral("Port/openAtOnce");
 
 void changeCaption(QLabel *label, const QString &caption)
 {
