@@ -1,5 +1,6 @@
 #include "session/portsession.h"
 
+#include "core/console/statusline.h"
 #include "core/program/globals.h"
 #include "core/settings/numbertext.h"
 #include "serial/devices.h"
@@ -10,6 +11,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace {
@@ -81,6 +83,30 @@ bool PortSession::characterDelayOn() const
 
 bool PortSession::open()
 {
+    if (openLink())
+        return true;
+    emit openFailed();
+    return false;
+}
+
+bool PortSession::listen()
+{
+    if (m_writeRunning)
+        return false;
+    if (openLink())
+        return true;
+    const SerialLink &link = *m_link;
+    const OpenErrorMessage m = openErrorMessage(QString::number(link.settings().portNumber), link.error(),
+                                                link.device(), link.errorString(), QStringLiteral(" "));
+    m_listenFailed = true;
+    reportDeviceState();
+    addNote(QStringLiteral("--<") + m.title + QStringLiteral(": ") + m.text + QStringLiteral(">--")
+            + m_globals.LineEnd);
+    return false;
+}
+
+bool PortSession::openLink()
+{
     if (m_link->isOpen()) {
         emit transmitLightChanged(Light::Ready);
         return true;
@@ -98,18 +124,18 @@ bool PortSession::open()
     settings.keepNulls = cs.rcvNull == 1;
 
     const bool opened = m_link->open(settings);
+    if (opened)
+        m_listenFailed = false;
     reportDeviceState();
-    if (opened) {
+    if (opened)
         emit transmitLightChanged(Light::Ready);
-        return true;
-    }
-    emit openFailed();
-    return false;
+    return opened;
 }
 
 void PortSession::close()
 {
     m_link->close();
+    m_listenFailed = false;
     emit transmitLightChanged(Light::Closed);
     emit receiveLightChanged(Light::Closed);
     m_portState = PortState::Closed;
@@ -155,7 +181,7 @@ QString PortSession::deviceState() const
         state = QStringLiteral("disconnected");
     } else {
         device = m_fixedDevice.isEmpty() ? resolveDevice(port) : m_fixedDevice;
-        state = QStringLiteral("closed");
+        state = m_listenFailed ? QStringLiteral("failed to open") : QStringLiteral("closed");
     }
     if (device.isEmpty())
         return QStringLiteral("COM%1: no device").arg(port);
@@ -174,6 +200,7 @@ void PortSession::reportDeviceState()
 PortSession::WriteResult PortSession::write(const QByteArray &bytes)
 {
     m_lastWritten = 0;
+    const QScopedValueRollback running(m_writeRunning, true);
     if (!transmitting())
         return WriteResult::Written;
     if (!m_link->isOpen() && !open())

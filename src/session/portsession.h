@@ -71,7 +71,18 @@ public:
     // False when it cannot: openFailed() has been emitted first, and the
     // link's error() and errorString() say why.
     bool open();
+    // Opens the port as open() does, for listening: nothing is sent, and a
+    // failure shows no message and stops nothing. It is told instead as a
+    // one-line note among what came in and in deviceState() ("… failed to
+    // open") until the port next opens or closes; the next write tries again
+    // and reports its own failure through openFailed(). Refused (false) while
+    // a write runs: a port reopened under it would let the write count bytes
+    // lost in the close as taken.
+    bool listen();
     void close();
+    // True from the start to the end of write(), also while events run
+    // inside it and after a close under it.
+    bool writeRunning() const { return m_writeRunning; }
 
     // Sends bytes, opening the port first if needed, in blocks of the
     // transmit buffer, each after the character delay; each block waits,
@@ -112,6 +123,7 @@ public:
 
     // The port number's device and whether it is open: "COM1: ttyUSB0 open",
     // "… closed", "… disconnected" (it vanished and is looked for), or
+    // "… failed to open" (the last open for listening failed), or
     // "COM1: no device".
     QString deviceState() const;
     // Tells deviceStateChanged() if the state differs from the last told.
@@ -136,6 +148,9 @@ signals:
 
 private:
     enum class BlockResult { Written, Failed };
+    // Opens the link with the settings of the moment; reports the device
+    // state and the transmit light, nothing else.
+    bool openLink();
     BlockResult writeBlock(const QByteArray &block);
     void waitCharDelay(int ms);
     void onDataReceived();
@@ -156,6 +171,8 @@ private:
     QString m_deviceState; // as last reported
     bool m_reading = false; // received bytes are being taken and shown
     bool m_scriptRunning = false;
+    bool m_writeRunning = false;
+    bool m_listenFailed = false; // the last open for listening failed; cleared by an open or a close
     qint64 m_lastWritten = 0;
     ReceiveHistory m_history;
     ReplyBuffer m_reply; // received since the script last sent a line

@@ -8,6 +8,7 @@
 #include "ui/console/statuslight.h"
 #include "common/pty.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,7 +79,7 @@ void TestReconnect::boardBackWithoutTyping()
     qputenv("VANTOR_COM1", link.toLocal8Bit());
     Console *console = r.console();
     auto *input = control<QLineEdit>(console, "inputLine");
-    auto *portState = control<QLabel>(r.main->statusBar(), "portState");
+    auto *portState = control<QAbstractButton>(r.main->statusBar(), "portState");
 
     QTest::keyClicks(input, QStringLiteral("one"));
     QTest::keyClick(input, Qt::Key_Return);
@@ -119,7 +120,7 @@ void TestReconnect::typingNeverReachesAnotherProgramsTerminal()
     qputenv("VANTOR_COM1", link.toLocal8Bit());
     Console *console = r.console();
     auto *input = control<QLineEdit>(console, "inputLine");
-    auto *portState = control<QLabel>(r.main->statusBar(), "portState");
+    auto *portState = control<QAbstractButton>(r.main->statusBar(), "portState");
     QTest::keyClicks(input, QStringLiteral("one"));
     QTest::keyClick(input, Qt::Key_Return);
     QTRY_VERIFY(console->receiveText().contains(QLatin1String("one<13>")));

@@ -19,6 +19,7 @@
 #include "ui/script/downloadcontroller.h"
 #include "ui/windows/folder.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,7 +56,7 @@ struct Rig : ProgramRig
         QTest::keyClicks(input, line);
         QTest::keyClick(input, Qt::Key_Return);
     }
-    QString portState() const { return control<QLabel>(main->statusBar(), "portState")->text(); }
+    QString portState() const { return control<QAbstractButton>(main->statusBar(), "portState")->text(); }
 };
 
 QString address(const char *scheme, quint16 port)

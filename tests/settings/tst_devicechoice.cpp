@@ -14,6 +14,7 @@
 #include "ui/settings/devicepanel.h"
 #include "ui/settings/dialog.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
@@ -55,7 +56,7 @@ struct Rig : ProgramRig
     QComboBox *device = control<QComboBox>(d, "deviceBox");
     QLineEdit *input = control<QLineEdit>(console(), "inputLine");
 
-    QString portState() const { return control<QLabel>(main->statusBar(), "portState")->text(); }
+    QString portState() const { return control<QAbstractButton>(main->statusBar(), "portState")->text(); }
 
     // Opens Settings > Com Port Settings and runs action inside it.
     void inComFrame(const std::function<void()> &action)

@@ -7,6 +7,7 @@
 #include "ui/console/console.h"
 #include "ui/console/trafficlogger.h"
 #include "session/portsession.h"
+#include "serial/seriallink.h"
 #include "core/console/consoletext.h"
 #include "core/console/statusline.h"
 #include "ui/windows/scriptbox.h"
@@ -107,6 +108,10 @@ void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFol
     DoEvents();
     if (isUnloaded())
         return;
+
+    // Before a script named on the command line runs, so that what the
+    // board printed meanwhile is there too.
+    listenIfWanted();
 
     if (!commandLine.isEmpty()) {
         FileDrop(commandLine);
@@ -276,6 +281,24 @@ double ComMain::ScaleWidth() const
 double ComMain::ScaleHeight() const
 {
     return tw(m_mdiArea->contentsRect().height());
+}
+
+void ComMain::listenIfWanted()
+{
+    if (m_applyingBoard > 0 || !m_comSettings || !m_comSettings->listenAtOnce())
+        return;
+    m_session->listen();
+}
+
+void ComMain::togglePort()
+{
+    if (isUnloaded() || downloadBusy() || m_session->writeRunning())
+        return;
+    if (m_session->isOpen() || m_session->link().isAwaitingDevice())
+        m_console->CloseCom();
+    else
+        m_session->listen();
+    m_console->focusInputBox();
 }
 
 void ComMain::UpdateComInfo()

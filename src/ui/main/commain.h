@@ -104,6 +104,15 @@ private:
     bool downloadBusy() const;
     // Refreshes the status line after a change of settings.
     void UpdateComInfo();
+    // After a change of settings has closed the port, and at start: with
+    // "open the port at once" on, opens it again for listening (a failure is
+    // a note, not a message). Waits while a board is being applied: its
+    // steps close the port more than once, and it is opened when they end.
+    void listenIfWanted();
+    // The status bar's port field was clicked: opens the port without
+    // sending anything, or closes it. Nothing while a write or a download
+    // runs.
+    void togglePort();
     // Writes the setup tips of the board with this tag on the Help tab.
     void GetHelpText(const QString &tag);
 
@@ -152,4 +161,5 @@ private:
     Vbar *m_vbar = nullptr;
     WindowLayout *m_windowLayout = nullptr;
     TickTimer *m_scriptTicker = nullptr;
+    int m_applyingBoard = 0; // board choices under way (a script's may run inside the user's)
 };

@@ -19,7 +19,10 @@ void ComMain::GetHelpText(const QString &tag)
 
 void ComMain::MenuBoardType_Click(int index)
 {
+    ++m_applyingBoard;
     m_boardSelection->choose(index);
+    --m_applyingBoard;
+    listenIfWanted();
 }
 
 void ComMain::connectBoards()

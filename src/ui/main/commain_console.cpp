@@ -4,6 +4,7 @@
 
 #include "ui/console/console.h"
 #include "ui/console/trafficlogger.h"
+#include "serial/seriallink.h"
 #include "session/portsession.h"
 #include "ui/script/consolescripthost.h"
 #include "ui/script/downloadcontroller.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QStatusBar>
+#include <QToolButton>
 
 void ComMain::connectConsole()
 {
@@ -20,13 +22,34 @@ void ComMain::connectConsole()
     connect(m_downloads, &DownloadController::busyChanged, m_console, &Console::setDownloadRunning);
     connect(m_console, &Console::closed, m_windowLayout, &WindowLayout::consoleClosed);
 
-    // The port's device and whether it is open, at the foot of the window.
-    auto *portState = new QLabel(statusBar());
+    // The port's device and whether it is open, at the foot of the window;
+    // a click opens the port without sending anything, or closes it. It
+    // reads as a field: flat, raised only under the mouse, and it leaves the
+    // keyboard focus where it is.
+    auto *portState = new QToolButton(statusBar());
     portState->setObjectName(QStringLiteral("portState"));
-    portState->setText(m_session->deviceState());
+    portState->setAutoRaise(true);
+    portState->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    portState->setFocusPolicy(Qt::NoFocus);
     statusBar()->addPermanentWidget(portState);
     statusBar()->setSizeGripEnabled(false);
-    connect(m_session.get(), &PortSession::deviceStateChanged, portState, &QLabel::setText);
+    auto showPortState = [this, portState] {
+        portState->setText(m_session->deviceState());
+        if (downloadBusy())
+            portState->setToolTip(QStringLiteral(" The port is in use by the script being downloaded. "));
+        else if (m_session->isOpen() || m_session->link().isAwaitingDevice())
+            portState->setToolTip(QStringLiteral(" Click to close the port. "));
+        else
+            portState->setToolTip(QStringLiteral(" Click to open the port now, sending nothing: what the device "
+                                                 "prints shows at once. "));
+    };
+    showPortState();
+    connect(m_session.get(), &PortSession::deviceStateChanged, portState, showPortState);
+    connect(m_downloads, &DownloadController::busyChanged, portState, [portState, showPortState](bool busy) {
+        portState->setEnabled(!busy);
+        showPortState();
+    });
+    connect(portState, &QToolButton::clicked, this, &ComMain::togglePort);
 
     // The traffic log: the View menu and scripts start and stop it; the
     // foot of the window says while one runs.

@@ -3,6 +3,8 @@
 #include "ui/main/commain.h"
 
 #include "ui/console/console.h"
+#include "ui/script/consolescripthost.h"
+#include "ui/settings/comsettings.h"
 #include "ui/settings/dialog.h"
 #include "ui/windows/folder.h"
 
@@ -28,13 +30,20 @@ void ComMain::connectDialog()
     connect(d, &Dialog::handshakeChanged, this, [this] {
         m_console->CloseCom();
         UpdateComInfo();
+        listenIfWanted();
     });
     connect(d, &Dialog::settingsAccepted, this, [this] {
+        m_comSettings->acceptListenBox();
         m_console->CloseCom();
         UpdateComInfo();
         m_menus.MenuBoard->menuAction()->setEnabled(true);
+        listenIfWanted();
     });
-    connect(d, &Dialog::settingsCancelled, this, [this] { m_menus.MenuBoard->menuAction()->setEnabled(true); });
+    connect(d, &Dialog::settingsCancelled, this, [this] {
+        m_comSettings->revertListenBox();
+        m_menus.MenuBoard->menuAction()->setEnabled(true);
+    });
+    connect(m_scriptHost, &ConsoleScriptHost::portClosed, this, &ComMain::listenIfWanted);
     connect(d, &Dialog::messageClosed, this, [this] {
         if (!m_folder->isMaximized())
             m_console->focusInputBox();

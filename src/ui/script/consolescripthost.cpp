@@ -88,6 +88,7 @@ void ConsoleScriptHost::setReceiveNulls(bool on)
 void ConsoleScriptHost::closeCom()
 {
     m_console.CloseCom();
+    emit portClosed();
 }
 
 void ConsoleScriptHost::updateComInfo()

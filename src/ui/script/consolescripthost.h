@@ -47,6 +47,8 @@ signals:
     void addressRequested(const QString &text);
     // The settings changed: the status line wants refreshing.
     void statusLineOutdated();
+    // A setting changed by the script closed the port; it is closed now.
+    void portClosed();
     // Start a traffic log of this name, or stop it ("OFF").
     void trafficLogRequested(const QString &value);
 

@@ -7,8 +7,12 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QSettings>
 
 namespace {
+
+// Where "open the port at once" is remembered between runs.
+const QString ListenKey = QStringLiteral("Port/openAtOnce");
 
 void selectRow(QListWidget *list, int index)
 {
@@ -70,7 +74,9 @@ void changeCaption(QLabel *label, const QString &caption)
 ComSettings::ComSettings(Dialog *dialog, QAction *autoCr)
     : m_dialog(dialog)
     , m_autoCr(autoCr)
+    , m_listenAtOnce(QSettings().value(ListenKey, false).toBool())
 {
+    m_dialog->ListenBox->setChecked(m_listenAtOnce);
 }
 
 ComSettingsValues ComSettings::values() const
@@ -135,4 +141,18 @@ ComSettingsValues ComSettings::applyBoard(const BoardEntry &row)
 bool ComSettings::selectAddress(const QString &text)
 {
     return selectText(m_dialog->VQ140Addr, text);
+}
+
+void ComSettings::acceptListenBox()
+{
+    const bool on = m_dialog->ListenBox->isChecked();
+    if (on == m_listenAtOnce)
+        return;
+    m_listenAtOnce = on;
+    QSettings().setValue(ListenKey, on);
+}
+
+void ComSettings::revertListenBox()
+{
+    m_dialog->ListenBox->setChecked(m_listenAtOnce);
 }

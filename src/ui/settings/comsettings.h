@@ -42,7 +42,18 @@ public:
     // Returns whether one matched.
     bool selectAddress(const QString &text);
 
+    // Whether the port opens at once (at start and after each change of
+    // settings) rather than on the first write: the com frame's box as it
+    // was when a settings frame was last accepted, remembered between runs;
+    // off until the user ticks it.
+    bool listenAtOnce() const { return m_listenAtOnce; }
+    // OK in a settings frame: the box's state is taken and remembered.
+    void acceptListenBox();
+    // Cancel: the box shows the state in force again.
+    void revertListenBox();
+
 private:
     Dialog *m_dialog = nullptr;
     QAction *m_autoCr = nullptr;
+    bool m_listenAtOnce = false;
 };

@@ -163,6 +163,7 @@ private:
     QCheckBox *DTRbox = nullptr;
     DevicePanel *ComDevice = nullptr;
     FrameButtons ComPortButtons;
+    QCheckBox *ListenBox = nullptr; // "open the port at once", read through ComSettings
 
     // --- Network address frame
     QFrame *VQ140AddrFrame = nullptr;

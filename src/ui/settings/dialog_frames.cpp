@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -213,6 +214,12 @@ void Dialog::buildComFrame()
     ComPortButtons.cancel = makeButton(ComFrame, QStringLiteral("Cancel"), 1080, 2520, 735, 375);
     ComDevice = new DevicePanel(ComFrame);
     setTwipGeometry(ComDevice, 2115, 160, 3300, 2000);
+    // Below the device panel, beside OK and Cancel: the panel's width holds
+    // the caption on two lines.
+    ListenBox = new QCheckBox(QStringLiteral("Open the port at once\n(listen before sending)"), ComFrame);
+    ListenBox->setToolTip(QStringLiteral(" Open the port at start and after every change of settings, so that "
+                                         "what the board prints shows before anything is sent. "));
+    setTwipGeometry(ListenBox, 2115, 2300, 3300, 600);
 
     ComFrame->setObjectName(QStringLiteral("comPortFrame"));
     ComHeading->setObjectName(QStringLiteral("comPortHeading"));
@@ -222,6 +229,7 @@ void Dialog::buildComFrame()
     CTSbox->setObjectName(QStringLiteral("ctsBox"));
     DTRbox->setObjectName(QStringLiteral("dtrBox"));
     ComDevice->setObjectName(QStringLiteral("devicePanel"));
+    ListenBox->setObjectName(QStringLiteral("listenAtOnceBox"));
     ComPortButtons.restoreDefaults->setObjectName(QStringLiteral("comPortDefaultsButton"));
     ComPortButtons.ok->setObjectName(QStringLiteral("comPortOkButton"));
     ComPortButtons.cancel->setObjectName(QStringLiteral("comPortCancelButton"));
