@@ -259,6 +259,7 @@ void TestConsoleScroll::followingResumes()
     QVERIFY(!atEnd(box));
     const QString top = topLine(box);
     QVERIFY(r.pty->write(chipLine(201)));
+    QTRY_VERIFY(box->toPlainText().contains(lineText(201)));
     auto *mark = control<QLabel>(box, "newTextMark");
     QTRY_VERIFY(mark->isVisible());
     QCOMPARE(topLine(box), top);
