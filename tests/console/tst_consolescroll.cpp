@@ -157,6 +157,7 @@ private slots:
     void followingResumes_data();
     void followingResumes();
     void transmitWindowKeepsPlace();
+    void placeKeptThroughARebuild();
 };
 
 // 2 s of lines (one every 250 ms) while the reader looks at earlier ones
@@ -323,6 +324,36 @@ void TestConsoleScroll::transmitWindowKeepsPlace()
     QCOMPARE(topLine(box), top);
     QCOMPARE(box->textCursor().selectedText(), selected);
     QVERIFY(control<QLabel>(box, "newTextMark")->isVisible());
+}
+
+// Text that comes faster than the display follows is cut and shown by
+// building the display anew: the reader's lines are found again there.
+void TestConsoleScroll::placeKeptThroughARebuild()
+{
+    ConsoleBox box;
+    box.resize(300, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QString text;
+    for (int i = 1; i <= 300; ++i)
+        text += lineText(i) + QStringLiteral("\r\n");
+    box.appendText(text);
+    box.syncDisplay();
+    wheelUp(&box, 3);
+    dragSelection(&box, false);
+    const QString top = topLine(&box);
+    const QString selected = box.textCursor().selectedText();
+    QVERIFY(top.startsWith(QLatin1String("L=")));
+    // More comes than is cut before the display follows (a flood).
+    QString more;
+    for (int j = 301; j <= 340; ++j)
+        more += lineText(j) + QStringLiteral("\r\n");
+    box.appendText(more);
+    box.keepNewest(box.text().size() - more.size() / 2);
+    box.syncDisplay();
+    QVERIFY(box.toPlainText().startsWith(QLatin1String("... ")));
+    QCOMPARE(topLine(&box), top);
+    QCOMPARE(box.textCursor().selectedText(), selected);
 }
 
 QTEST_MAIN(TestConsoleScroll)

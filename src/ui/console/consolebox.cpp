@@ -11,6 +11,8 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <climits>
+
 namespace {
 
 // How often the display follows the text at most, and at least.
@@ -66,6 +68,7 @@ void ConsoleBox::setText(const QString &text)
 {
     m_text = text;
     m_replaced = true;
+    m_cutLinesKnown = false;
     scheduleSync();
 }
 
@@ -78,12 +81,28 @@ void ConsoleBox::keepNewest(qsizetype count)
     // The display loses the same text from its start instead of being
     // built anew, which with a long history is most of the work; unless
     // more text waits to be shown than is cut (a flood), when the display
-    // is built once, from what is left, at its next update. A reader who
-    // holds their place has it kept exactly by a cut in place.
-    if (!m_replaced && !m_render && cut <= m_shown && (holdsPlace() || m_text.size() - m_shown <= cut))
+    // is built once, from what is left, at its next update; the lines it
+    // loses at the top are counted, so that a reader keeps their place.
+    if (!m_replaced && !m_render && cut <= m_shown && m_text.size() - m_shown <= cut) {
         cutDisplayedHead(cut, Cut);
-    else
+    } else {
+        if (!m_replaced) {
+            m_cutLinesKnown = !m_render;
+            m_cutLines = 0;
+        }
+        if (m_cutLinesKnown) {
+            // The line breaks of the display: a CR LF pair is one, and a CR
+            // whose LF stays keeps its break in the text that is left.
+            for (qsizetype i = 0; i < cut; ++i) {
+                const QChar c = m_text.at(i);
+                if (c == QLatin1Char('\r'))
+                    m_cutLines += i + 1 < cut || cut == m_text.size() || m_text.at(cut) != QLatin1Char('\n');
+                else if (c == QLatin1Char('\n'))
+                    m_cutLines += i == 0 || m_text.at(i - 1) != QLatin1Char('\r');
+            }
+        }
         m_replaced = true;
+    }
     m_text.replace(0, cut, Cut); // in place: the text keeps its room
     scheduleSync();
 }
@@ -173,7 +192,8 @@ void ConsoleBox::syncDisplay()
         if (m_render || m_replaced || m_shown > m_text.size()) {
             const Place before = place();
             setPlainText(displayed(m_render ? m_render() : m_text));
-            restorePlace(before, hold);
+            restorePlace(before, hold, m_replaced && m_cutLinesKnown ? std::optional<int>(int(-qMin<qsizetype>(m_cutLines, INT_MAX))) : std::nullopt);
+            m_cutLinesKnown = false;
             rebuilt = true;
         } else if (m_shown < m_text.size()) {
             // Text goes in after everything the reader sees; only a cursor
@@ -300,14 +320,14 @@ ConsoleBox::Place ConsoleBox::place() const
     return p;
 }
 
-void ConsoleBox::restorePlace(const Place &p, bool keepTop)
+void ConsoleBox::restorePlace(const Place &p, bool keepTop, std::optional<int> knownShift)
 {
     // Text is only ever cut at the top: the lines shown are found at their
     // old block number or above it. Lines that are gone (or a view whose
     // lines were drawn anew) keep the old block number.
-    int shift = 0;
+    int shift = knownShift.value_or(0);
     const int last = document()->blockCount() - 1;
-    if (!p.shown.isEmpty()) {
+    if (!knownShift && !p.shown.isEmpty()) {
         for (QTextBlock b = document()->findBlockByNumber(qMin(p.topBlock, last)); b.isValid(); b = b.previous()) {
             if (b.text() != p.shown.first())
                 continue;

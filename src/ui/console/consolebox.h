@@ -7,6 +7,7 @@
 #include <QTextCursor>
 
 #include <functional>
+#include <optional>
 
 class ClickLabel;
 class QTimer;
@@ -73,8 +74,9 @@ private:
     };
     Place place() const;
     // Puts the place back into a display built anew, shifted by the number
-    // of blocks its text lost at the top (found by the lines shown).
-    void restorePlace(const Place &place, bool keepTop);
+    // of blocks its text lost at the top (knownShift, negative, or else
+    // found by the lines shown).
+    void restorePlace(const Place &place, bool keepTop, std::optional<int> knownShift);
     // The top line of the view, as a cursor the document keeps in step
     // with its changes; and the scroll value that puts it back on top.
     QTextCursor topCursor() const;
@@ -100,5 +102,9 @@ private:
     bool m_following = true;  // the view shows, and keeps showing, the end
     bool m_adjusting = false; // the view is moved by the display, not the reader
     bool m_mouseHeld = false; // a button is down in the window (a selection being made)
+    // Display lines cut from the top since the display was last built,
+    // while a rebuild waits that nothing but cuts made.
+    qsizetype m_cutLines = 0;
+    bool m_cutLinesKnown = false;
     ClickLabel *m_newTextMark = nullptr;
 };
