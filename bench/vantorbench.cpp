@@ -2,7 +2,9 @@
 //   ingest    a flood of received bytes through the console's receive path,
 //             through a real pseudo-terminal, beside `cat` on the same kind of
 //             terminal: MB/s, CPU seconds per MiB, the worst stall of the
-//             event loop (a 10 ms timer's largest gap), peak memory;
+//             event loop (a 10 ms timer's largest gap), peak memory; with
+//             the receive window at its end, and with a reader scrolled up
+//             in it (which must cost no more);
 //   download  a 10,000-line script with no delays to a pseudo-terminal;
 //   typing    key press in the input line to the byte on the wire.
 // Prints one table; every figure is the median of the runs.
@@ -28,6 +30,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <atomic>
@@ -148,7 +151,32 @@ struct Ingest
     double worstStallMs = 0;
 };
 
-Ingest floodConsole(ComMain &main, bool controlHeavy, qsizetype size)
+// A reader scrolled up in the receive window: some lines received, then the
+// wheel turned up over them, so that the flood comes in below the view.
+void scrollReaderUp(Console *console, const Pty &pty)
+{
+    QByteArray lines;
+    for (int i = 0; i < 400; ++i)
+        lines += "earlier line " + QByteArray::number(i) + "\r\n";
+    writeAll(pty.masterFd(), lines + "#READ#");
+    QElapsedTimer clock;
+    clock.start();
+    while (!console->receiveText().endsWith(QLatin1String("#READ#")) && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    auto *box = control<ConsoleBox>(console, "receiveWindow");
+    box->syncDisplay();
+    QWidget *viewport = box->viewport();
+    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * 5), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    if (box->followsEnd()) {
+        std::fprintf(stderr, "the receive window did not scroll up\n");
+        std::exit(1);
+    }
+}
+
+Ingest floodConsole(ComMain &main, bool controlHeavy, qsizetype size, bool scrolledUp)
 {
     Pty pty;
     qputenv("VANTOR_COM1", pty.slavePath().toLocal8Bit());
@@ -156,6 +184,8 @@ Ingest floodConsole(ComMain &main, bool controlHeavy, qsizetype size)
     console->CloseCom();
     console->clearReceive();
     console->WriteComPort(QString()); // opens the port
+    if (scrolledUp)
+        scrollReaderUp(console, pty);
 
     QElapsedTimer stallClock;
     double worstStall = 0;
@@ -189,6 +219,10 @@ Ingest floodConsole(ComMain &main, bool controlHeavy, qsizetype size)
     ticker.stop();
     const double cpu = threadCpuSeconds() - cpu0;
     writer.join();
+    if (scrolledUp && control<ConsoleBox>(console, "receiveWindow")->followsEnd()) {
+        std::fprintf(stderr, "the reader's place was lost during the flood\n");
+        std::exit(1);
+    }
     console->CloseCom();
     const double mib = double(size) / (1024.0 * 1024.0);
     return {double(size) / 1e6 / seconds, cpu / mib, worstStall};
@@ -362,12 +396,16 @@ int main(int argc, char *argv[])
             break;
         const qsizetype size = qsizetype(mib) * 1024 * 1024;
         const bool controlHeavy = kind[0] != 't';
-        std::vector<double> mb, cpu, stall, cat;
+        std::vector<double> mb, cpu, stall, cat, upMb, upCpu, upStall;
         for (int r = 0; r < runs; ++r) {
-            const Ingest v = floodConsole(main, controlHeavy, size);
+            const Ingest v = floodConsole(main, controlHeavy, size, false);
             mb.push_back(v.mbPerS);
             cpu.push_back(v.cpuPerMiB);
             stall.push_back(v.worstStallMs);
+            const Ingest up = floodConsole(main, controlHeavy, size, true);
+            upMb.push_back(up.mbPerS);
+            upCpu.push_back(up.cpuPerMiB);
+            upStall.push_back(up.worstStallMs);
             cat.push_back(floodCat(controlHeavy, size));
             peak = std::max(peak, peakRssMb());
         }
@@ -378,6 +416,14 @@ int main(int argc, char *argv[])
                     verdict(median(cpu) <= 0.05));
         std::printf("ingest %-13s worst stall ms%12.1f   < 50 (%s)\n", kind, median(stall),
                     verdict(median(stall) < 50));
+        // A reader scrolled up costs the flood nothing (a tenth is the noise
+        // between runs).
+        std::printf("  reader scrolled up: MB/s      %12.1f   >= 90 %% of at the end (%s)\n", median(upMb),
+                    verdict(median(upMb) >= 0.9 * median(mb)));
+        std::printf("  reader scrolled up: CPU s/MiB %12.3f   <= 110 %% of at the end (%s)\n", median(upCpu),
+                    verdict(median(upCpu) <= 1.1 * median(cpu)));
+        std::printf("  reader scrolled up: stall ms  %12.1f   < 50 (%s)\n", median(upStall),
+                    verdict(median(upStall) < 50));
     }
     if (wanted("ingest"))
         std::printf("%-34s %12ld   < 60 (%s)\n", "peak RSS during the floods, MB", peak, verdict(peak < 60));

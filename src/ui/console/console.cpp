@@ -226,6 +226,12 @@ void Console::clearReceive()
     ReadBox->clear();
 }
 
+void Console::followNewest()
+{
+    SendBox->followEnd();
+    ReadBox->followEnd();
+}
+
 void Console::setLongHistory(bool on)
 {
     m_windowLimit = on ? LongHistoryLength : ConsoleBoxMaxLength;

@@ -76,6 +76,9 @@ public:
     QString receiveText() const;
     void clearTransmit();
     void clearReceive();
+    // Brings both windows back to their newest text, which they follow from
+    // then on (a reader who scrolled up is otherwise left in place).
+    void followNewest();
     // The receive window's other ways of showing what came in (its context
     // menu): each chunk's arrival time, and the bytes as hex. The text
     // itself, and receiveText(), stay as they are. Remembered between runs.

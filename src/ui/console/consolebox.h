@@ -3,9 +3,13 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QStringList>
+#include <QTextCursor>
 
 #include <functional>
+#include <optional>
 
+class ClickLabel;
 class QTimer;
 
 // A transmit or receive window. Its text, as the program reads and writes
@@ -13,6 +17,13 @@ class QTimer;
 // display follows at most 25 times a second (less often when it is slow
 // to follow), so a flood of received text costs string work only, not a
 // redraw per byte.
+//
+// The view follows the newest text only while it is at the end. A reader
+// who scrolled up keeps the lines they see (also when the oldest text is
+// cut, as far as those lines are left) and their selection; a mark over the
+// foot of the window says that text arrived below. Scrolling to the end,
+// End or Ctrl+End in the window, a click on the mark or followEnd() follow
+// the end again.
 class ConsoleBox : public QPlainTextEdit
 {
     Q_OBJECT
@@ -27,7 +38,7 @@ public:
     void setText(const QString &text);
     // Cuts the text to its newest count characters, "... " before them.
     void keepNewest(qsizetype count);
-    // Appends at the end; the window scrolls to the newest text.
+    // Appends at the end; a window that follows the end scrolls to it.
     void appendText(const QString &text);
     void clear();
 
@@ -40,7 +51,41 @@ public:
     void setAlternateView(std::function<QString()> render);
     bool showsAlternateView() const { return bool(m_render); }
 
+    // Whether the view follows the newest text.
+    bool followsEnd() const { return m_following; }
+    // Shows the newest text and follows it from now on.
+    void followEnd();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // Where the reader is in the display, by line: what is at the top of the
+    // view and what is selected, as block numbers and columns.
+    struct Place
+    {
+        int topBlock = 0;
+        int topLine = 0; // the line of a wrapped block
+        QStringList shown; // the text of the blocks in view, from the top
+        int anchorBlock = -1, anchorColumn = 0, positionBlock = -1, positionColumn = 0;
+    };
+    Place place() const;
+    // Puts the place back into a display built anew, shifted by the number
+    // of blocks its text lost at the top (knownShift, negative, or else
+    // found by the lines shown).
+    void restorePlace(const Place &place, bool keepTop, std::optional<int> knownShift);
+    // The top line of the view, as a cursor the document keeps in step
+    // with its changes; and the scroll value that puts it back on top.
+    QTextCursor topCursor() const;
+    void scrollToLineOf(const QTextCursor &at);
+    bool holdsPlace() const;
+    void setFollowing(bool following);
+    void scrolled(int value);
+    void placeMark();
+
     void scheduleSync();
     void syncWhenDue();
     // Takes the first count characters of the text off the display as well,
@@ -54,4 +99,12 @@ private:
     QElapsedTimer m_sinceChange; // since the text last changed
     QElapsedTimer m_behindSince; // since the display last fell behind the text
     std::function<QString()> m_render;
+    bool m_following = true;  // the view shows, and keeps showing, the end
+    bool m_adjusting = false; // the view is moved by the display, not the reader
+    bool m_mouseHeld = false; // a button is down in the window (a selection being made)
+    // Display lines cut from the top since the display was last built,
+    // while a rebuild waits that nothing but cuts made.
+    qsizetype m_cutLines = 0;
+    bool m_cutLinesKnown = false;
+    ClickLabel *m_newTextMark = nullptr;
 };
