@@ -5,7 +5,10 @@
 // program and of the X server meanwhile, and the program's memory. Each
 // round runs cat, then Vantor with its default settings, with an 8192-byte
 // receive buffer, with a traffic log running, with the receive window's hex
-// view and with the 1 MB history; figures are medians over the rounds. Run
+// view and with the 1 MB history, and the default, hex and history runs
+// again with the reader scrolled up in the receive window (the mouse wheel
+// over it, where the start layout puts it on the benchmark's 1280 x 1024
+// screen without a window manager); figures are medians over the rounds. Run
 // under xvfb-run; needs xdotool to answer the question about the start
 // script (which opens the port). The last starts per round run a 10,000-line
 // download as their start script, timed at the terminal with the window on
@@ -248,6 +251,7 @@ struct Variant
     std::string name;
     QByteArray setup;
     QByteArray settings;
+    bool scrolledUp = false;
 };
 
 const Variant Defaults{"vantor", {}, {}};
@@ -257,6 +261,30 @@ const Variant Buffer8192{"vantor 8192", "--<SETUP><RBUF>8192\r\n", {}};
 const Variant WithLog{"vantor, log on", "--<SETUP><LOG>bench\r\n", {}};
 const Variant WithHex{"vantor, hex view", {}, "[Console]\nshowHex=true\n"};
 const Variant WithHistory{"vantor, 1 MB history", {}, "[Console]\nlongHistory=true\n"};
+// The same with a reader who has scrolled up to read an earlier line.
+const Variant ScrolledUp{"vantor, scrolled up", {}, {}, true};
+const Variant HexScrolledUp{"vantor, hex, scrolled up", {}, "[Console]\nshowHex=true\n", true};
+const Variant HistoryScrolledUp{"vantor, 1 MB hist, up", {}, "[Console]\nlongHistory=true\n", true};
+const Variant *const Variants[] = {&Defaults,   &Buffer8192,    &WithLog,          &WithHex,
+                                   &WithHistory, &ScrolledUp, &HexScrolledUp, &HistoryScrolledUp};
+
+// Some lines to scroll back through, then the wheel turned up over the
+// receive window (in the main window's coordinates: the start layout
+// without a window manager puts the window at the screen's corner).
+bool scrollReceiveWindowUp(const Terminal &terminal, qint64 pid)
+{
+    QByteArray lines;
+    for (int i = 0; i < 300; ++i)
+        lines += "W00 earlier line " + QByteArray::number(i) + " OK\r\n";
+    if (flood(terminal, lines, pid, 0).seconds < 0)
+        return false;
+    QThread::msleep(300); // the window shows what came at most 40 ms later
+    return runTool(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                    QStringLiteral("^Vantor - "), QStringLiteral("mousemove"), QStringLiteral("--window"),
+                    QStringLiteral("%1"), QStringLiteral("533"), QStringLiteral("167"), QStringLiteral("click"),
+                    QStringLiteral("--repeat"), QStringLiteral("5"), QStringLiteral("4")});
+}
 
 // A 10,000-line script in which every line waits for its echo, from a
 // terminal that sends each line back as soon as it has it: timed from the
@@ -333,6 +361,10 @@ bool floodVantor(const QString &program, const Variant &variant, const QByteArra
     const double idle0 = processCpu(pid);
     QThread::msleep(3000);
     fig.add(name + " idle CPU %", (processCpu(pid) - idle0) / 3.0 * 100.0);
+    if (variant.scrolledUp && !scrollReceiveWindowUp(terminal, pid)) {
+        std::fprintf(stderr, "%s: the receive window could not be scrolled up\n", name.c_str());
+        return false;
+    }
     for (const auto &[kind, data] : {std::pair{"text", &text}, std::pair{"control", &control}}) {
         const Flood f = flood(terminal, *data, pid, xPid);
         if (f.seconds < 0) {
@@ -393,7 +425,7 @@ int main(int argc, char *argv[])
     for (int r = 0; r < rounds; ++r) {
         if (!floodCat(text, control, fig))
             return 1;
-        for (const Variant *variant : {&Defaults, &Buffer8192, &WithLog, &WithHex, &WithHistory}) {
+        for (const Variant *variant : Variants) {
             if (!floodVantor(program, *variant, text, control, fig))
                 return 1;
         }
@@ -408,7 +440,7 @@ int main(int argc, char *argv[])
         std::printf("  %-7s cat                  %8.1f MB/s  %6.3f CPU s/MiB\n", kind, cat,
                     fig.get(std::string("cat ") + kind + " cpu"));
         const double plain = fig.get(std::string("vantor ") + kind + " MB/s");
-        for (const Variant *variant : {&Defaults, &Buffer8192, &WithLog, &WithHex, &WithHistory}) {
+        for (const Variant *variant : Variants) {
             const std::string &name = variant->name;
             const double rate = fig.get(name + " " + kind + " MB/s");
             const double cpu = fig.get(name + " " + kind + " cpu");
@@ -419,6 +451,13 @@ int main(int argc, char *argv[])
                     + (cpu + xcpu <= 0.03 ? " (CPU <= 0.03: met)" : " (CPU <= 0.03: MISSED)");
             } else if (variant == &WithHistory) {
                 target = std::string(" (>= half of the defaults' rate: ") + verdict(rate >= plain / 2) + ")";
+            } else if (variant->scrolledUp) {
+                // Against the same settings with the reader at the end; a
+                // tenth either way is what repeated runs differ by.
+                const Variant *atEnd = variant == &ScrolledUp ? &Defaults : variant == &HexScrolledUp ? &WithHex
+                                                                                                       : &WithHistory;
+                const double endRate = fig.get(atEnd->name + " " + kind + " MB/s");
+                target = std::string(" (>= 90 % of the reader at the end: ") + verdict(rate >= 0.9 * endRate) + ")";
             }
             std::printf("  %-7s %-22s %8.1f MB/s  %5.0f %% of cat  CPU s/MiB %.3f + X %.3f = %.3f%s\n", kind,
                         name.c_str(), rate, 100 * rate / cat, cpu, xcpu, cpu + xcpu, target.c_str());
@@ -428,7 +467,7 @@ int main(int argc, char *argv[])
     std::printf("  10,000-line download, window shown  %8.0f lines/s (>= 20000: %s)\n", lines, verdict(lines >= 20000));
     std::printf("  the same, each line waiting for its echo (--<WAIT>)  %8.0f lines/s\n",
                 fig.get("vantor waiting download lines/s"));
-    for (const Variant *variant : {&Defaults, &Buffer8192, &WithLog, &WithHex, &WithHistory}) {
+    for (const Variant *variant : Variants) {
         const std::string &name = variant->name;
         const double peak = fig.get(name + " peak RSS");
         const double idle = fig.get(name + " idle RSS");
