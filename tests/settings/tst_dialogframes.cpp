@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -47,20 +48,41 @@ Step step(const Rig &r, const QString &name, bool ok)
 }
 
 // Brings the display up through its menu item, runs seen while it is on
-// screen, and leaves it by its button.
+// screen and active (drawn as the user sees it, with the keyboard in it),
+// and leaves it by its button.
 void visit(const Rig &r, const Step &s, const std::function<void()> &seen = {})
 {
     Dialog *d = r.dialog();
     bool shown = false;
+    bool active = false;
     whenShown(d, [&] {
         shown = true;
-        if (seen)
-            seen();
+        if (seen) {
+            active = QTest::qWaitForWindowActive(d);
+            if (active)
+                seen();
+        }
         control<QPushButton>(d, s.button)->click();
     });
     QVERIFY(chooseMenuItem(s.item));
     QVERIFY(shown);
+    QVERIFY(active || !seen);
     QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), 10000);
+}
+
+// How many pixels of two pictures differ in colour (all of them for two
+// sizes): the window system's pixel format and unused alpha bits may differ
+// from one display to the next.
+qsizetype differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return qMax<qsizetype>(1, qsizetype(a.width()) * a.height());
+    qsizetype count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff))
+                ++count;
+    return count;
 }
 
 // The dialog as drawn, and the names of its frames that are shown.
@@ -70,9 +92,17 @@ struct Seen
     QStringList frames;
 };
 
+// Once it is drawn alike twice in a row: views lay out their items and
+// scroll bars a moment after they first show.
 Seen seen(Dialog *d)
 {
-    Seen s{d->grab().toImage(), {}};
+    const auto picture = [d] { return d->grab().toImage(); };
+    Seen s{picture(), {}};
+    QImage last;
+    for (int i = 0; i < 100 && differingPixels(s.picture, last) != 0; ++i) {
+        QTest::qWait(30);
+        last = std::exchange(s.picture, picture());
+    }
     for (const char *name : {"messageFrame", "comPortFrame", "addressFrame", "bufferFrame"})
         if (control<QFrame>(d, name)->isVisible())
             s.frames << QString::fromLatin1(name);
@@ -123,7 +153,9 @@ void TestDialogFrames::frameShowsAlone()
     QCOMPARE(first.frames.size(), 1);
     QCOMPARE(later.frames, first.frames);
     QCOMPARE(later.picture.size(), first.picture.size());
-    QVERIFY2(later.picture == first.picture, "the frame is drawn otherwise than when it showed first");
+    const qsizetype differing = differingPixels(later.picture, first.picture);
+    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels drawn otherwise than when the frame showed first")
+                                            .arg(differing)));
 }
 
 QTEST_MAIN(TestDialogFrames)
