@@ -21,6 +21,8 @@ private slots:
     void longRunRendersOnlyWhatIsKept();
     void openErrors_data();
     void openErrors();
+    void copiedAsText_data();
+    void copiedAsText();
 };
 
 void TestConsoleText::sentRendering_data()
@@ -229,6 +231,50 @@ void TestConsoleText::openErrors()
                          QStringLiteral("\r\n"));
     QTEST(m.title, "title");
     QTEST(m.text, "text");
+}
+
+// The receive window's text as it shows it (a received CR as "<13>" and a
+// line break), and the part copied: from..to, or all of it for -1.
+void TestConsoleText::copiedAsText_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("CR LF") << "OK<13>\n<10>READY<13>\n<10>" << 0 << -1 << "OK\nREADY\n";
+    QTest::newRow("CR LF, CR LF: an empty line") << "A<13>\n<10><13>\n<10>B" << 0 << -1 << "A\n\nB";
+    QTest::newRow("CR alone") << "A<13>\nB<13>\n" << 0 << -1 << "A\nB\n";
+    QTest::newRow("LF alone") << "A<10>B<10>" << 0 << -1 << "A\nB\n";
+    QTest::newRow("LF CR: two line ends") << "A<10><13>\nB" << 0 << -1 << "A\n\nB";
+    QTest::newRow("other marks stay") << "<0>A<9>B<27>[2J<127><255><13>\n<10>"
+                                      << 0 << -1 << "<0>A<9>B<27>[2J<127><255>\n";
+    QTest::newRow("marks taken apart stay") << "<1<13>\n<10>3>" << 0 << -1 << "<1\n3>";
+    QTest::newRow("CR LF as a selection gives it") << "A<13>\u2029<10>B" << 0 << -1 << "A\nB";
+    QTest::newRow("CR LF with the text's CR LF") << "A<13>\r\n<10>B" << 0 << -1 << "A\nB";
+    QTest::newRow("times view lines") << "[12:00:00.000] hi<13>\n<10>\n[12:00:01.000] there"
+                                      << 0 << -1 << "[12:00:00.000] hi\n\n[12:00:01.000] there";
+    QTest::newRow("trim mark stays") << "... K<13>\n<10>" << 0 << -1 << "... K\n";
+    QTest::newRow("empty") << "" << 0 << -1 << "";
+    // Parts of "A<13>\n<10>B": 0 A, 1..4 <13>, 5 break, 6..9 <10>, 10 B.
+    QTest::newRow("line without its end") << "A<13>\n<10>B" << 0 << 1 << "A";
+    QTest::newRow("up to the CR mark") << "A<13>\n<10>B" << 0 << 5 << "A\n";
+    QTest::newRow("up to the break") << "A<13>\n<10>B" << 0 << 6 << "A\n";
+    QTest::newRow("up to the LF mark") << "A<13>\n<10>B" << 0 << 10 << "A\n";
+    QTest::newRow("from the line's start") << "A<13>\n<10>B" << 6 << 11 << "B";
+    QTest::newRow("from the break") << "A<13>\n<10>B" << 5 << 11 << "B";
+    QTest::newRow("from the CR mark") << "A<13>\n<10>B" << 1 << 11 << "\nB";
+    QTest::newRow("from inside the CR mark") << "A<13>\n<10>B" << 2 << 11 << "13>\nB";
+    QTest::newRow("from the LF's line start after a lone CR") << "A<13>\n<10><10>B" << 6 << 15 << "\nB";
+    QTest::newRow("LF at the start of the text") << "<10>B" << 0 << -1 << "\nB";
+    QTest::newRow("LF after a line break of the times view") << "x\n<10>B" << 2 << -1 << "\nB";
+}
+
+void TestConsoleText::copiedAsText()
+{
+    QFETCH(QString, window);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QTEST(::copiedAsText(window, from, to < 0 ? window.size() : to), "copied");
 }
 
 QTEST_GUILESS_MAIN(TestConsoleText)

@@ -1,12 +1,15 @@
 // The content windows tile the main window's client area: at start, after
 // Restore Layout, after the window manager resizes the main window, and
-// after a board with a tall picture is chosen. Runs on the offscreen
+// after a board with a tall picture is chosen; and the main window starts
+// where the user last put it. Runs on the offscreen
 // platform, and again on a virtual display under a window manager, where the
 // frame and the final size arrive only after the window is shown.
 
 #include "ui/main/commain.h"
 #include "ui/main/mainmenus.h"
 #include "common/controls.h"
+#include "common/menus.h"
+#include "common/settingsfolder.h"
 #include "common/programrig.h"
 #include "ui/console/console.h"
 #include "ui/boards/boards.h"
@@ -21,7 +24,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QScreen>
+#include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -94,6 +99,7 @@ class TestWindowLayout : public QObject
 {
     Q_OBJECT
 private slots:
+    void init();
     void startFillsTheClientArea();
     void restoreFillsTheClientArea();
     void resizeKeepsTheTiling();
@@ -103,7 +109,19 @@ private slots:
     void onlyALeftClickOnTheEmptyBackgroundCounts();
     void splitMarkerIsRedAndDragsBothSplits();
     void closedConsoleLeavesTheColumnToTheImageWindow();
+    void startsWhereTheUserLeftIt_data();
+    void startsWhereTheUserLeftIt();
+    void restoreLayoutForgetsThePlace();
+    void placeOffEveryScreenIsNotUsed_data();
+    void placeOffEveryScreenIsNotUsed();
 };
+
+// Each test starts as a new user does: nothing remembered.
+void TestWindowLayout::init()
+{
+    useOwnSettingsFolder();
+    QSettings().clear();
+}
 
 void TestWindowLayout::startFillsTheClientArea()
 {
@@ -268,6 +286,112 @@ void TestWindowLayout::closedConsoleLeavesTheColumnToTheImageWindow()
     QVERIFY(!r.main->menus().MenuViewConsole->isChecked());
     QVERIFY(r.main->boards()->isVisible());
     QCOMPARE(r.main->boards()->Top(), r.main->hbar()->Height());
+}
+
+namespace {
+
+// settle, and then the program has told its own placing of the main window
+// (and the window manager's answers to it) from the user's moves.
+void settlePlace(ComMain &main)
+{
+    settle(main);
+    if (const auto *placing = main.findChild<QTimer *>(QStringLiteral("mainPlaceSettling")))
+        QTRY_VERIFY_WITH_TIMEOUT(!placing->isActive(), 10000);
+}
+
+// The main window's place as the program gives it to a new user.
+QRect designedPlace()
+{
+    ProgramRig r;
+    settlePlace(*r.main);
+    return r.main->geometry();
+}
+
+// Whether the main window's place is remembered for the next start.
+bool placeRemembered()
+{
+    return QSettings().contains(QStringLiteral("MainWindow/place"));
+}
+
+} // namespace
+
+void TestWindowLayout::startsWhereTheUserLeftIt_data()
+{
+    QTest::addColumn<QPoint>("moved");
+    QTest::addColumn<QSize>("grown");
+    QTest::newRow("moved") << QPoint(60, 40) << QSize(0, 0);
+    QTest::newRow("resized") << QPoint(0, 0) << QSize(110, 70);
+    QTest::newRow("moved and resized") << QPoint(30, 20) << QSize(90, -40);
+}
+
+void TestWindowLayout::startsWhereTheUserLeftIt()
+{
+    QFETCH(QPoint, moved);
+    QFETCH(QSize, grown);
+    const QRect designed = designedPlace();
+    // A user who never moved the window leaves nothing to come back to.
+    QVERIFY(!placeRemembered());
+    QRect left;
+    {
+        ProgramRig r;
+        settlePlace(*r.main);
+        QCOMPARE(r.main->geometry(), designed);
+        // As the window manager moves and resizes it for the user.
+        r.main->setGeometry(QRect(designed.topLeft() + moved, designed.size() + grown));
+        settlePlace(*r.main);
+        left = r.main->geometry();
+        QVERIFY(left != designed);
+    }
+    ProgramRig again;
+    settlePlace(*again.main);
+    QCOMPARE(again.main->geometry(), left);
+    QVERIFY2(tilingFault(*again.main).isEmpty(), qPrintable(tilingFault(*again.main)));
+}
+
+void TestWindowLayout::restoreLayoutForgetsThePlace()
+{
+    const QRect designed = designedPlace();
+    {
+        ProgramRig r;
+        settlePlace(*r.main);
+        QVERIFY(chooseMenuItem(r.main->menus().MenuViewRestore));
+        settlePlace(*r.main);
+        const QRect restored = r.main->geometry();
+        QVERIFY(!placeRemembered());
+        r.main->move(restored.topLeft() + QPoint(50, 30));
+        settlePlace(*r.main);
+        QVERIFY(placeRemembered());
+        QVERIFY(chooseMenuItem(r.main->menus().MenuViewRestore));
+        settlePlace(*r.main);
+        QCOMPARE(r.main->geometry(), restored);
+        QVERIFY(!placeRemembered());
+    }
+    ProgramRig again;
+    settlePlace(*again.main);
+    QCOMPARE(again.main->geometry(), designed);
+}
+
+// A place remembered on a screen that is gone (a second monitor unplugged)
+// gives the start a new user has.
+void TestWindowLayout::placeOffEveryScreenIsNotUsed_data()
+{
+    QTest::addColumn<QRect>("place");
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    QTest::newRow("right of every screen") << QRect(desktop.right() + 200, desktop.top() + 100, 700, 500);
+    QTest::newRow("left of every screen") << QRect(desktop.left() - 1500, desktop.top() + 100, 700, 500);
+    QTest::newRow("below every screen") << QRect(desktop.left() + 100, desktop.bottom() + 50, 700, 500);
+    QTest::newRow("title bar above the top") << QRect(desktop.left() + 100, desktop.top() - 490, 700, 500);
+}
+
+void TestWindowLayout::placeOffEveryScreenIsNotUsed()
+{
+    QFETCH(QRect, place);
+    const QRect designed = designedPlace();
+    QSettings().setValue(QStringLiteral("MainWindow/place"), place);
+    ProgramRig r;
+    settlePlace(*r.main);
+    QCOMPARE(r.main->geometry(), designed);
+    QVERIFY2(tilingFault(*r.main).isEmpty(), qPrintable(tilingFault(*r.main)));
 }
 
 QTEST_MAIN(TestWindowLayout)

@@ -118,6 +118,81 @@ void appendReceivedLines(QString &out, QByteArrayView bytes, bool &lastWasCr)
     }
 }
 
+namespace {
+
+const QLatin1String CrMark("<13>");
+const QLatin1String LfMark("<10>");
+
+// The length of the line break at i in text (CR LF, LF, CR or a paragraph
+// separator), 0 where there is none; none reaches past end.
+qsizetype breakAt(QStringView text, qsizetype i, qsizetype end)
+{
+    if (i >= end)
+        return 0;
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('\r'))
+        return i + 1 < end && text.at(i + 1) == QLatin1Char('\n') ? 2 : 1;
+    return c == QLatin1Char('\n') || c == QChar::ParagraphSeparator ? 1 : 0;
+}
+
+bool markAt(QStringView text, qsizetype i, qsizetype end, QLatin1String mark)
+{
+    return i + mark.size() <= end && text.sliced(i, mark.size()) == mark;
+}
+
+} // namespace
+
+QString copiedAsText(QStringView window, qsizetype from, qsizetype to)
+{
+    from = qBound<qsizetype>(0, from, window.size());
+    to = qBound<qsizetype>(from, to, window.size());
+    qsizetype i = from;
+    // The copied part may start inside the line end of a CR shown before it:
+    // after its "<13>" (the break and a "<10>" of a CR LF belong to it), or
+    // after its break (a "<10>" does).
+    const QStringView before = window.first(from);
+    if (before.endsWith(CrMark)) {
+        i += breakAt(window, i, to);
+        if (markAt(window, i, to, LfMark))
+            i += LfMark.size();
+    } else {
+        qsizetype b = 0;
+        if (before.endsWith(QLatin1Char('\n')) || before.endsWith(QChar::ParagraphSeparator))
+            b = before.size() >= 2 && before.at(before.size() - 2) == QLatin1Char('\r') ? 2 : 1;
+        else if (before.endsWith(QLatin1Char('\r')))
+            b = 1;
+        if (b > 0 && before.chopped(b).endsWith(CrMark) && markAt(window, i, to, LfMark))
+            i += LfMark.size();
+    }
+
+    QString out;
+    out.reserve(to - i);
+    while (i < to) {
+        if (markAt(window, i, to, CrMark)) {
+            out += QLatin1Char('\n');
+            i += CrMark.size();
+            i += breakAt(window, i, to);
+            if (markAt(window, i, to, LfMark))
+                i += LfMark.size();
+        } else if (markAt(window, i, to, LfMark)) {
+            out += QLatin1Char('\n');
+            i += LfMark.size();
+        } else if (const qsizetype b = breakAt(window, i, to)) {
+            // The break of a CR whose mark is cut by the copied part's start
+            // is its line end, with the LF of a CR LF after it.
+            out += QLatin1Char('\n');
+            const bool ofCr = window.first(i).endsWith(CrMark);
+            i += b;
+            if (ofCr && markAt(window, i, to, LfMark))
+                i += LfMark.size();
+        } else {
+            out += window.at(i);
+            ++i;
+        }
+    }
+    return out;
+}
+
 QString renderSent(const QString &text)
 {
     QString out;

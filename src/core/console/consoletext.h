@@ -37,6 +37,18 @@ void appendReceived(QString &out, const char *bytes, qsizetype count);
 // stream (false before the first).
 void appendReceivedLines(QString &out, QByteArrayView bytes, bool &lastWasCr);
 
+// "Copy as Text" of the receive window: the characters from..to of the
+// window's text (as shown: a CR shows as "<13>" followed by a real line
+// break) with the marks of the line ends turned back into line breaks
+// ("\n"): "<13>" (the line break the window shows after it included),
+// "<10>", and "<13>" then "<10>" as one. A line break the window shows
+// without a "<13>" (the arrival times view has them) stays one line break.
+// Every other "<n>" mark stays as shown. The window renders a received CR
+// and the four characters "<13>" alike; they are both read as a CR. The
+// text before from tells whether a "<10>" at from is the second half of a
+// CR LF that ended a line before the copied part, which then adds none.
+QString copiedAsText(QStringView window, qsizetype from, qsizetype to);
+
 // The text a window keeps before an append of n characters, for a window
 // holding text. The transmit window with the per-character delay on and the
 // receive window for appends under 26 characters cut to 80 % at once (they

@@ -12,11 +12,14 @@
 #include "ui/windows/pixels.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QTextCursor>
 
 namespace {
 
@@ -295,6 +298,17 @@ void Console::showReceiveMenu(const QPoint &position)
     hex->setChecked(m_showHex);
     connect(times, &QAction::toggled, this, [this](bool on) { setReceiveView(on, m_showHex); });
     connect(hex, &QAction::toggled, this, [this](bool on) { setReceiveView(m_showTimes, on); });
+    // What the window shows, the selection or else all of it, with the
+    // marks of the line ends as line breaks.
+    QAction *asText = menu->addAction(QStringLiteral("Copy as Te&xt"));
+    asText->setObjectName(QStringLiteral("copyAsText"));
+    connect(asText, &QAction::triggered, this, [this] {
+        const QTextCursor selection = ReadBox->textCursor();
+        const QString shown = ReadBox->toPlainText();
+        const bool some = selection.hasSelection();
+        QGuiApplication::clipboard()->setText(copiedAsText(shown, some ? selection.selectionStart() : 0,
+                                                           some ? selection.selectionEnd() : shown.size()));
+    });
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(ReadBox->viewport()->mapToGlobal(position));
 }

@@ -99,7 +99,7 @@ void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFol
     // The window is on screen from here on. Each step below lets events
     // run, and the user may close the program meanwhile: the windows are
     // then gone and start-up ends there.
-    m_windowLayout->restore();
+    m_windowLayout->startUp();
     if (isUnloaded())
         return;
 

@@ -16,7 +16,10 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSettings>
+#include <QTimer>
 
 #include <utility>
 
@@ -42,6 +45,27 @@ void showOrHide(ChildWindow *w, bool visible)
         w->hide();
 }
 
+// Where the main window's place and size are remembered: the window's
+// normal geometry (without the window manager's frame, in the virtual
+// desktop's pixels) and whether it was maximized.
+const QString PlaceKey = QStringLiteral("MainWindow/place");
+const QString MaximizedKey = QStringLiteral("MainWindow/maximized");
+
+// A remembered place is used only where enough of it lies on a screen that
+// exists now to take hold of it: its top strip, where the title bar is.
+bool onAScreen(const QRect &place)
+{
+    if (!place.isValid())
+        return false;
+    const QRect top(place.left(), place.top(), place.width(), qMin(place.height(), 32));
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect shared = screen->availableGeometry().intersected(top);
+        if (shared.width() >= qMin(64, place.width()) && shared.height() >= qMin(16, top.height()))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 WindowLayout::WindowLayout(QMainWindow &window, QMdiArea &area, Globals &globals, const Windows &windows,
@@ -59,6 +83,23 @@ WindowLayout::WindowLayout(QMainWindow &window, QMdiArea &area, Globals &globals
 {
     m_viewport = m_area.viewport();
     m_viewport->installEventFilter(this);
+    m_window.installEventFilter(this);
+    m_settling = new QTimer(this);
+    m_settling->setObjectName(QStringLiteral("mainPlaceSettling"));
+    m_settling->setSingleShot(true);
+    m_settling->setInterval(400);
+    connect(m_settling, &QTimer::timeout, this, [this] { m_placing = false; });
+}
+
+void WindowLayout::beginPlacing()
+{
+    m_settling->stop();
+    m_placing = true;
+}
+
+void WindowLayout::endPlacing()
+{
+    m_settling->start();
 }
 
 bool WindowLayout::windowsGone() const
@@ -140,7 +181,7 @@ bool WindowLayout::boardPicture(double &width, double &height) const
     return !tag.isEmpty() && tag != QLatin1String("Custom") && row.ImageWidth > 0;
 }
 
-void WindowLayout::restore()
+bool WindowLayout::placeAsDesigned()
 {
     const QScreen *screen = m_window.screen() ? m_window.screen() : QGuiApplication::primaryScreen();
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
@@ -154,9 +195,11 @@ void WindowLayout::restore()
         m_window.layout()->activate();
     // Let the window system apply the new size before the columns are measured.
     DoEvents();
-    if (windowsGone())
-        return; // closed meanwhile (the window is up from showNormal() on)
+    return !windowsGone(); // closed meanwhile (the window is up from showNormal() on)
+}
 
+void WindowLayout::finishRestore()
+{
     restoreForCurrentSize();
     m_boards->SelectImage(false);
     m_layoutIsRestored = true; // the picture's fit is part of the restored layout
@@ -164,6 +207,44 @@ void WindowLayout::restore()
     m_items.folder->setChecked(true);
     m_items.board->setChecked(true);
     m_console->focusInputBox();
+}
+
+void WindowLayout::startUp()
+{
+    const QSettings remembered;
+    const QRect place = remembered.value(PlaceKey).toRect();
+    const bool maximized = remembered.value(MaximizedKey, false).toBool();
+    beginPlacing();
+    const auto placed = qScopeGuard([this] { endPlacing(); });
+    if (!placeAsDesigned())
+        return;
+    if (onAScreen(place)) {
+        m_window.setGeometry(place);
+        if (maximized)
+            m_window.showMaximized();
+        DoEvents();
+        if (windowsGone())
+            return;
+    }
+    finishRestore();
+}
+
+void WindowLayout::restore()
+{
+    QSettings remembered;
+    remembered.remove(PlaceKey);
+    remembered.remove(MaximizedKey);
+    beginPlacing();
+    const auto placed = qScopeGuard([this] { endPlacing(); });
+    if (placeAsDesigned())
+        finishRestore();
+}
+
+void WindowLayout::rememberPlace()
+{
+    QSettings remembered;
+    remembered.setValue(PlaceKey, m_window.normalGeometry());
+    remembered.setValue(MaximizedKey, m_window.isMaximized());
 }
 
 void WindowLayout::clientResized()
@@ -295,6 +376,19 @@ void WindowLayout::folderClosed()
 
 bool WindowLayout::eventFilter(QObject *watched, QEvent *event)
 {
+    // A move or resize of the shown main window that the program did not
+    // make is the user's (through the window manager): remembered for the
+    // next start. A minimized window keeps the place it had.
+    if (watched == &m_window
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize
+            || event->type() == QEvent::WindowStateChange)) {
+        if (m_placing) {
+            if (m_settling->isActive())
+                m_settling->start();
+        } else if (m_window.isVisible() && !m_window.isMinimized()) {
+            rememberPlace();
+        }
+    }
     if (m_viewport && watched == m_viewport) {
         if (event->type() == QEvent::Resize) {
             clientResized();

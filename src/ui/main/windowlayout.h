@@ -12,6 +12,7 @@ class Hbar;
 class QAction;
 class QMainWindow;
 class QMdiArea;
+class QTimer;
 class Vbar;
 struct Globals;
 
@@ -55,8 +56,14 @@ public:
     // Places every window where the bars now are.
     void placeWindowsAtBars();
 
+    // Start-up: the main window where the user last put it and at the size
+    // they gave it, where that still lies on a screen; otherwise (and for a
+    // user who never moved it) as Restore Layout places it. The windows in
+    // their first places either way.
+    void startUp();
     // Restore Layout: the main window on the whole screen, the windows in
-    // their first places.
+    // their first places; the place the user gave the main window is
+    // forgotten.
     void restore();
     // The main window's client area has a new size.
     void clientResized();
@@ -90,6 +97,12 @@ private:
     bool windowsGone() const;
     bool boardPicture(double &width, double &height) const;
     void restoreForCurrentSize();
+    // The main window placed as the program places it; false when the
+    // windows went meanwhile.
+    bool placeAsDesigned();
+    void finishRestore();
+    // The main window's place and size, remembered after the user changed them.
+    void rememberPlace();
     void closed(QAction *item, void (*rule)(Layout &));
 
     QMainWindow &m_window;
@@ -109,4 +122,12 @@ private:
     ResizeMemory m_resizeMemory;
     bool m_layoutIsRestored = false;  // the layout is as Restore Layout made it, for the size it had
     bool m_backgroundPressed = false; // a left press on the empty background, not yet released
+    // The program places the main window: its moves and resizes are not the
+    // user's, nor are those by which the window manager answers the
+    // placement. Placing ends once the window has kept its place for
+    // m_settling's interval after the program's last step.
+    bool m_placing = false;
+    QTimer *m_settling = nullptr;
+    void beginPlacing();
+    void endPlacing();
 };

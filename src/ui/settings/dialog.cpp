@@ -159,6 +159,11 @@ void Dialog::Form_Load()
 
     for (QFrame *frame : {MsgFrame, ComFrame, VQ140AddrFrame, XferFrame}) {
         frame->move(0, 0);
+        // Each frame paints its whole area itself: the frames lie on top of
+        // each other, and one that left its background to the window would
+        // let whatever lies beneath it show through.
+        frame->setAutoFillBackground(true);
+        frame->setBackgroundRole(QPalette::Window);
         frame->hide();
     }
 }
@@ -364,9 +369,14 @@ void Dialog::placeFor(const QFrame *frame)
 
 void Dialog::display(QFrame *frame, bool modal)
 {
+    // Only the frame asked for shows, whatever was left shown before.
+    for (QFrame *other : {MsgFrame, ComFrame, VQ140AddrFrame, XferFrame})
+        if (other != frame)
+            other->hide();
     placeFor(frame);
     frame->show();
     frame->raise();
+    update();
     setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     const quint64 display = ++m_display;
     show();
