@@ -1,5 +1,6 @@
 // The console on its own, with what it works with and no main window.
 
+#include "common/consolerig.h"
 #include "common/controls.h"
 #include "core/console/consoletext.h"
 #include "common/pty.h"
@@ -41,52 +42,7 @@
 
 namespace {
 
-// The console with what it works with: the settings, held by the controls of
-// a settings dialog, with an auto-CR switch (on, as the program starts); a
-// folder for the files dropped on the input line; the questions answered by
-// ScriptedPrompts; and COM1 on a fresh pseudo-terminal whose chip side the
-// test plays. The console sits alone in a document area, shown.
-struct Rig
-{
-    Rig()
-    {
-        qputenv("VANTOR_COM1", pty->slavePath().toLocal8Bit());
-        autoCr.setCheckable(true);
-        autoCr.setChecked(true);
-        area.resize(800, 600);
-        area.addSubWindow(console);
-        area.show();
-        console->show();
-        console->resize(640, 400);
-    }
-    // A new terminal in place of the old one, as when a device is plugged in again.
-    void replaceDevice()
-    {
-        pty = std::make_unique<Pty>();
-        qputenv("VANTOR_COM1", pty->slavePath().toLocal8Bit());
-    }
-    ComSettings &cs() { return settings; }
-    QString sent() const { return console->transmitText(); }
-    QString shown() const { return console->receiveText(); }
-    void clickReceiveCaption() const { QTest::mouseClick(control<ClickLabel>(console, "receiveCaption"), Qt::LeftButton); }
-
-    std::unique_ptr<Pty> pty = std::make_unique<Pty>();
-    ScriptedPrompts prompts;
-    Globals globals = [] {
-        Globals g;
-        g.Catalogue = buildBoardCatalogue();
-        return g;
-    }();
-    QAction autoCr;
-    QWidget host; // where the program has its main window: the dialog's parent
-    Dialog dialog{&host, globals};
-    ComSettings settings{&dialog, &autoCr};
-    Folder folder{nullptr, globals, [] { return QString(); }, [] { return false; }};
-    PortSession session{globals, [this] { return settings.values(); }, ConsoleBoxMaxLength};
-    QMdiArea area;
-    Console *console = new Console(nullptr, globals, session, prompts, &folder);
-    QLineEdit *input = control<QLineEdit>(console, "inputLine");
-};
+using Rig = ConsoleRig;
 
 // How often the window's own timers wake the program within the given time:
 // a window at rest wakes it a few times (the input line's cursor), one that
@@ -361,20 +317,11 @@ void TestConsole::receivedBytes()
 namespace {
 
 // Right-clicks the receive window and chooses an item of its menu, as a
-// user does. (QTest's click goes to the widget directly, past the window
-// that turns a right press into a context menu request: the request is
-// sent as that window sends it.)
+// user does.
 void chooseFromReceiveMenu(Console *console, const char *item)
 {
-    auto *box = control<ConsoleBox>(console, "receiveWindow");
-    const QPoint where(20, 20);
-    QTest::mousePress(box->viewport(), Qt::RightButton, {}, where);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, where, box->viewport()->mapToGlobal(where));
-    QApplication::sendEvent(box->viewport(), &request);
-    QTest::mouseRelease(box->viewport(), Qt::RightButton, {}, where);
-    QMenu *menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
-    QCOMPARE(menu->objectName(), QStringLiteral("receiveMenu"));
+    QMenu *menu = openReceiveMenu(console);
+    QVERIFY(menu);
     QAction *action = menu->findChild<QAction *>(QString::fromLatin1(item));
     QVERIFY(action);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());

@@ -2,6 +2,7 @@
 // place while the port talks: the console on its own, fed by a real
 // pseudo-terminal, driven by wheel, key and mouse events on its windows.
 
+#include "common/consolerig.h"
 #include "common/controls.h"
 #include "common/pty.h"
 #include "common/scriptedprompts.h"
@@ -34,42 +35,7 @@
 
 namespace {
 
-// The console with what it works with (as the console's own tests build
-// it), shown in a document area, COM1 on a fresh pseudo-terminal.
-struct Rig
-{
-    Rig()
-    {
-        qputenv("VANTOR_COM1", pty->slavePath().toLocal8Bit());
-        autoCr.setCheckable(true);
-        autoCr.setChecked(true);
-        area.resize(800, 600);
-        area.addSubWindow(console);
-        area.show();
-        console->show();
-        console->resize(640, 400);
-    }
-    QString shown() const { return console->receiveText(); }
-
-    std::unique_ptr<Pty> pty = std::make_unique<Pty>();
-    ScriptedPrompts prompts;
-    Globals globals = [] {
-        Globals g;
-        g.Catalogue = buildBoardCatalogue();
-        return g;
-    }();
-    QAction autoCr;
-    QWidget host;
-    Dialog dialog{&host, globals};
-    ComSettings settings{&dialog, &autoCr};
-    Folder folder{nullptr, globals, [] { return QString(); }, [] { return false; }};
-    PortSession session{globals, [this] { return settings.values(); }, ConsoleBoxMaxLength};
-    QMdiArea area;
-    Console *console = new Console(nullptr, globals, session, prompts, &folder);
-    ConsoleBox *receive = control<ConsoleBox>(console, "receiveWindow");
-    ConsoleBox *transmit = control<ConsoleBox>(console, "transmitWindow");
-    QLineEdit *input = control<QLineEdit>(console, "inputLine");
-};
+using Rig = ConsoleRig;
 
 // A chip's line: sixteen bytes, so that every line is one row of the hex
 // view and stays one as the history drops whole lines.

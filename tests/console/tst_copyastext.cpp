@@ -1,6 +1,7 @@
 // "Copy as Text" from the receive window's context menu, on the program
 // started as a user starts it, with a chip on a pseudo-terminal.
 
+#include "common/consolerig.h"
 #include "common/controls.h"
 #include "common/programrig.h"
 #include "core/console/consoletext.h"
@@ -18,21 +19,11 @@
 namespace {
 
 // Right-clicks the receive window and chooses an item of its menu, as a
-// user does. (QTest's click goes to the widget directly, past the window
-// that turns a right press into a context menu request: the request is
-// sent as that window sends it.) The names of the menu's items, in order,
-// go to items.
+// user does. The names of the menu's items, in order, go to items.
 void chooseFromReceiveMenu(Console *console, const char *item, QStringList &items)
 {
-    auto *box = control<ConsoleBox>(console, "receiveWindow");
-    const QPoint where(20, 20);
-    QTest::mousePress(box->viewport(), Qt::RightButton, {}, where);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, where, box->viewport()->mapToGlobal(where));
-    QApplication::sendEvent(box->viewport(), &request);
-    QTest::mouseRelease(box->viewport(), Qt::RightButton, {}, where);
-    QMenu *menu = nullptr;
-    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
-    QCOMPARE(menu->objectName(), QStringLiteral("receiveMenu"));
+    QMenu *menu = openReceiveMenu(console);
+    QVERIFY(menu);
     items.clear();
     for (const QAction *a : menu->actions())
         if (!a->isSeparator())

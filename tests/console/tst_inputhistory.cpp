@@ -1,6 +1,7 @@
 // The input line's memory: lines sent come back with Up and Down, also in
 // the next run, and a line that could not go out stays to be sent again.
 
+#include "common/consolerig.h"
 #include "common/controls.h"
 #include "common/pty.h"
 #include "common/scriptedprompts.h"
@@ -36,48 +37,7 @@
 
 namespace {
 
-// The console with what it works with, as the program has it: the settings
-// in a settings dialog, auto CR on, questions answered by ScriptedPrompts,
-// and COM1 on a fresh pseudo-terminal whose chip side the test plays. A
-// second rig made after the first is the program's next run.
-struct Rig
-{
-    Rig()
-    {
-        qputenv("VANTOR_COM1", pty->slavePath().toLocal8Bit());
-        autoCr.setCheckable(true);
-        autoCr.setChecked(true);
-        area.resize(800, 600);
-        area.addSubWindow(console);
-        area.show();
-        console->show();
-        console->resize(640, 400);
-    }
-    ComSettings &cs() { return settings; }
-    // A new terminal in place of the old one, as when a device is plugged in again.
-    void replaceDevice()
-    {
-        pty = std::make_unique<Pty>();
-        qputenv("VANTOR_COM1", pty->slavePath().toLocal8Bit());
-    }
-
-    std::unique_ptr<Pty> pty = std::make_unique<Pty>();
-    ScriptedPrompts prompts;
-    Globals globals = [] {
-        Globals g;
-        g.Catalogue = buildBoardCatalogue();
-        return g;
-    }();
-    QAction autoCr;
-    QWidget host;
-    Dialog dialog{&host, globals};
-    ComSettings settings{&dialog, &autoCr};
-    Folder folder{nullptr, globals, [] { return QString(); }, [] { return false; }};
-    PortSession session{globals, [this] { return settings.values(); }, ConsoleBoxMaxLength};
-    QMdiArea area;
-    Console *console = new Console(nullptr, globals, session, prompts, &folder);
-    QLineEdit *input = control<QLineEdit>(console, "inputLine");
-};
+using Rig = ConsoleRig;
 
 // Types keys as a person does, with real key events on the input line:
 // plain characters, and <Enter>, <CtrlEnter>, <Ctrl+C>, <Up>, <Down>, <BS>, <Esc>.
