@@ -283,9 +283,11 @@ void TestConsoleScroll::transmitWindowKeepsPlace()
     const QString selected = box->textCursor().selectedText();
     QVERIFY(top.contains(QLatin1String("SET")));
     QVERIFY(selected.contains(QLatin1String("SET")));
+    // An empty script line (a carriage return alone) is a script's line too.
     for (int i = 61; i <= 80; ++i) {
-        QVERIFY(r.console->sendScriptLine(QStringLiteral("SET %1").arg(i)));
-        QTRY_VERIFY(box->toPlainText().contains(QStringLiteral("SET %1").arg(i)));
+        QVERIFY(r.console->sendScriptLine(i % 5 ? QStringLiteral("SET %1").arg(i) : QString()));
+        if (i % 5)
+            QTRY_VERIFY(box->toPlainText().contains(QStringLiteral("SET %1").arg(i)));
     }
     QCOMPARE(topLine(box), top);
     QCOMPARE(box->textCursor().selectedText(), selected);

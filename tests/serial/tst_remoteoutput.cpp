@@ -9,6 +9,7 @@
 #include "common/telnetpeer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -34,6 +35,21 @@ QByteArray lines(int count)
     for (int i = 0; i < count; ++i)
         text += "line " + QByteArray::number(i).rightJustified(5, '0') + " abcdefghi\r";
     return text;
+}
+
+// The most this system's TCP buffers hold for one loopback connection: a
+// receiver's buffer grows (up to the third figure of tcp_rmem) while the
+// receiver reads fast, and the sender's up to that of tcp_wmem.
+qint64 mostTcpHolds()
+{
+    qint64 total = 0;
+    for (const char *name : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
+        QFile file(QString::fromLatin1(name));
+        const QList<QByteArray> figures = file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ')
+                                                                          : QList<QByteArray>();
+        total += figures.size() == 3 ? figures.at(2).toLongLong() : qint64(8) << 20;
+    }
+    return total;
 }
 
 // What the port counts as taken by the server, from what it still holds.
@@ -218,8 +234,10 @@ void TestRemoteOutput::floodWhileTheReaderIsBusy()
     QTRY_VERIFY(server.hasPendingConnections());
     std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
 
+    // More than TCP can hold, so that the server must be held back.
+    const qint64 size = mostTcpHolds() + (8 << 20);
     QByteArray flood;
-    for (int i = 0; flood.size() < 24 * (1 << 20); ++i)
+    for (int i = 0; flood.size() < size; ++i)
         flood += "reading " + QByteArray::number(i) + "\r\n";
     qsizetype sent = 0;
     // The server writes as fast as the connection takes it; nobody reads.

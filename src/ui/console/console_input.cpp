@@ -179,6 +179,9 @@ bool Console::InputBox_KeyPress(QKeyEvent *event)
         InputBox->clear();
         // Keys typed while the line goes out start the next line.
         m_lineStarted = false;
+        // A line the user types brings both windows back to their newest
+        // text; a script's lines leave a reader where they are.
+        followNewest();
         afterTypedLine(line, SendInputString(line));
         m_globals.AbortFlag = false;
         return true;
@@ -275,10 +278,6 @@ bool Console::SendInputString(const QString &line)
     // user types while the line goes out (events run meanwhile) is the start
     // of the next line and must survive the end of this one.
     const bool shown = !line.isEmpty() && InputBox->text() == line;
-    // A line the user typed brings both windows back to their newest text;
-    // a script's lines leave a reader where they are.
-    if (!shown)
-        followNewest();
     // After a failed write the note ends the echo line; nothing more goes
     // out, not even the carriage return that would complete a cut command.
     // Bytes of the line the device took, and the opens that failed before:
