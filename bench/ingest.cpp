@@ -5,10 +5,12 @@
 // program and of the X server meanwhile, and the program's memory. Each
 // round runs cat, then Vantor with its default settings, with an 8192-byte
 // receive buffer, with a traffic log running, with the receive window's hex
-// view and with the 1 MB history, and the default, hex and history runs
-// again with the reader scrolled up in the receive window (the mouse wheel
-// over it, where the start layout puts it on the benchmark's 1280 x 1024
-// screen without a window manager); figures are medians over the rounds. Run
+// view and with the 1 MB history; then the default, hex and history runs
+// again with a reader at the receive window, each twice: some lines shown
+// and the pointer over the window (where the start layout puts it on the
+// benchmark's 1280 x 1024 screen without a window manager), the view left
+// at the end, and the same with the wheel turned up, the scrolled-up run
+// measured against the one at the end; figures are medians over the rounds. Run
 // under xvfb-run; needs xdotool to answer the question about the start
 // script (which opens the port). The last starts per round run a 10,000-line
 // download as their start script, timed at the terminal with the window on
@@ -246,12 +248,16 @@ bool downloadWithVantor(const QString &program, Figures &fig)
 
 // One way of running the program for the floods: its start script's setup
 // lines and its configuration file's lines.
+// Where a reader of the receive window is when the floods come: nowhere
+// (the window untouched), at the end, or scrolled up to an earlier line.
+enum class Reader { None, AtEnd, ScrolledUp };
+
 struct Variant
 {
     std::string name;
     QByteArray setup;
     QByteArray settings;
-    bool scrolledUp = false;
+    Reader reader = Reader::None;
 };
 
 const Variant Defaults{"vantor", {}, {}};
@@ -261,17 +267,23 @@ const Variant Buffer8192{"vantor 8192", "--<SETUP><RBUF>8192\r\n", {}};
 const Variant WithLog{"vantor, log on", "--<SETUP><LOG>bench\r\n", {}};
 const Variant WithHex{"vantor, hex view", {}, "[Console]\nshowHex=true\n"};
 const Variant WithHistory{"vantor, 1 MB history", {}, "[Console]\nlongHistory=true\n"};
-// The same with a reader who has scrolled up to read an earlier line.
-const Variant ScrolledUp{"vantor, scrolled up", {}, {}, true};
-const Variant HexScrolledUp{"vantor, hex, scrolled up", {}, "[Console]\nshowHex=true\n", true};
-const Variant HistoryScrolledUp{"vantor, 1 MB hist, up", {}, "[Console]\nlongHistory=true\n", true};
-const Variant *const Variants[] = {&Defaults,   &Buffer8192,    &WithLog,          &WithHex,
-                                   &WithHistory, &ScrolledUp, &HexScrolledUp, &HistoryScrolledUp};
+// A reader at the end, and one scrolled up to read an earlier line; each
+// scrolled-up run follows its run at the end.
+const Variant ReadAtEnd{"vantor, read at end", {}, {}, Reader::AtEnd};
+const Variant ScrolledUp{"vantor, scrolled up", {}, {}, Reader::ScrolledUp};
+const Variant HexAtEnd{"hex, read at end", {}, "[Console]\nshowHex=true\n", Reader::AtEnd};
+const Variant HexScrolledUp{"hex, scrolled up", {}, "[Console]\nshowHex=true\n", Reader::ScrolledUp};
+const Variant HistoryAtEnd{"1 MB hist, at end", {}, "[Console]\nlongHistory=true\n", Reader::AtEnd};
+const Variant HistoryScrolledUp{"1 MB hist, scrolled up", {}, "[Console]\nlongHistory=true\n", Reader::ScrolledUp};
+const Variant *const Variants[] = {&Defaults,  &Buffer8192,    &WithLog,      &WithHex,
+                                   &WithHistory, &ReadAtEnd,   &ScrolledUp,   &HexAtEnd,
+                                   &HexScrolledUp, &HistoryAtEnd, &HistoryScrolledUp};
 
-// Some lines to scroll back through, then the wheel turned up over the
-// receive window (in the main window's coordinates: the start layout
-// without a window manager puts the window at the screen's corner).
-bool scrollReceiveWindowUp(const Terminal &terminal, qint64 pid)
+// Some lines to read, and the pointer over the receive window (in the main
+// window's coordinates: the start layout without a window manager puts the
+// window at the screen's corner); for a reader scrolled up, the wheel
+// turned up there.
+bool placeReader(const Terminal &terminal, qint64 pid, Reader reader)
 {
     QByteArray lines;
     for (int i = 0; i < 300; ++i)
@@ -279,11 +291,12 @@ bool scrollReceiveWindowUp(const Terminal &terminal, qint64 pid)
     if (flood(terminal, lines, pid, 0).seconds < 0)
         return false;
     QThread::msleep(300); // the window shows what came at most 40 ms later
-    return runTool(QStringLiteral("xdotool"),
-                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                    QStringLiteral("^Vantor - "), QStringLiteral("mousemove"), QStringLiteral("--window"),
-                    QStringLiteral("%1"), QStringLiteral("533"), QStringLiteral("167"), QStringLiteral("click"),
-                    QStringLiteral("--repeat"), QStringLiteral("5"), QStringLiteral("4")});
+    QStringList steps{QStringLiteral("search"),   QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                      QStringLiteral("^Vantor - "), QStringLiteral("mousemove"),   QStringLiteral("--window"),
+                      QStringLiteral("%1"),        QStringLiteral("533"),         QStringLiteral("167")};
+    if (reader == Reader::ScrolledUp)
+        steps << QStringLiteral("click") << QStringLiteral("--repeat") << QStringLiteral("5") << QStringLiteral("4");
+    return runTool(QStringLiteral("xdotool"), steps);
 }
 
 // A 10,000-line script in which every line waits for its echo, from a
@@ -361,8 +374,8 @@ bool floodVantor(const QString &program, const Variant &variant, const QByteArra
     const double idle0 = processCpu(pid);
     QThread::msleep(3000);
     fig.add(name + " idle CPU %", (processCpu(pid) - idle0) / 3.0 * 100.0);
-    if (variant.scrolledUp && !scrollReceiveWindowUp(terminal, pid)) {
-        std::fprintf(stderr, "%s: the receive window could not be scrolled up\n", name.c_str());
+    if (variant.reader != Reader::None && !placeReader(terminal, pid, variant.reader)) {
+        std::fprintf(stderr, "%s: the reader could not be placed at the receive window\n", name.c_str());
         return false;
     }
     for (const auto &[kind, data] : {std::pair{"text", &text}, std::pair{"control", &control}}) {
@@ -440,7 +453,7 @@ int main(int argc, char *argv[])
         std::printf("  %-7s cat                  %8.1f MB/s  %6.3f CPU s/MiB\n", kind, cat,
                     fig.get(std::string("cat ") + kind + " cpu"));
         const double plain = fig.get(std::string("vantor ") + kind + " MB/s");
-        for (const Variant *variant : Variants) {
+        for (const Variant *const &variant : Variants) {
             const std::string &name = variant->name;
             const double rate = fig.get(name + " " + kind + " MB/s");
             const double cpu = fig.get(name + " " + kind + " cpu");
@@ -451,11 +464,11 @@ int main(int argc, char *argv[])
                     + (cpu + xcpu <= 0.03 ? " (CPU <= 0.03: met)" : " (CPU <= 0.03: MISSED)");
             } else if (variant == &WithHistory) {
                 target = std::string(" (>= half of the defaults' rate: ") + verdict(rate >= plain / 2) + ")";
-            } else if (variant->scrolledUp) {
-                // Against the same settings with the reader at the end; a
-                // tenth either way is what repeated runs differ by.
-                const Variant *atEnd = variant == &ScrolledUp ? &Defaults : variant == &HexScrolledUp ? &WithHex
-                                                                                                       : &WithHistory;
+            } else if (variant->reader == Reader::ScrolledUp) {
+                // Against the run before it: the same settings, the reader
+                // at the end; a tenth either way is what repeated runs
+                // differ by.
+                const Variant *atEnd = *(&variant - 1);
                 const double endRate = fig.get(atEnd->name + " " + kind + " MB/s");
                 target = std::string(" (>= 90 % of the reader at the end: ") + verdict(rate >= 0.9 * endRate) + ")";
             }
