@@ -190,9 +190,15 @@ void ConsoleBox::syncDisplay()
     {
         const QScopedValueRollback adjusting(m_adjusting, true);
         if (m_render || m_replaced || m_shown > m_text.size()) {
-            const Place before = place();
+            // A follower without a selection has no place to keep: the
+            // display goes to the end below.
+            const bool keep = hold || textCursor().hasSelection();
+            const Place before = keep ? place() : Place();
             setPlainText(displayed(m_render ? m_render() : m_text));
-            restorePlace(before, hold, m_replaced && m_cutLinesKnown ? std::optional<int>(int(-qMin<qsizetype>(m_cutLines, INT_MAX))) : std::nullopt);
+            if (keep)
+                restorePlace(before, hold,
+                             m_replaced && m_cutLinesKnown ? std::optional<int>(int(-qMin<qsizetype>(m_cutLines, INT_MAX)))
+                                                           : std::nullopt);
             m_cutLinesKnown = false;
             rebuilt = true;
         } else if (m_shown < m_text.size()) {

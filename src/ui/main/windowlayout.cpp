@@ -211,9 +211,8 @@ void WindowLayout::finishRestore()
 
 void WindowLayout::startUp()
 {
-    const QSettings remembered;
-    const QRect place = remembered.value(PlaceKey).toRect();
-    const bool maximized = remembered.value(MaximizedKey, false).toBool();
+    const QRect place = m_remembered.value(PlaceKey).toRect();
+    const bool maximized = m_remembered.value(MaximizedKey, false).toBool();
     beginPlacing();
     const auto placed = qScopeGuard([this] { endPlacing(); });
     if (!placeAsDesigned())
@@ -231,9 +230,8 @@ void WindowLayout::startUp()
 
 void WindowLayout::restore()
 {
-    QSettings remembered;
-    remembered.remove(PlaceKey);
-    remembered.remove(MaximizedKey);
+    m_remembered.remove(PlaceKey);
+    m_remembered.remove(MaximizedKey);
     beginPlacing();
     const auto placed = qScopeGuard([this] { endPlacing(); });
     if (placeAsDesigned())
@@ -242,9 +240,8 @@ void WindowLayout::restore()
 
 void WindowLayout::rememberPlace()
 {
-    QSettings remembered;
-    remembered.setValue(PlaceKey, m_window.normalGeometry());
-    remembered.setValue(MaximizedKey, m_window.isMaximized());
+    m_remembered.setValue(PlaceKey, m_window.normalGeometry());
+    m_remembered.setValue(MaximizedKey, m_window.isMaximized());
 }
 
 void WindowLayout::clientResized()

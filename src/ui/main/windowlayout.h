@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSettings>
 
 class Boards;
 class Console;
@@ -128,6 +129,10 @@ private:
     // m_settling's interval after the program's last step.
     bool m_placing = false;
     QTimer *m_settling = nullptr;
+    // Where the place is remembered. Kept open: a drag moves the window many
+    // times a second, and the settings reach the disk once, from the event
+    // loop, rather than at every move.
+    QSettings m_remembered;
     void beginPlacing();
     void endPlacing();
 };
