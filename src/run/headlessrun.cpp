@@ -4,6 +4,7 @@
 #include "core/console/consoletext.h"
 #include "core/program/globals.h"
 #include "core/settings/numbertext.h"
+#include "serial/portholders.h"
 #include "serial/replywait.h"
 #include "serial/seriallink.h"
 #include "session/portsession.h"
@@ -188,9 +189,8 @@ HeadlessHost::HeadlessHost(Globals &globals, const QString &device, Prompts &pro
 
 HeadlessHost::~HeadlessHost() = default;
 
-void HeadlessHost::startWithBoard(int index)
+void HeadlessHost::startWithBoard(const BoardEntry &row)
 {
-    const BoardEntry &row = m_g.Catalogue[index];
     m_g.CurrentBoardTag = row.Tag;
     if (row.Tag != QLatin1String("Custom"))
         m_settings.autoCR = true;
@@ -219,8 +219,13 @@ bool HeadlessHost::openPort()
     if (m_session->open())
         return true;
     const SerialLink &link = m_session->link();
+    // A port another program holds says who holds it, so that the bench
+    // knows what to close.
+    const QString reason = link.error() == PortAlreadyOpen
+                               ? QStringLiteral("it is ") + portHolderText(portHolders(link.device()))
+                               : link.errorString();
     m_error = QStringLiteral("the port %1 cannot be opened: %2")
-                  .arg(link.device().isEmpty() ? QStringLiteral("COM1") : link.device(), link.errorString());
+                  .arg(link.device().isEmpty() ? QStringLiteral("COM1") : link.device(), reason);
     return false;
 }
 
@@ -394,6 +399,20 @@ void HeadlessHost::closeCom()
 bool HeadlessHost::drain()
 {
     return m_session->drain(PollMs);
+}
+
+bool HeadlessHost::linger(qint64 quietMs)
+{
+    if (quietMs <= 0 || !m_session->isOpen())
+        return !m_g.AbortFlag;
+    QElapsedTimer quiet;
+    quiet.start();
+    const QMetaObject::Connection heard =
+        connect(m_session.get(), &PortSession::received, this, [&quiet] { quiet.start(); });
+    const bool ended = waitUntil([&] { return !m_session->isOpen() || quiet.hasExpired(quietMs); }, -1,
+                                 int(qMin<qint64>(quietMs, PollMs)));
+    disconnect(heard);
+    return ended;
 }
 
 void HeadlessHost::dropOutput()

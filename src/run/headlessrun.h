@@ -35,6 +35,8 @@ public:
     QQueue<QString> answers;
     // Why the run stopped; empty while all went well.
     QString errorString() const { return m_error; }
+    // Forgets the failure, for the next script of the run.
+    void clearError() { m_error.clear(); }
 
     Answer messageBox(const QString &text, Buttons buttons, Icon icon, const QString &title) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText = {}) override;
@@ -68,9 +70,10 @@ public:
 
     PortSession &session() { return *m_session; }
 
-    // The board the run starts with: its settings, as the Board/Chip menu
-    // sets them, without the questions a --<BOARD> line asks.
-    void startWithBoard(int index);
+    // The board the run starts with (a catalogue row, perhaps with line
+    // settings of the command line over it): its settings, as the Board/Chip
+    // menu sets them, without the questions a --<BOARD> line asks.
+    void startWithBoard(const BoardEntry &row);
     // Whether the command line gave the run its own log: a script's log
     // lines are then told and passed over. Otherwise a log a script names
     // starts in the session's log.
@@ -82,11 +85,17 @@ public:
     // Why the port could not be opened, or why the run failed (a write or
     // an open during the run); empty while all went well.
     QString errorString() const { return m_error; }
+    // Forgets the failure, for the next script of the run.
+    void clearError() { m_error.clear(); }
 
     // Waits until the device has taken everything sent, the driver's own
     // queue included (a closed port has nothing left to take). False when
     // the stop request ended the wait.
     bool drain();
+    // Reads on until nothing has come in for quietMs (0: returns at once),
+    // or the port closes: the device's answer to the last line is printed
+    // and logged. False when the stop request ended the wait.
+    bool linger(qint64 quietMs);
     // After a stop: drops what still waits for the device, so that closing
     // the port does not wait for it.
     void dropOutput();

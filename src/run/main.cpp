@@ -1,27 +1,34 @@
-// vantor-run: runs a script file against a port without any window.
+// vantor-run: runs script files against a port without any window.
 //
-//   vantor-run [--port DEVICE] [--board TAG] [--answers FILE] [--answer TEXT]...
-//              [--log FILE] [--timeout S] script.scp
+//   vantor-run [--port DEVICE] [--board TAG] [--baud N] [--parity P] [--data-bits N]
+//              [--stop-bits N] [--cts on|off] [--dtr on|off] [--answers FILE]
+//              [--answer TEXT]... [--log FILE] [--timeout S] [--linger S]
+//              [--junit FILE] [--keep-going] script.scp...
 //
-// Exit status: 0 the script ran to its end and the device took every byte
-// sent; 1 a wait ran out, a step failed, an answer was missing, the run
-// took longer than --timeout, standard output closed or a signal (SIGINT,
-// SIGTERM, SIGHUP) stopped it; 2 bad usage, a script or answers file that
-// cannot be read, or a port that cannot be opened.
+// Exit status over all scripts: 0 every script ran to its end and the
+// device took every byte sent; 1 a wait ran out, a step failed, an answer
+// was missing, the run took longer than --timeout, standard output closed
+// or a signal (SIGINT, SIGTERM, SIGHUP) stopped it; 2 bad usage, a script
+// or answers file that cannot be read, a port that cannot be opened, or a
+// report that cannot be written.
 
 #include "core/boards/boardcatalogue.h"
 #include "core/program/globals.h"
 #include "core/script/downloadengine.h"
 #include "run/headlessrun.h"
+#include "run/junitreport.h"
+#include "run/runoptions.h"
+#include "run/runoutput.h"
 #include "serial/boundedfile.h"
 #include "serial/devices.h"
 #include "serial/seriallink.h"
 #include "serial/trafficlog.h"
 #include "session/portsession.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -35,21 +42,8 @@
 
 namespace {
 
-// The longest run --timeout allows: 30 days.
-constexpr double MaxTimeoutSeconds = 30.0 * 24 * 3600;
 // An answers file is a few lines; this is only against a runaway file.
 constexpr qint64 MaxAnswersSize = 1024 * 1024;
-
-const char ExitStatusHelp[] =
-    "\nExit status:\n"
-    "  0  the script ran to its end and the device took every byte sent\n"
-    "  1  a wait ran out, a step failed, an answer was missing or did not fit,\n"
-    "     the run took longer than --timeout, standard output closed, or\n"
-    "     SIGINT (Ctrl+C), SIGTERM or SIGHUP stopped it; the port is closed\n"
-    "     and the log written out first\n"
-    "  2  a wrong command line, a script or answers file that cannot be read,\n"
-    "     or a port that cannot be opened\n"
-    "Whenever it is not 0, one line on standard error says why.\n";
 
 int signalPipe[2] = {-1, -1};
 
@@ -84,6 +78,50 @@ QString readFailure(const BoundedFile &file, qint64 maxBytes)
     return QString();
 }
 
+// A script as the download engine takes it; false with the reason when it
+// cannot be read.
+bool readScript(const QString &path, QByteArray &script, QString &reason)
+{
+    BoundedFile file;
+    if (!file.read(path, BoundedFile::MaxScriptSize)) {
+        reason = QStringLiteral("the script %1 cannot be read: %2")
+                     .arg(path, readFailure(file, BoundedFile::MaxScriptSize));
+        return false;
+    }
+    script = file.takeData();
+    // As the window reads a script written with LF line ends: only a file
+    // with no CR at all is converted.
+    if (script.contains('\n') && !script.contains('\r'))
+        script.replace('\n', "\r\n");
+    return true;
+}
+
+// The report of a run, when one was asked for: opened before anything runs
+// (a report that cannot be written ends the run before it starts), written
+// whole at the end, and only then put in the place of an older one.
+class ReportFile
+{
+public:
+    ReportFile(const QString &path, const QString &device)
+        : m_file(path)
+        , m_report(QStringLiteral("vantor-run"), device)
+    {
+    }
+
+    bool open() { return m_file.open(QIODevice::WriteOnly); }
+    QString errorString() const
+    {
+        return QStringLiteral("the report %1 cannot be written: %2").arg(m_file.fileName(), m_file.errorString());
+    }
+    JUnitReport &report() { return m_report; }
+    // False when it could not be written; the older report is then kept.
+    bool commit() { return m_report.write(m_file) && m_file.commit(); }
+
+private:
+    QSaveFile m_file;
+    JUnitReport m_report;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -99,76 +137,31 @@ int main(int argc, char *argv[])
     // and stops with a warning, rather than ending the run.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Runs a Vantor script against a port without a window."));
-    parser.addHelpOption();
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("The device: a path, rfc2217://host:port or tcp://host:port "
-                                                 "(default: the device chosen for COM1)."),
-                                  QStringLiteral("device"));
-    const QCommandLineOption board(QStringLiteral("board"), QStringLiteral("The board's tag (default: Custom)."),
-                                   QStringLiteral("tag"));
-    const QCommandLineOption answersFile(QStringLiteral("answers"),
-                                         QStringLiteral("Answers to the script's questions, one a line."),
-                                         QStringLiteral("file"));
-    const QCommandLineOption answer(QStringLiteral("answer"),
-                                    QStringLiteral("An answer, after those of the file; may be repeated."),
-                                    QStringLiteral("text"));
-    const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Write a traffic log to this file."),
-                                 QStringLiteral("file"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("End the run with status 1 after this many seconds "
-                                                    "(above 0, at most 30 days)."),
-                                     QStringLiteral("seconds"));
-    parser.addOptions({port, board, answersFile, answer, log, timeout});
-    parser.addPositionalArgument(QStringLiteral("script"), QStringLiteral("The script file (.scp)."));
-    if (!parser.parse(app.arguments()))
-        return fail(2, parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        std::fputs(ExitStatusHelp, stdout);
+    const ParsedRunOptions parsed = parseRunOptions(app.arguments());
+    if (parsed.outcome == ParsedRunOptions::Outcome::Help) {
+        std::fputs(qPrintable(parsed.text), stdout);
         return 0;
     }
-    if (parser.positionalArguments().size() != 1)
-        return fail(2, QStringLiteral("name one script file (vantor-run --help)"));
-
-    const QString scriptPath = parser.positionalArguments().first();
-    BoundedFile scriptFile;
-    if (!scriptFile.read(scriptPath, BoundedFile::MaxScriptSize))
-        return fail(2, QStringLiteral("the script %1 cannot be read: %2")
-                           .arg(scriptPath, readFailure(scriptFile, BoundedFile::MaxScriptSize)));
-    QByteArray script = scriptFile.takeData();
-    // As the window reads a script written with LF line ends: only a file
-    // with no CR at all is converted.
-    if (script.contains('\n') && !script.contains('\r'))
-        script.replace('\n', "\r\n");
+    if (parsed.outcome == ParsedRunOptions::Outcome::Error)
+        return fail(2, parsed.text);
+    const RunOptions &options = parsed.options;
 
     Globals globals;
     globals.Catalogue = buildBoardCatalogue();
     int boardIndex = 0;
-    if (parser.isSet(board)) {
+    if (!options.boardTag.isEmpty()) {
         boardIndex = -1;
         for (int i = 0; i <= globals.LastBoardIndex; ++i)
-            if (!globals.Catalogue[i].isSeparator() && globals.Catalogue[i].Tag == parser.value(board))
+            if (!globals.Catalogue[i].isSeparator() && globals.Catalogue[i].Tag == options.boardTag)
                 boardIndex = i;
         if (boardIndex < 0)
-            return fail(2, QStringLiteral("no board has the tag %1").arg(parser.value(board)));
-    }
-    double limit = 0;
-    if (parser.isSet(timeout)) {
-        bool ok = false;
-        limit = parser.value(timeout).toDouble(&ok);
-        if (!ok || !std::isfinite(limit) || limit <= 0 || limit > MaxTimeoutSeconds)
-            return fail(2, QStringLiteral("--timeout takes a number of seconds above 0 and at most %1 (30 days), "
-                                          "not %2")
-                               .arg(qint64(MaxTimeoutSeconds))
-                               .arg(parser.value(timeout)));
+            return fail(2, QStringLiteral("no board has the tag %1").arg(options.boardTag));
     }
 
-    QTextStream out(stdout);
+    RunOutput output(STDOUT_FILENO);
+    QTextStream out(&output);
     AnswerPrompts prompts(globals, out);
-    if (parser.isSet(answersFile)) {
-        const QString path = parser.value(answersFile);
+    for (const QString &path : options.answerFiles) {
         BoundedFile f;
         if (!f.read(path, MaxAnswersSize))
             return fail(2, QStringLiteral("the answers %1 cannot be read: %2").arg(path, readFailure(f, MaxAnswersSize)));
@@ -182,12 +175,60 @@ int main(int argc, char *argv[])
         for (const QString &line : std::as_const(lines))
             prompts.answers.enqueue(line);
     }
-    for (const QString &a : parser.values(answer))
+    for (const QString &a : options.answers)
         prompts.answers.enqueue(a);
 
+    // The run's device: the one named, else what the program has for COM1.
+    const QString device = options.port.isEmpty() ? resolveDevice(1) : options.port;
+    std::unique_ptr<ReportFile> report;
+    if (!options.junitPath.isEmpty()) {
+        report = std::make_unique<ReportFile>(options.junitPath, device.isEmpty() ? QStringLiteral("COM1") : device);
+        if (!report->open())
+            return fail(2, report->errorString());
+    }
+    using Case = JUnitReport::Case;
+    // Every script named gets a case, run or not.
+    auto reportAll = [&](Case::Result result, const QString &message) {
+        if (!report)
+            return;
+        for (const QString &script : options.scripts)
+            report->report().add({script, 0, result, message, {}});
+    };
+    // Ends a run that did not get under way: the report says why for every
+    // script.
+    auto endBeforeRunning = [&](int status, const QString &reason) {
+        reportAll(Case::Result::Failed, reason);
+        if (report && !report->commit())
+            fail(2, report->errorString());
+        return fail(status, reason);
+    };
+
+    // Every script must be there before the first runs: a bench learns of
+    // a missing file at once, not after an hour of the others.
+    QStringList unreadable(options.scripts.size()); // why, for each script that cannot be read
+    for (qsizetype i = 0; i < options.scripts.size(); ++i) {
+        QByteArray script;
+        readScript(options.scripts[i], script, unreadable[i]);
+    }
+    if (unreadable.join(QString()).size() > 0) {
+        for (qsizetype i = 0; i < options.scripts.size() && report; ++i)
+            report->report().add({options.scripts[i], 0,
+                                  unreadable[i].isEmpty() ? Case::Result::Skipped : Case::Result::Failed,
+                                  unreadable[i].isEmpty() ? QStringLiteral("not run: a script cannot be read")
+                                                          : unreadable[i],
+                                  {}});
+        if (report && !report->commit())
+            fail(2, report->errorString());
+        for (const QString &reason : std::as_const(unreadable))
+            if (!reason.isEmpty())
+                fail(2, reason);
+        return 2;
+    }
+
     // SIGINT (Ctrl+C), SIGTERM and SIGHUP: the run ends as after Esc, the
-    // port closes (giving the device back its settings) and the log is
-    // written out. A second signal of the same kind ends the program at once.
+    // port closes (giving the device back its settings) and the log and the
+    // report are written out. A second signal of the same kind ends the
+    // program at once.
     bool stopped = false;
     if (::pipe2(signalPipe, O_CLOEXEC) == 0) {
         auto *stopNotifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
@@ -219,29 +260,35 @@ int main(int argc, char *argv[])
     });
     outputWatch.start();
 
-    // The run's device: the one named, else what the program has for COM1.
-    HeadlessHost host(globals, parser.isSet(port) ? parser.value(port) : resolveDevice(1), prompts, out);
+    HeadlessHost host(globals, device, prompts, out);
     TrafficLog &traffic = host.session().trafficLog();
-    // A log that stops by itself (a full disk) is a warning: the run goes
-    // on and ends with status 1.
+    // A log that stops by itself (a full disk) is a warning: the script
+    // fails and the run goes on as after any failure.
     QObject::connect(&traffic, &TrafficLog::failed, &app, [&](const QString &reason) {
         prompts.messageBox(reason, Prompts::Buttons::OK, Prompts::Icon::Warning, QStringLiteral("Traffic Log"));
     });
-    if (parser.isSet(log) && !traffic.start(parser.value(log), TrafficLog::Mode::Replace, QStringLiteral("vantor-run")))
-        return fail(2, traffic.errorString());
-    host.setLogFromCommandLine(parser.isSet(log));
-    if (boardIndex > 0)
-        host.startWithBoard(boardIndex);
+    if (!options.logPath.isEmpty()
+        && !traffic.start(options.logPath, TrafficLog::Mode::Replace, QStringLiteral("vantor-run")))
+        return endBeforeRunning(2, traffic.errorString());
+    host.setLogFromCommandLine(!options.logPath.isEmpty());
+    // The line settings of the command line go over the board's; on the
+    // Custom board they are written into it, as a script's setup lines
+    // write them, so that a script's reset keeps them.
+    BoardEntry row = globals.Catalogue[boardIndex];
+    options.applyLineSettings(row);
+    if (boardIndex == 0)
+        globals.Catalogue[0] = row;
+    host.startWithBoard(row);
     if (!host.openPort())
-        return fail(2, host.errorString());
+        return endBeforeRunning(2, host.errorString());
 
     // The time limit counts in steps a timer can hold (a day at most).
     bool overTime = false;
     QTimer overTimer;
     overTimer.setSingleShot(true);
     QDeadlineTimer deadline(QDeadlineTimer::Forever);
-    if (limit > 0) {
-        deadline.setRemainingTime(qint64(std::ceil(limit * 1000)));
+    if (options.timeoutSeconds > 0) {
+        deadline.setRemainingTime(qint64(std::ceil(options.timeoutSeconds * 1000)));
         const auto arm = [&] { overTimer.start(int(qBound(qint64(0), deadline.remainingTime(), qint64(86'400'000)))); };
         QObject::connect(&overTimer, &QTimer::timeout, &app, [&, arm] {
             if (!deadline.hasExpired()) {
@@ -254,34 +301,84 @@ int main(int argc, char *argv[])
         arm();
     }
 
-    DownloadEngine engine(globals, host, prompts);
-    engine.setAskOnTimeout(false);
-    engine.run(QString::fromLatin1(script));
-    // Success only once the device has taken every byte: the port closes
-    // after that, or, after a stop, drops what still waits.
-    if (!globals.AbortFlag)
-        host.drain();
-    if (globals.AbortFlag)
-        host.dropOutput();
+    const qint64 lingerMs = qint64(std::llround(options.lingerSeconds * 1000));
+    // Why each script that failed did, in order, for standard error.
+    QStringList failures;
+    int status = 0;
+    bool runEnded = false; // a stop, or a failure without --keep-going
+    for (const QString &path : options.scripts) {
+        if (runEnded) {
+            if (report)
+                report->report().add({path, 0, Case::Result::Skipped,
+                                      stopped || outputClosed || overTime
+                                          ? QStringLiteral("not run: the run was stopped")
+                                          : QStringLiteral("not run: an earlier script failed"),
+                                      {}});
+            continue;
+        }
+        output.startTranscript();
+        QElapsedTimer clock;
+        clock.start();
+        QString reason;
+        QByteArray script;
+        if (!readScript(path, script, reason)) {
+            status = 2;
+        } else {
+            DownloadEngine engine(globals, host, prompts);
+            engine.setAskOnTimeout(false);
+            engine.run(QString::fromLatin1(script));
+            // Success only once the device has taken every byte, and the
+            // answer to the last line has had its time to come in; after a
+            // stop, what still waits is dropped.
+            if (!globals.AbortFlag)
+                host.drain();
+            if (!globals.AbortFlag)
+                host.linger(lingerMs);
+            if (globals.AbortFlag)
+                host.dropOutput();
+            flushRunOutput(out, globals);
+            outputClosed = outputClosed || out.status() != QTextStream::Ok;
+            if (!host.errorString().isEmpty())
+                reason = host.errorString();
+            else if (!prompts.errorString().isEmpty())
+                reason = prompts.errorString();
+            else if (stopped)
+                reason = QStringLiteral("stopped by a signal");
+            else if (outputClosed)
+                reason = QStringLiteral("standard output closed: the run stopped");
+            else if (overTime)
+                reason = QStringLiteral("the run took longer than %1 seconds").arg(options.timeoutText);
+            else if (engine.endedByTimeout())
+                reason = engine.timeoutReason();
+            else if (globals.AbortFlag)
+                reason = QStringLiteral("stopped before the device took everything sent");
+            if (!reason.isEmpty())
+                status = qMax(status, 1);
+        }
+        if (report)
+            report->report().add({path, double(clock.nsecsElapsed()) / 1e9,
+                                  reason.isEmpty() ? Case::Result::Passed : Case::Result::Failed, reason,
+                                  output.transcript()});
+        if (reason.isEmpty())
+            continue;
+        failures.append(options.scripts.size() > 1 ? path + QStringLiteral(": ") + reason : reason);
+        runEnded = stopped || outputClosed || overTime || !options.keepGoing;
+        // The next script starts afresh; the port opens again if it must.
+        host.clearError();
+        prompts.clearError();
+        if (!runEnded)
+            globals.AbortFlag = false;
+    }
     out.flush();
     host.session().close();
     traffic.stop();
     traffic.waitForStopped();
-    outputClosed = outputClosed || out.status() != QTextStream::Ok;
 
-    if (!host.errorString().isEmpty())
-        return fail(1, host.errorString());
-    if (!prompts.errorString().isEmpty())
-        return fail(1, prompts.errorString());
-    if (stopped)
-        return fail(1, QStringLiteral("stopped by a signal"));
-    if (outputClosed)
-        return fail(1, QStringLiteral("standard output closed: the run stopped"));
-    if (overTime)
-        return fail(1, QStringLiteral("the run took longer than %1 seconds").arg(parser.value(timeout)));
-    if (engine.endedByTimeout())
-        return fail(1, QStringLiteral("a wait ran out: no reply came in time"));
-    if (globals.AbortFlag)
-        return fail(1, QStringLiteral("stopped before the device took everything sent"));
-    return 0;
+    if (report && !report->commit()) {
+        failures.append(report->errorString());
+        status = 2;
+    }
+    for (const QString &failure : std::as_const(failures))
+        fail(status, failure);
+    return status;
 }

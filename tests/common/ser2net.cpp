@@ -6,6 +6,10 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace {
 
 // Read from the system's socket table, so that no test connection makes
@@ -26,16 +30,51 @@ bool listening(quint16 port)
 
 } // namespace
 
+QString ser2netExecutable()
+{
+    const QString exe = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
+    if (!exe.isEmpty())
+        return exe;
+    return QStandardPaths::findExecutable(QStringLiteral("ser2net"),
+                                          {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+}
+
+QString ser2netMissing()
+{
+    return QStringLiteral("ser2net is not installed; scripts/test installs it (apt-get install ser2net).");
+}
+
+QList<quint16> freeLocalPorts(int count)
+{
+    std::vector<std::unique_ptr<QTcpServer>> held;
+    QList<quint16> ports;
+    for (int i = 0; i < count; ++i) {
+        held.push_back(std::make_unique<QTcpServer>());
+        held.back()->listen(QHostAddress::LocalHost, 0);
+        ports.append(held.back()->serverPort());
+    }
+    return ports;
+}
+
+bool waitUntilListening(const QList<quint16> &ports, QProcess &process, QString &problem)
+{
+    QDeadlineTimer deadline(5000);
+    while (!std::all_of(ports.begin(), ports.end(), listening)) {
+        if (deadline.hasExpired() || process.state() != QProcess::Running) {
+            problem = QStringLiteral("ser2net did not listen: ") + QString::fromLocal8Bit(process.readAll());
+            return false;
+        }
+        QTest::qWait(10);
+    }
+    return true;
+}
+
 Ser2net::Ser2net()
 {
-    // Free ports, held at once so that they differ.
-    QTcpServer a, b, c;
-    a.listen(QHostAddress::LocalHost, 0);
-    b.listen(QHostAddress::LocalHost, 0);
-    c.listen(QHostAddress::LocalHost, 0);
-    m_telnetPort = a.serverPort();
-    m_rawPort = b.serverPort();
-    m_missingPort = c.serverPort();
+    const QList<quint16> ports = freeLocalPorts(3);
+    m_telnetPort = ports[0];
+    m_rawPort = ports[1];
+    m_missingPort = ports[2];
 }
 
 Ser2net::~Ser2net()
@@ -45,12 +84,9 @@ Ser2net::~Ser2net()
 
 bool Ser2net::start()
 {
-    QString exe = QStandardPaths::findExecutable(QStringLiteral("ser2net"));
-    if (exe.isEmpty())
-        exe = QStandardPaths::findExecutable(QStringLiteral("ser2net"),
-                                             {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin")});
+    const QString exe = ser2netExecutable();
     if (exe.isEmpty()) {
-        m_problem = QStringLiteral("ser2net is not installed; scripts/test installs it (apt-get install ser2net).");
+        m_problem = ser2netMissing();
         return false;
     }
     if (!m_dir.isValid() || !m_telnetPty.isValid() || !m_rawPty.isValid()) {
@@ -86,15 +122,7 @@ bool Ser2net::start()
         m_problem = QStringLiteral("ser2net did not start: ") + m_process.errorString();
         return false;
     }
-    QDeadlineTimer deadline(5000);
-    while (!(listening(m_telnetPort) && listening(m_rawPort) && listening(m_missingPort))) {
-        if (deadline.hasExpired() || m_process.state() != QProcess::Running) {
-            m_problem = QStringLiteral("ser2net did not listen: ") + QString::fromLocal8Bit(m_process.readAll());
-            return false;
-        }
-        QTest::qWait(10);
-    }
-    return true;
+    return waitUntilListening({m_telnetPort, m_rawPort, m_missingPort}, m_process, m_problem);
 }
 
 void Ser2net::kill()

@@ -2,9 +2,21 @@
 
 #include "common/pty.h"
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+// Where ser2net is installed; empty when it is not.
+QString ser2netExecutable();
+// The message for a test skipped or failed for want of ser2net.
+QString ser2netMissing();
+// Free TCP ports on 127.0.0.1, all different (held at once while chosen).
+QList<quint16> freeLocalPorts(int count);
+// Waits until every port listens on 127.0.0.1, as the system's socket table
+// tells (no test connection, which could make ser2net open a line early);
+// false with problem set when process ends or 5 s pass first.
+bool waitUntilListening(const QList<quint16> &ports, QProcess &process, QString &problem);
 
 // ser2net, started by a test, serving two pseudo-terminals: one behind a
 // telnet port with RFC 2217, one behind a raw TCP port; and a telnet port

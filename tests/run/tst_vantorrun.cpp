@@ -5,9 +5,13 @@
 #include "common/pacedchip.h"
 #include "common/pty.h"
 #include "common/replyingdevice.h"
+#include "common/runprocess.h"
+#include "common/telnetpeer.h"
 #include "core/log/trafficformat.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSerialPort>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,55 +28,16 @@
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = RunResult;
 
 Run vantorRun(const QStringList &arguments, const QProcessEnvironment &environment = {})
 {
-    QProcess p;
-    if (!environment.isEmpty())
-        p.setProcessEnvironment(environment);
-    p.start(QStringLiteral(VANTOR_RUN_EXE), arguments);
-    Run r;
-    if (!p.waitForFinished(20000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("did not end within 20 s");
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return runProgram(QStringLiteral(VANTOR_RUN_EXE), arguments, environment);
 }
 
-// Everything a traffic log file says was sent, joined: a line and its
-// carriage return share a log line only when they went out in the same
-// millisecond.
 QByteArray sentInLog(const QString &path)
 {
-    QFile file(path);
-    QByteArray sent;
-    if (!file.open(QIODevice::ReadOnly))
-        return sent;
-    while (!file.atEnd()) {
-        const auto entry = parseTrafficLine(file.readLine());
-        if (entry && entry->direction == TrafficDirection::Sent)
-            sent += entry->bytes;
-    }
-    return sent;
-}
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    QFile f(dir.filePath(name));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return QString();
-    return f.fileName();
+    return loggedBytes(path, TrafficDirection::Sent);
 }
 
 // The line settings a pseudo-terminal holds, read through its slave.
@@ -162,6 +127,12 @@ private slots:
     void answersFileLines();
     void scriptSettings_data();
     void scriptSettings();
+    void lastReplyIsKept_data();
+    void lastReplyIsKept();
+    void heldPortIsNamed_data();
+    void heldPortIsNamed();
+    void lineSettingsFromTheCommandLine_data();
+    void lineSettingsFromTheCommandLine();
 };
 
 void TestVantorRun::exitStatus_data()
@@ -184,8 +155,12 @@ void TestVantorRun::exitStatus_data()
     QTest::newRow("received bytes as the window shows them")
         << QByteArray("? S\n--<WAIT><done><3>\n") << QByteArray("? S\\r|20|A\\x7fB\\x01\\x9f\\r\\n|20|done\\r\\n")
         << QStringList() << 0 << QStringLiteral("A\x7f" "B<1><159>\ndone\n") << "";
-    QTest::newRow("wait runs out") << QByteArray("? P\n--<WAIT><P=><0.3>\nAFTER\n") << QByteArray() << QStringList()
-                                   << 1 << "> ? P" << "a wait ran out";
+    QTest::newRow("wait runs out: its line and what it waited for")
+        << QByteArray("? P\n--<WAIT><P=><0.3>\nAFTER\n") << QByteArray() << QStringList() << 1 << "> ? P"
+        << "vantor-run: line 2: no reply containing \"P=\" within 0.3 s\n";
+    QTest::newRow("a wait for any reply, lines counted past a jump")
+        << QByteArray("--<JUMP><W>\nSKIPPED\n\n--<MARKER><W>\n--<WAIT><><0.2>\n") << QByteArray() << QStringList() << 1
+        << "" << "vantor-run: line 5: no reply within 0.2 s\n";
     QTest::newRow("on time-out, a marker") << QByteArray("--<ONTIMEOUT><L>\n? P\n--<WAIT><P=><0.2>\n--<END>\n--<MARKER><L>\nLATE\n")
                                            << QByteArray() << QStringList() << 0 << "> LATE" << "";
     QTest::newRow("answers from the flags") << QByteArray("--<BRANCH><Y><N> Go?\n--<MARKER><Y>\nYES\n--<END>\n--<MARKER><N>\nNO\n")
@@ -207,6 +182,22 @@ void TestVantorRun::exitStatus_data()
     QTest::newRow("no such board") << QByteArray("A\n") << QByteArray()
                                    << QStringList{QStringLiteral("--board"), QStringLiteral("999")} << 2 << ""
                                    << "no board has the tag 999";
+    QTest::newRow("a rate the port does not offer")
+        << QByteArray("A\n") << QByteArray() << QStringList{QStringLiteral("--baud"), QStringLiteral("12345")} << 2
+        << "" << "--baud takes one of 300, 600,";
+    QTest::newRow("a parity that is none of the five")
+        << QByteArray("A\n") << QByteArray() << QStringList{QStringLiteral("--parity"), QStringLiteral("n")} << 2 << ""
+        << "--parity takes one of mark, even, odd, space, none, not n";
+    QTest::newRow("a handshake neither on nor off")
+        << QByteArray("A\n") << QByteArray() << QStringList{QStringLiteral("--cts"), QStringLiteral("maybe")} << 2 << ""
+        << "--cts takes on or off, not maybe";
+    QTest::newRow("a negative linger") << QByteArray("A\n") << QByteArray()
+                                       << QStringList{QStringLiteral("--linger"), QStringLiteral("-1")} << 2 << ""
+                                       << "--linger takes a number of seconds from 0 to 3600, not -1";
+    QTest::newRow("a report that cannot be written")
+        << QByteArray("A\n") << QByteArray()
+        << QStringList{QStringLiteral("--junit"), QStringLiteral("/nonexistent/report.xml")} << 2 << ""
+        << "the report /nonexistent/report.xml cannot be written";
 }
 
 void TestVantorRun::exitStatus()
@@ -303,7 +294,8 @@ void TestVantorRun::helpListsExitStatuses()
 {
     const Run r = vantorRun({QStringLiteral("--help")});
     QCOMPARE(r.status, 0);
-    for (const char *line : {"Exit status:", "  0  the script ran to its end", "  1  a wait ran out", "  2  a wrong command line"})
+    for (const char *line : {"Exit status, over all scripts:", "  0  every script ran to its end", "  1  a wait ran out",
+                             "  2  a wrong command line", "--linger <seconds>", "--junit <file>", "--keep-going"})
         QVERIFY2(r.out.contains(QLatin1String(line)), qPrintable(r.out));
 }
 
@@ -669,6 +661,152 @@ void TestVantorRun::scriptSettings()
         QVERIFY2(sent.startsWith("HELLO\r"), sent.constData());
         QVERIFY2(!sent.contains("BYE"), sent.constData()); // after <LOG>OFF
     }
+}
+
+void TestVantorRun::lastReplyIsKept_data()
+{
+    QTest::addColumn<QByteArray>("device");
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QByteArray>("kept");    // in standard output and in the log
+    QTest::addColumn<QByteArray>("notKept"); // in neither
+
+    QTest::newRow("a reply 0.3 s after the last line") << QByteArray("LAST\\r|300|R=1\\r") << QStringList() << QByteArray("R=1")
+                                                       << QByteArray();
+    QTest::newRow("a reply in pieces, each within the linger")
+        << QByteArray("LAST\\r|300|R=|300|1\\r") << QStringList{QStringLiteral("--linger"), QStringLiteral("0.5")}
+        << QByteArray("R=1") << QByteArray();
+    QTest::newRow("--linger 0: the run ends at once") << QByteArray("LAST\\r|300|R=1\\r")
+                                                      << QStringList{QStringLiteral("--linger"), QStringLiteral("0")}
+                                                      << QByteArray() << QByteArray("R=1");
+    QTest::newRow("what comes after a quiet linger is not waited for")
+        << QByteArray("LAST\\r|100|R=1\\r|1500|LATE\\r") << QStringList{QStringLiteral("--linger"), QStringLiteral("0.4")}
+        << QByteArray("R=1") << QByteArray("LATE");
+}
+
+// The chip's answer to the last line comes after the line has gone: the run
+// reads on until the port has been quiet, so that the answer is printed and
+// logged.
+void TestVantorRun::lastReplyIsKept()
+{
+    QFETCH(QByteArray, device);
+    QFETCH(QStringList, extra);
+    QFETCH(QByteArray, kept);
+    QFETCH(QByteArray, notKept);
+    Pty pty;
+    ReplyingDevice chip(pty.masterFd(), device);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("run.scp"), "FIRST\nLAST\n");
+    const QString log = dir.filePath(QStringLiteral("run.log"));
+    const Run r = vantorRun(QStringList{QStringLiteral("--port"), pty.slavePath(), QStringLiteral("--log"), log} + extra
+                            + QStringList{file});
+    QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+    const QByteArray received = loggedBytes(log, TrafficDirection::Received);
+    if (!kept.isEmpty()) {
+        QVERIFY2(r.out.endsWith(QLatin1String(kept + '\n')), qPrintable(r.out));
+        QVERIFY2(received.contains(kept), received.constData());
+    }
+    if (!notKept.isEmpty()) {
+        QVERIFY2(!r.out.contains(QLatin1String(notKept)), qPrintable(r.out));
+        QVERIFY2(!received.contains(notKept), received.constData());
+    }
+}
+
+void TestVantorRun::heldPortIsNamed_data()
+{
+    QTest::addColumn<bool>("byVantor"); // held by another run, else by this test's own port
+    QTest::newRow("another Vantor") << true;
+    QTest::newRow("another program") << false;
+}
+
+// A port another program holds is said to be held, and by whom, not as a
+// permission error; the holder keeps its port.
+void TestVantorRun::heldPortIsNamed()
+{
+    QFETCH(bool, byVantor);
+    Pty pty;
+    QTemporaryDir dir;
+    QProcess holder;
+    QSerialPort port;
+    qint64 pid = 0;
+    QString program;
+    if (byVantor) {
+        const QString waits = writeFile(dir, QStringLiteral("waits.scp"), "HOLD\n--<WAIT><never><20>\n");
+        holder.start(QStringLiteral(VANTOR_RUN_EXE), {QStringLiteral("--port"), pty.slavePath(), waits});
+        QVERIFY(holder.waitForStarted());
+        QCOMPARE(pty.read(5), QByteArray("HOLD\r"));
+        pid = holder.processId();
+        program = QStringLiteral("vantor-run");
+    } else {
+        port.setPortName(pty.slavePath());
+        QVERIFY(port.open(QIODevice::ReadWrite));
+        pid = QCoreApplication::applicationPid();
+        program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    }
+    const QString file = writeFile(dir, QStringLiteral("run.scp"), "SECOND\n");
+    const Run r = vantorRun({QStringLiteral("--port"), pty.slavePath(), file});
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.err, QStringLiteral("vantor-run: the port %1 cannot be opened: it is in use by another %2 (%3, process %4)\n")
+                        .arg(pty.slavePath(), byVantor ? QStringLiteral("Vantor") : QStringLiteral("program"), program)
+                        .arg(pid));
+    QCOMPARE(pty.drain(), QByteArray());
+    if (byVantor) {
+        QCOMPARE(holder.state(), QProcess::Running);
+        holder.terminate();
+        QVERIFY(holder.waitForFinished(5000));
+    }
+}
+
+void TestVantorRun::lineSettingsFromTheCommandLine_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("script"); // before the line the test looks at the port at
+    QTest::addColumn<int>("baud");
+    // The RFC 2217 codes: data size; parity (1 none, 3 even); stop size;
+    // flow control (1 none, 3 RTS/CTS).
+    QTest::addColumn<QByteArray>("format");
+
+    const QStringList all{QStringLiteral("--baud"), QStringLiteral("19200"), QStringLiteral("--parity"),
+                          QStringLiteral("Even"), QStringLiteral("--data-bits"), QStringLiteral("7"),
+                          QStringLiteral("--stop-bits"), QStringLiteral("2"), QStringLiteral("--cts"), QStringLiteral("on")};
+    QTest::newRow("every line setting") << all << QByteArray() << 19200 << QByteArray("\x07\x03\x02\x03");
+    QTest::newRow("kept through a script's reset of the Custom board")
+        << all << QByteArray("--<SETUP><RESET>\n") << 19200 << QByteArray("\x07\x03\x02\x03");
+    QTest::newRow("a script's own setup lines win")
+        << all << QByteArray("--<SETUP><BAUD>2400\n--<SETUP><PAR>None\n--<SETUP><RESET>\n") << 2400
+        << QByteArray("\x07\x01\x02\x03");
+    QTest::newRow("over a board's presets, which keep the rest") // the VQ380 board runs with CTS
+        << QStringList{QStringLiteral("--board"), QStringLiteral("380"), QStringLiteral("--baud"), QStringLiteral("4800")}
+        << QByteArray() << 4800 << QByteArray("\x08\x01\x01\x03");
+}
+
+// The line settings of the command line are on the port before the first
+// line goes out, as the script's setup lines would put them there. (Read
+// from a port on another machine: a pseudo-terminal keeps no parity or
+// data size.)
+void TestVantorRun::lineSettingsFromTheCommandLine()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, script);
+    QFETCH(int, baud);
+    QFETCH(QByteArray, format);
+    TelnetPeer peer;
+    peer.answer = [](int code, const QByteArray &value) {
+        return code <= 5 ? telnet::comPort(code + 100, value) : QByteArray();
+    };
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("run.scp"), script + "LOOK\n");
+    QProcess p;
+    p.start(QStringLiteral(VANTOR_RUN_EXE), QStringList{QStringLiteral("--port"),
+                                                        QStringLiteral("rfc2217://127.0.0.1:%1").arg(peer.port()),
+                                                        QStringLiteral("--linger"), QStringLiteral("0")}
+                                                + options + QStringList{file});
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(peer.heard.contains("LOOK\r"), 10000);
+    const QMap<int, QByteArray> requests = peer.requests;
+    QTRY_COMPARE_WITH_TIMEOUT(p.state(), QProcess::NotRunning, 10000);
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QCOMPARE(requests.value(1), QByteArray::fromHex(QByteArray::number(baud, 16).rightJustified(8, '0')));
+    QCOMPARE(requests.value(2) + requests.value(3) + requests.value(4) + requests.value(5), format);
 }
 
 QTEST_GUILESS_MAIN(TestVantorRun)

@@ -66,6 +66,7 @@ void DownloadEngine::run(const QString &text)
     m_loops = {};
     m_timeoutLabel.clear();
     m_endedByTimeout = false;
+    m_timeoutReason.clear();
 
     while (m_next < m_work.size()) {
         const ScriptLine line = scriptLineAt(m_work, m_next);
@@ -155,7 +156,7 @@ void DownloadEngine::processLine(const QString &line, qsizetype lineStart)
         break;
     case ScriptKeyword::Wait:
         if (!arg.isEmpty())
-            waitForReply(line, arg);
+            waitForReply(line, arg, lineStart);
         break;
     case ScriptKeyword::IfReply: {
         if (arg.isEmpty())
@@ -189,7 +190,7 @@ void DownloadEngine::processLine(const QString &line, qsizetype lineStart)
     }
 }
 
-void DownloadEngine::waitForReply(const QString &line, const QString &argument)
+void DownloadEngine::waitForReply(const QString &line, const QString &argument, qsizetype lineStart)
 {
     const TextAndTag t = parseTextAndTag(argument);
     const double seconds = t.ok ? waitSeconds(t.tag) : -1;
@@ -219,6 +220,14 @@ void DownloadEngine::waitForReply(const QString &line, const QString &argument)
     }
     if (!m_askOnTimeout) {
         m_endedByTimeout = true;
+        // Loop counts are rewritten without changing the text's length, so
+        // the line ends before this line are those of the file.
+        const qsizetype lineNumber = QStringView(m_work).left(lineStart).count(QLatin1String("\r\n")) + 1;
+        m_timeoutReason = QStringLiteral("line %1: no reply%2 within %3 s")
+                              .arg(lineNumber)
+                              .arg(t.written.isEmpty() ? QString()
+                                                       : QStringLiteral(" containing \"%1\"").arg(t.written),
+                                   t.tag.trimmed());
         m_end = true;
         return;
     }

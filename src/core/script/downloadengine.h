@@ -43,6 +43,9 @@ public:
     void setAskOnTimeout(bool ask) { m_askOnTimeout = ask; }
     // The last run ended at a wait that ran out.
     bool endedByTimeout() const { return m_endedByTimeout; }
+    // Which wait that was, for a report: its line (counted from 1) and what
+    // it waited for, e.g. 'line 12: no reply containing "P=" within 5 s'.
+    QString timeoutReason() const { return m_timeoutReason; }
 
 private:
     struct LoopRow
@@ -57,7 +60,7 @@ private:
     void jumpTo(const QString &label);
     void loop(const QString &argument, qsizetype lineStart);
     void applySetupField(const QString &argument);
-    void waitForReply(const QString &line, const QString &argument);
+    void waitForReply(const QString &line, const QString &argument, qsizetype lineStart);
     // Says that a line cannot be read and how to write it; ends the run.
     void malformed(const QString &line, const QString &form, const QString &example);
     void selectBoardByTag(QString name);
@@ -73,6 +76,7 @@ private:
     bool m_end = false;   // the script asked to end (Cancel, "--<END>", an empty count)
     bool m_askOnTimeout = true;
     bool m_endedByTimeout = false;
+    QString m_timeoutReason;
     QString m_timeoutLabel; // "--<ONTIMEOUT>": where a wait that runs out goes, with brackets; empty: ask
     std::array<LoopRow, LoopTableSize> m_loops;
 };
