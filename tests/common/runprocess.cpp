@@ -5,9 +5,11 @@
 #include <QTemporaryDir>
 
 RunResult runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-                     int timeoutMs)
+                     int timeoutMs, const QString &workingDirectory)
 {
     QProcess p;
+    if (!workingDirectory.isEmpty())
+        p.setWorkingDirectory(workingDirectory);
     if (!environment.isEmpty())
         p.setProcessEnvironment(environment);
     p.start(program, arguments);

@@ -17,7 +17,8 @@ struct RunResult
     QString err;
 };
 RunResult runProgram(const QString &program, const QStringList &arguments,
-                     const QProcessEnvironment &environment = {}, int timeoutMs = 20000);
+                     const QProcessEnvironment &environment = {}, int timeoutMs = 20000,
+                     const QString &workingDirectory = {});
 
 // Writes bytes to name in dir; the file's path, empty when it failed.
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
