@@ -146,6 +146,28 @@ int main(int argc, char *argv[])
         return fail(2, parsed.text);
     const RunOptions &options = parsed.options;
 
+    // The run's device: the one named, else what the program has for COM1.
+    const QString device = options.port.isEmpty() ? resolveDevice(1) : options.port;
+    // From here on every way the run ends is in the report.
+    std::unique_ptr<ReportFile> report;
+    if (!options.junitPath.isEmpty()) {
+        report = std::make_unique<ReportFile>(options.junitPath, device.isEmpty() ? QStringLiteral("COM1") : device);
+        if (!report->open())
+            return fail(2, report->errorString());
+    }
+    using Case = JUnitReport::Case;
+    // Ends a run that did not get under way: the report says why for every
+    // script.
+    auto endBeforeRunning = [&](int status, const QString &reason) {
+        if (report) {
+            for (const QString &script : options.scripts)
+                report->report().add({script, 0, Case::Result::Failed, reason, {}});
+            if (!report->commit())
+                fail(2, report->errorString());
+        }
+        return fail(status, reason);
+    };
+
     Globals globals;
     globals.Catalogue = buildBoardCatalogue();
     int boardIndex = 0;
@@ -155,7 +177,7 @@ int main(int argc, char *argv[])
             if (!globals.Catalogue[i].isSeparator() && globals.Catalogue[i].Tag == options.boardTag)
                 boardIndex = i;
         if (boardIndex < 0)
-            return fail(2, QStringLiteral("no board has the tag %1").arg(options.boardTag));
+            return endBeforeRunning(2, QStringLiteral("no board has the tag %1").arg(options.boardTag));
     }
 
     RunOutput output(STDOUT_FILENO);
@@ -164,7 +186,8 @@ int main(int argc, char *argv[])
     for (const QString &path : options.answerFiles) {
         BoundedFile f;
         if (!f.read(path, MaxAnswersSize))
-            return fail(2, QStringLiteral("the answers %1 cannot be read: %2").arg(path, readFailure(f, MaxAnswersSize)));
+            return endBeforeRunning(2, QStringLiteral("the answers %1 cannot be read: %2")
+                                           .arg(path, readFailure(f, MaxAnswersSize)));
         QString text = QString::fromUtf8(f.data());
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         // One answer a line, an empty line an empty answer; the empty
@@ -177,31 +200,6 @@ int main(int argc, char *argv[])
     }
     for (const QString &a : options.answers)
         prompts.answers.enqueue(a);
-
-    // The run's device: the one named, else what the program has for COM1.
-    const QString device = options.port.isEmpty() ? resolveDevice(1) : options.port;
-    std::unique_ptr<ReportFile> report;
-    if (!options.junitPath.isEmpty()) {
-        report = std::make_unique<ReportFile>(options.junitPath, device.isEmpty() ? QStringLiteral("COM1") : device);
-        if (!report->open())
-            return fail(2, report->errorString());
-    }
-    using Case = JUnitReport::Case;
-    // Every script named gets a case, run or not.
-    auto reportAll = [&](Case::Result result, const QString &message) {
-        if (!report)
-            return;
-        for (const QString &script : options.scripts)
-            report->report().add({script, 0, result, message, {}});
-    };
-    // Ends a run that did not get under way: the report says why for every
-    // script.
-    auto endBeforeRunning = [&](int status, const QString &reason) {
-        reportAll(Case::Result::Failed, reason);
-        if (report && !report->commit())
-            fail(2, report->errorString());
-        return fail(status, reason);
-    };
 
     // Every script must be there before the first runs: a bench learns of
     // a missing file at once, not after an hour of the others.

@@ -145,6 +145,9 @@ void TestBenchRun::severalScriptsReported_data()
         << QStringList{"skipped: not run: a script cannot be read",
                        "failed: the script missing.scp cannot be read: No such file or directory"}
         << QStringList{"", ""} << "vantor-run: the script missing.scp cannot be read: No such file or directory\n";
+    QTest::newRow("a board that is not there")
+        << QStringList{"--board", "999", "pass.scp"} << 2 << QStringList{"failed: no board has the tag 999"}
+        << QStringList{""} << "vantor-run: no board has the tag 999\n";
     QTest::newRow("a port that cannot be opened")
         << QStringList{"--port", "/nonexistent/tty", "pass.scp", "fail.scp"} << 2
         << QStringList{"failed: the port /nonexistent/tty cannot be opened: No such device.",
