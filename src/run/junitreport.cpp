@@ -51,21 +51,19 @@ bool JUnitReport::write(QIODevice &device) const
     QXmlStreamWriter xml(&device);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("testsuites"));
-    xml.writeAttribute(QStringLiteral("name"), xmlSafe(m_suite));
-    xml.writeAttribute(QStringLiteral("tests"), QString::number(m_cases.size()));
-    xml.writeAttribute(QStringLiteral("failures"), QString::number(failures));
-    xml.writeAttribute(QStringLiteral("errors"), QStringLiteral("0"));
-    xml.writeAttribute(QStringLiteral("skipped"), QString::number(skipped));
-    xml.writeAttribute(QStringLiteral("time"), secondsText(total));
-
-    xml.writeStartElement(QStringLiteral("testsuite"));
-    xml.writeAttribute(QStringLiteral("name"), xmlSafe(m_suite));
-    xml.writeAttribute(QStringLiteral("tests"), QString::number(m_cases.size()));
-    xml.writeAttribute(QStringLiteral("failures"), QString::number(failures));
-    xml.writeAttribute(QStringLiteral("errors"), QStringLiteral("0"));
-    xml.writeAttribute(QStringLiteral("skipped"), QString::number(skipped));
-    xml.writeAttribute(QStringLiteral("time"), secondsText(total));
+    // The totals stand on the suite and on the document: readers differ in
+    // which they look at.
+    const auto startWithTotals = [&](const QString &element) {
+        xml.writeStartElement(element);
+        xml.writeAttribute(QStringLiteral("name"), xmlSafe(m_suite));
+        xml.writeAttribute(QStringLiteral("tests"), QString::number(m_cases.size()));
+        xml.writeAttribute(QStringLiteral("failures"), QString::number(failures));
+        xml.writeAttribute(QStringLiteral("errors"), QStringLiteral("0"));
+        xml.writeAttribute(QStringLiteral("skipped"), QString::number(skipped));
+        xml.writeAttribute(QStringLiteral("time"), secondsText(total));
+    };
+    startWithTotals(QStringLiteral("testsuites"));
+    startWithTotals(QStringLiteral("testsuite"));
     xml.writeAttribute(QStringLiteral("timestamp"), m_started.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
     xml.writeAttribute(QStringLiteral("hostname"), xmlSafe(QSysInfo::machineHostName()));
     for (const Case &c : m_cases) {
