@@ -7,10 +7,12 @@
 #include "serial/portholders.h"
 #include "serial/replywait.h"
 #include "serial/seriallink.h"
+#include "serial/tcpconnection.h"
 #include "session/portsession.h"
 #include "serial/trafficlog.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -19,6 +21,10 @@
 
 namespace {
 
+// How long the connections to a server closed during a run may take to say
+// goodbye, at the most, before the program ends (ms): each gives up sooner
+// by itself.
+constexpr int CloseBackstopMs = 5000;
 // How often a wait that no event ends (the driver's queue emptying) looks
 // again; waits that events end look at least this often too.
 constexpr int PollMs = 20;
@@ -413,6 +419,18 @@ bool HeadlessHost::linger(qint64 quietMs)
                                  int(qMin<qint64>(quietMs, PollMs)));
     disconnect(heard);
     return ended;
+}
+
+void HeadlessHost::letConnectionsClose()
+{
+    QTimer tick;
+    tick.start(PollMs);
+    const QDeadlineTimer limit(CloseBackstopMs);
+    while (TcpConnection::closingCount() > 0 && !limit.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void HeadlessHost::dropOutput()

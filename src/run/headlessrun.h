@@ -96,6 +96,11 @@ public:
     // or the port closes: the device's answer to the last line is printed
     // and logged. False when the stop request ended the wait.
     bool linger(qint64 quietMs);
+    // Before the program ends, once the port is closed: connections to a
+    // server that were closed meanwhile finish their goodbye (the server
+    // reads the end of what was sent, and nothing is left behind), each
+    // within its own grace.
+    void letConnectionsClose();
     // After a stop: drops what still waits for the device, so that closing
     // the port does not wait for it.
     void dropOutput();

@@ -369,6 +369,7 @@ int main(int argc, char *argv[])
     }
     out.flush();
     host.session().close();
+    host.letConnectionsClose();
     traffic.stop();
     traffic.waitForStopped();
 

@@ -48,9 +48,21 @@ TcpConnection::TcpConnection(QObject *parent)
 {
 }
 
+namespace {
+// Only the thread that owns the connections counts them.
+int closingConnections = 0;
+} // namespace
+
 TcpConnection::~TcpConnection()
 {
     abort();
+    if (m_closing)
+        --closingConnections;
+}
+
+int TcpConnection::closingCount()
+{
+    return closingConnections;
 }
 
 // errno is the calling thread's own: it is read here, right after the
@@ -384,6 +396,8 @@ void TcpConnection::closeSocket()
 void TcpConnection::closeWhenSent(int graceMs)
 {
     setParent(nullptr);
+    if (!m_closing)
+        ++closingConnections;
     m_closing = true;
     if (m_state != State::Connected) {
         abort();

@@ -64,6 +64,9 @@ public:
     // Lets what was written go out, then closes and deletes the connection
     // (it leaves its parent at once). Gives up after graceMs. No signals.
     void closeWhenSent(int graceMs);
+    // Connections left to close alone by closeWhenSent() that have not yet
+    // gone: a program about to end lets them finish first.
+    static int closingCount();
 
 signals:
     void connected();

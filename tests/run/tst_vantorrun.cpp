@@ -679,7 +679,7 @@ void TestVantorRun::lastReplyIsKept_data()
                                                       << QStringList{QStringLiteral("--linger"), QStringLiteral("0")}
                                                       << QByteArray() << QByteArray("R=1");
     QTest::newRow("what comes after a quiet linger is not waited for")
-        << QByteArray("LAST\\r|100|R=1\\r|1500|LATE\\r") << QStringList{QStringLiteral("--linger"), QStringLiteral("0.4")}
+        << QByteArray("LAST\\r|100|R=1\\r|4000|LATE\\r") << QStringList{QStringLiteral("--linger"), QStringLiteral("0.4")}
         << QByteArray("R=1") << QByteArray("LATE");
 }
 
