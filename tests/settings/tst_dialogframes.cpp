@@ -7,6 +7,7 @@
 #include "common/whenshown.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QImage>
 #include <QMenu>
@@ -85,6 +86,17 @@ qsizetype differingPixels(const QImage &a, const QImage &b)
     return count;
 }
 
+// Where two pictures of one size differ: the smallest rectangle around it.
+QRect differingArea(const QImage &a, const QImage &b)
+{
+    QRect area;
+    for (int y = 0; y < qMin(a.height(), b.height()); ++y)
+        for (int x = 0; x < qMin(a.width(), b.width()); ++x)
+            if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff))
+                area |= QRect(x, y, 1, 1);
+    return area;
+}
+
 // The dialog as drawn, and the names of its frames that are shown.
 struct Seen
 {
@@ -96,12 +108,16 @@ struct Seen
 // scroll bars a moment after they first show.
 Seen seen(Dialog *d)
 {
+    // The keyboard's place first: its frame and selection are drawn.
+    QTest::qWaitFor([d] { return d->focusWidget() && d->focusWidget()->hasFocus(); }, 5000);
     const auto picture = [d] { return d->grab().toImage(); };
     Seen s{picture(), {}};
     QImage last;
-    for (int i = 0; i < 100 && differingPixels(s.picture, last) != 0; ++i) {
+    // Alike three times running, the last two 30 ms apart each.
+    for (int alike = 0, i = 0; i < 100 && alike < 2; ++i) {
         QTest::qWait(30);
         last = std::exchange(s.picture, picture());
+        alike = differingPixels(s.picture, last) == 0 ? alike + 1 : 0;
     }
     for (const char *name : {"messageFrame", "comPortFrame", "addressFrame", "bufferFrame"})
         if (control<QFrame>(d, name)->isVisible())
@@ -115,9 +131,16 @@ class TestDialogFrames : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void frameShowsAlone_data();
     void frameShowsAlone();
 };
+
+void TestDialogFrames::initTestCase()
+{
+    // A caret that blinks would make two pictures of one frame differ.
+    QApplication::setCursorFlashTime(0);
+}
 
 void TestDialogFrames::frameShowsAlone_data()
 {
@@ -154,8 +177,14 @@ void TestDialogFrames::frameShowsAlone()
     QCOMPARE(later.frames, first.frames);
     QCOMPARE(later.picture.size(), first.picture.size());
     const qsizetype differing = differingPixels(later.picture, first.picture);
-    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels drawn otherwise than when the frame showed first")
-                                            .arg(differing)));
+    const QRect area = differingArea(later.picture, first.picture);
+    const QWidget *at = area.isValid() ? d->childAt(area.center()) : nullptr;
+    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels drawn otherwise than when the frame showed first, "
+                                                       "in %2,%3 %4x%5 (%6 %7)")
+                                            .arg(differing)
+                                            .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())
+                                            .arg(at ? QString::fromLatin1(at->metaObject()->className()) : QString(),
+                                                 at ? at->objectName() : QString())));
 }
 
 QTEST_MAIN(TestDialogFrames)
