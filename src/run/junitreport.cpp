@@ -24,16 +24,22 @@ QString JUnitReport::xmlSafe(const QString &text)
 {
     QString safe;
     safe.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         const char16_t u = c.unicode();
         const bool allowed = u == u'\t' || u == u'\n' || u == u'\r' || (u >= 0x20 && u < 0xD800)
                              || (u >= 0xE000 && u <= 0xFFFD);
-        if (allowed)
+        if (allowed) {
             safe += c;
-        else if (c.isSurrogate())
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            // A character beyond the first 65536 (an answer's emoji): kept whole.
+            safe += c;
+            safe += text[++i];
+        } else if (c.isSurrogate()) {
             safe += QChar(QChar::ReplacementCharacter);
-        else
+        } else {
             safe += QLatin1Char('<') + QString::number(u) + QLatin1Char('>');
+        }
     }
     return safe;
 }

@@ -32,6 +32,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -208,7 +209,7 @@ int main(int argc, char *argv[])
         QByteArray script;
         readScript(options.scripts[i], script, unreadable[i]);
     }
-    if (unreadable.join(QString()).size() > 0) {
+    if (std::any_of(unreadable.cbegin(), unreadable.cend(), [](const QString &why) { return !why.isEmpty(); })) {
         for (qsizetype i = 0; i < options.scripts.size() && report; ++i)
             report->report().add({options.scripts[i], 0,
                                   unreadable[i].isEmpty() ? Case::Result::Skipped : Case::Result::Failed,

@@ -93,6 +93,7 @@ const QList<std::pair<const char *, QByteArray>> Scripts = {
     {"fail.scp", "? Q\n--<WAIT><Q=><0.3>\n"},
     {"ask.scp", "--<PROMPT>Ready?\nASKED\n"},
     {"escape.scp", "A\x1b" "B\n"},
+    {"input.scp", "--<INPUT>V<value>\n"},
 };
 
 bool writeScripts(const QTemporaryDir &dir)
@@ -129,6 +130,9 @@ void TestBenchRun::severalScriptsReported_data()
     QTest::newRow("every script passes")
         << QStringList{"pass.scp", "escape.scp", "pass.scp"} << 0 << QStringList{passed, passed, passed}
         << QStringList{"> ? P\nP=1\n", "> A<27>B\n", "> ? P\nP=1\n"} << QString();
+    QTest::newRow("an answer beyond 16 bits kept whole")
+        << QStringList{"--answer", QStringLiteral("\u03a9\U0001F600"), "input.scp"} << 0 << QStringList{passed}
+        << QStringList{QStringLiteral("  \u03a9\U0001F600\n")} << QString();
     QTest::newRow("the first failure ends the run")
         << QStringList{"pass.scp", "fail.scp", "pass.scp"} << 1
         << QStringList{passed, waitFailed, "skipped: not run: an earlier script failed"}
