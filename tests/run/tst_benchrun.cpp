@@ -73,7 +73,7 @@ Report readReport(const QString &path)
             r.seconds = secondsAttribute(a);
         } else if (xml.name() == QLatin1String("testcase")) {
             r.cases.append({a.value(QStringLiteral("name")).toString(), a.value(QStringLiteral("classname")).toString(),
-                            secondsAttribute(a)});
+                            secondsAttribute(a), QStringLiteral("passed"), QString()});
         } else if (xml.name() == QLatin1String("failure") && !r.cases.isEmpty()) {
             r.cases.last().result = QStringLiteral("failed: ") + a.value(QStringLiteral("message")).toString();
         } else if (xml.name() == QLatin1String("skipped") && !r.cases.isEmpty()) {

@@ -109,7 +109,8 @@ struct Seen
 Seen seen(Dialog *d)
 {
     // The keyboard's place first: its frame and selection are drawn.
-    QTest::qWaitFor([d] { return d->focusWidget() && d->focusWidget()->hasFocus(); }, 5000);
+    if (!QTest::qWaitFor([d] { return d->focusWidget() && d->focusWidget()->hasFocus(); }, 5000))
+        qWarning("no control of the dialog has the keyboard");
     const auto picture = [d] { return d->grab().toImage(); };
     Seen s{picture(), {}};
     QImage last;
