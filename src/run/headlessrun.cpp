@@ -482,3 +482,35 @@ void HeadlessHost::printReceived(const QByteArray &bytes)
     if (!text.isEmpty())
         m_atLineStart = text.endsWith(QLatin1Char('\n'));
 }
+
+void HeadlessHost::setControlLine(OutputLine line, bool on)
+{
+    if (!ensureOpen())
+        return;
+    const QString what = (line == OutputLine::Dtr ? QStringLiteral("* DTR ") : QStringLiteral("* RTS "))
+                         + (on ? QStringLiteral("on") : QStringLiteral("off"));
+    printControlResult(what, m_session->setOutputLine(line, on, false));
+}
+
+void HeadlessHost::sendBreak(int ms)
+{
+    if (!ensureOpen())
+        return;
+    printControlResult(QStringLiteral("* break %1 ms").arg(ms), m_session->sendBreak(ms));
+}
+
+void HeadlessHost::printControlResult(const QString &what, ControlLines::Result result)
+{
+    switch (result) {
+    case ControlLines::Result::Done:
+    case ControlLines::Result::Kept:
+        printLine(what);
+        break;
+    case ControlLines::Result::Unavailable:
+        printLine(what + QStringLiteral(": not done. ") + m_session->link().linesUnavailableReason());
+        break;
+    case ControlLines::Result::Failed:
+        printLine(what + QStringLiteral(": not done, the port refused it."));
+        break;
+    }
+}

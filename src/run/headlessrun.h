@@ -4,6 +4,7 @@
 #include "core/script/replybuffer.h"
 #include "core/script/scripthost.h"
 #include "core/settings/comsettingsvalues.h"
+#include "session/controllines.h"
 
 #include <QObject>
 #include <QQueue>
@@ -121,6 +122,10 @@ public:
     void setTrafficLog(const QString &value) override;
     QString reply() const override;
     WaitResult waitForReply(const QString &text, qint64 timeoutMs) override;
+    // Each prints what it did ("* DTR off", "* break 250 ms"), and why not
+    // when the port has no control lines; neither fails the run.
+    void setControlLine(OutputLine line, bool on) override;
+    void sendBreak(int ms) override;
 
     const ComSettingsValues &settings() const { return m_settings; }
 
@@ -137,6 +142,7 @@ private:
     // ended the wait.
     bool waitUntil(const std::function<bool()> &done, qint64 timeoutMs, int pollMs);
     void printLine(const QString &text);
+    void printControlResult(const QString &what, ControlLines::Result result);
     void printReceived(const QByteArray &bytes);
 
     Globals &m_g;

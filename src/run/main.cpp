@@ -1,7 +1,8 @@
 // vantor-run: runs script files against a port without any window.
 //
 //   vantor-run [--port DEVICE] [--board TAG] [--baud N] [--parity P] [--data-bits N]
-//              [--stop-bits N] [--cts on|off] [--dtr on|off] [--answers FILE]
+//              [--stop-bits N] [--cts on|off] [--dtr on|off] [--dtr-line on|off]
+//              [--rts on|off] [--answers FILE]
 //              [--answer TEXT]... [--log FILE] [--timeout S] [--linger S]
 //              [--junit FILE] [--keep-going] script.scp...
 //
@@ -280,6 +281,10 @@ int main(int argc, char *argv[])
     host.startWithBoard(row);
     if (!host.openPort())
         return endBeforeRunning(2, host.errorString());
+    if (options.dtrLine)
+        host.setControlLine(OutputLine::Dtr, *options.dtrLine);
+    if (options.rtsLine)
+        host.setControlLine(OutputLine::Rts, *options.rtsLine);
 
     // The time limit counts in steps a timer can hold (a day at most).
     bool overTime = false;

@@ -99,6 +99,13 @@ ParsedRunOptions parseRunOptions(const QStringList &arguments)
                                  QStringLiteral("on|off"));
     const QCommandLineOption dtr(QStringLiteral("dtr"), QStringLiteral("The DTR box: on or off."),
                                  QStringLiteral("on|off"));
+    const QCommandLineOption dtrLine(QStringLiteral("dtr-line"),
+                                     QStringLiteral("The DTR line: on or off, from the port's opening on "
+                                                    "(--dtr is the DTR/DSR handshake)."),
+                                     QStringLiteral("on|off"));
+    const QCommandLineOption rtsLine(QStringLiteral("rts"),
+                                     QStringLiteral("The RTS line: on or off, from the port's opening on."),
+                                     QStringLiteral("on|off"));
     const QCommandLineOption answersFile(QStringLiteral("answers"),
                                          QStringLiteral("Answers to the scripts' questions, one a line."),
                                          QStringLiteral("file"));
@@ -122,7 +129,7 @@ ParsedRunOptions parseRunOptions(const QStringList &arguments)
                                    QStringLiteral("file"));
     const QCommandLineOption keepGoing(QStringLiteral("keep-going"),
                                        QStringLiteral("Go on with the next script after one failed."));
-    parser.addOptions({port, board, baud, parity, dataBits, stopBits, cts, dtr, answersFile, answer, log, timeout,
+    parser.addOptions({port, board, baud, parity, dataBits, stopBits, cts, dtr, dtrLine, rtsLine, answersFile, answer, log, timeout,
                        linger, junit, keepGoing});
     parser.addPositionalArgument(QStringLiteral("scripts"), QStringLiteral("The script files (.scp), in order."),
                                  QStringLiteral("script.scp..."));
@@ -188,7 +195,8 @@ ParsedRunOptions parseRunOptions(const QStringList &arguments)
                              .arg(l.option.names().constFirst(),
                                   l.items.join(QStringLiteral(", ")).toLower(), parser.value(l.option)));
     }
-    for (const auto &[option, value] : {std::pair{&cts, &o.cts}, std::pair{&dtr, &o.dtr}}) {
+    for (const auto &[option, value] : {std::pair{&cts, &o.cts}, std::pair{&dtr, &o.dtr},
+                                        std::pair{&dtrLine, &o.dtrLine}, std::pair{&rtsLine, &o.rtsLine}}) {
         if (!parser.isSet(*option))
             continue;
         *value = onOff(parser.value(*option));

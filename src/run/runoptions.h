@@ -31,6 +31,10 @@ struct RunOptions
     std::optional<QString> stopBits;
     std::optional<bool> cts;
     std::optional<bool> dtr;
+    // The output lines, set once the port is open and kept as it reopens;
+    // unset: as the port opens (on).
+    std::optional<bool> dtrLine;
+    std::optional<bool> rtsLine;
 
     // The board row with the line settings given written over it, as a
     // script's setup lines write them into the Custom board.

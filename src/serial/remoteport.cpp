@@ -428,6 +428,14 @@ bool RemotePort::applySettings(int baud, QChar parity, int dataBits, const QStri
     return true;
 }
 
+bool RemotePort::setControl(quint8 value)
+{
+    if (!isOpen() || m_address.kind != Address::Kind::Rfc2217)
+        return false;
+    send(TelnetStream::comPortCommand(TelnetStream::SetControl, QByteArray(1, char(value))));
+    return isOpen();
+}
+
 bool RemotePort::write(const QByteArray &data)
 {
     if (!isOpen())

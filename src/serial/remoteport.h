@@ -137,6 +137,13 @@ public:
     qint64 bytesAvailable() const;
     QByteArray readAll();
 
+    // Asks the server for a SET-CONTROL value (TelnetStream::Control: the
+    // break, DTR or RTS on or off) and goes on at once: the answer only
+    // confirms it. Requests go ahead of line data still waiting here, so a
+    // caller that wants them in order waits for bytesToWrite() to reach 0
+    // first. False on a raw port (it has no control lines) and when closed.
+    bool setControl(quint8 value);
+
     // The last modem and line states the server reported (ModemBits,
     // LineBits); 0 until it reports, and always 0 on a raw port.
     quint8 modemState() const { return m_telnet.modemState(); }

@@ -177,6 +177,7 @@ bool SerialLink::openPort(const Settings &settings, const QString &device)
     m_port = port.release();
     m_port->setParent(this);
     m_pseudoTerminal = pseudoTerminal;
+    m_linesFailed = false;
     m_nameIdentity = nameIdentity(m_device);
     if (m_goneTerminal && m_goneTerminal->name == m_device)
         m_goneTerminal.reset(); // the link was made anew: this is the device now
@@ -229,6 +230,7 @@ bool SerialLink::openRemote()
     m_nameIdentity = {};
     m_lostCount = -1;
     connect(m_remote, &RemotePort::readyRead, this, &SerialLink::onReadyRead);
+    connect(m_remote, &RemotePort::modemStateChanged, this, &SerialLink::inputLinesReported);
     connect(m_remote, &RemotePort::dataSent, this, [this](const QByteArray &line) {
         if (m_trafficLog)
             m_trafficLog->record(TrafficDirection::Sent, line);
@@ -493,7 +495,7 @@ bool SerialLink::inputLost()
 
 void SerialLink::onError()
 {
-    if (!m_port || m_port->error() == QSerialPort::NoError)
+    if (!m_port || m_port->error() == QSerialPort::NoError || m_lineCall)
         return;
     // QSerialPort reports a hung-up device as a failed read, again on every
     // pass of the event loop, and a passing fault (a modem-line query that a
@@ -629,4 +631,90 @@ void SerialLink::trialPassed()
         return;
     m_onTrial = false;
     deviceBack();
+}
+
+std::optional<quint8> SerialLink::inputLines()
+{
+    if (!isOpen())
+        return std::nullopt;
+    if (m_remote) {
+        if (m_remote->address().kind != RemotePort::Address::Kind::Rfc2217)
+            return std::nullopt;
+        return quint8(m_remote->modemState() & InputLines::All);
+    }
+    if (m_pseudoTerminal || m_linesFailed)
+        return std::nullopt;
+    m_lineCall = true;
+    const QSerialPort::PinoutSignals pins = m_port->pinoutSignals();
+    m_lineCall = false;
+    if (m_port->error() != QSerialPort::NoError) {
+        m_port->clearError();
+        // Asked once: a driver that cannot tell now will not tell later.
+        m_linesFailed = true;
+        return std::nullopt;
+    }
+    quint8 bits = 0;
+    if (pins & QSerialPort::ClearToSendSignal)
+        bits |= InputLines::ClearToSend;
+    if (pins & QSerialPort::DataSetReadySignal)
+        bits |= InputLines::DataSetReady;
+    if (pins & QSerialPort::DataCarrierDetectSignal)
+        bits |= InputLines::CarrierDetect;
+    if (pins & QSerialPort::RingIndicatorSignal)
+        bits |= InputLines::RingIndicator;
+    return bits;
+}
+
+bool SerialLink::reportsInputLines() const
+{
+    return m_remote != nullptr;
+}
+
+QString SerialLink::linesUnavailableReason() const
+{
+    if (!isOpen())
+        return QStringLiteral("The port is closed.");
+    if (m_remote) {
+        if (m_remote->address().kind != RemotePort::Address::Kind::Rfc2217)
+            return QStringLiteral("A tcp:// port carries data only, no control lines; a port its server offers "
+                                  "as rfc2217:// has them.");
+        return QString();
+    }
+    if (m_pseudoTerminal)
+        return QStringLiteral("A pseudo-terminal has no control lines.");
+    if (m_linesFailed)
+        return QStringLiteral("The device's driver does not report its control lines.");
+    return QString();
+}
+
+bool SerialLink::setOutputLine(OutputLine line, bool on)
+{
+    if (!isOpen())
+        return false;
+    using T = TelnetStream;
+    if (m_remote)
+        return m_remote->setControl(line == OutputLine::Dtr ? (on ? T::DtrOn : T::DtrOff)
+                                                            : (on ? T::RtsOn : T::RtsOff));
+    if (m_pseudoTerminal)
+        return false;
+    m_lineCall = true;
+    const bool done = line == OutputLine::Dtr ? m_port->setDataTerminalReady(on) : m_port->setRequestToSend(on);
+    m_lineCall = false;
+    m_port->clearError();
+    return done;
+}
+
+bool SerialLink::setBreak(bool on)
+{
+    if (!isOpen())
+        return false;
+    if (m_remote)
+        return m_remote->setControl(on ? TelnetStream::BreakOn : TelnetStream::BreakOff);
+    if (m_pseudoTerminal)
+        return false;
+    m_lineCall = true;
+    const bool done = m_port->setBreakEnabled(on);
+    m_lineCall = false;
+    m_port->clearError();
+    return done;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/console/portcodes.h"
+#include "serial/lineport.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -43,7 +44,7 @@ class QTimer;
 // device when the port opens (see devices.h). The device may be a port on
 // another machine, rfc2217://host:port or tcp://host:port (see
 // remoteport.h); everything here works the same on it.
-class SerialLink : public QObject
+class SerialLink : public QObject, public LinePort
 {
     Q_OBJECT
 public:
@@ -131,6 +132,16 @@ public:
     // between two readings is what went out in between.
     qint64 bytesTaken() const;
 
+    // --- Control lines (see LinePort), while open to callers. A local
+    // port's input lines are read from its driver when asked; a port on
+    // another machine reports them itself (inputLinesReported()). A
+    // pseudo-terminal and a raw tcp:// port have none.
+    std::optional<quint8> inputLines() override;
+    bool reportsInputLines() const override;
+    QString linesUnavailableReason() const override;
+    bool setOutputLine(OutputLine line, bool on) override;
+    bool setBreak(bool on) override;
+
     // Where every chunk the device took and every chunk that came from it
     // is recorded, as it happens; null for none.
     void setTrafficLog(TrafficLog *log) { m_trafficLog = log; }
@@ -154,6 +165,8 @@ signals:
     void reconnected();
     // A block was handed to the port (its size), for instruments and tests.
     void blockWritten(int bytes);
+    // A port on another machine reported its input lines anew.
+    void inputLinesReported();
 
 private:
     bool openPort(const Settings &settings, const QString &device);
@@ -214,6 +227,10 @@ private:
     std::optional<GoneTerminal> m_goneTerminal;
     bool isStaleLink(const QString &device) const;
     bool m_pseudoTerminal = false;
+    // A line call of the driver runs: its failure is the call's answer, not
+    // a sign of the device going.
+    bool m_lineCall = false;
+    bool m_linesFailed = false; // the driver could not report the input lines
     QByteArray m_output;                        // handed over, not yet taken by the device
     qint64 m_taken = 0;
     Settings m_settings;

@@ -171,6 +171,11 @@ void TelnetStream::subnegotiation(const QByteArray &sub)
         quint32 v = 0;
         for (qsizetype i = 0; i < size; ++i)
             v = (v << 8) | quint8(value.at(i));
+        // SET-CONTROL also answers for the lines and the break; only its
+        // flow-control values (0 to 3) answer the setting asked for when the
+        // port opens.
+        if (code == SetControl && v > HardwareFlowControl)
+            return;
         m_answers[code] = v;
     } else if (code == NotifyLineState) {
         m_lineState = quint8(value.at(0));

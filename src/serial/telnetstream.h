@@ -34,7 +34,16 @@ public:
     // SET-STOPSIZE values.
     enum StopSize : quint8 { StopOne = 1, StopTwo = 2, StopOneAndHalf = 3 };
     // SET-CONTROL values for flow control: none, or RTS/CTS.
-    enum Control : quint8 { NoFlowControl = 1, HardwareFlowControl = 3 };
+    enum Control : quint8 {
+        NoFlowControl = 1,
+        HardwareFlowControl = 3,
+        BreakOn = 5,
+        BreakOff = 6,
+        DtrOn = 8,
+        DtrOff = 9,
+        RtsOn = 11,
+        RtsOff = 12,
+    };
     // SET-BAUDRATE carries the rate in this many bytes, most significant
     // first; a rate of 0 asks for the current one.
     static constexpr int RateBytes = 4;
@@ -49,7 +58,8 @@ public:
 
     // Whether the server agreed to serial port control.
     Agreement comPort() const;
-    // The server's last answer to a SET command (SetBaudRate to SetControl).
+    // The server's last answer to a SET command (SetBaudRate to SetControl;
+    // for SetControl, only an answer about flow control).
     std::optional<quint32> answer(Code code) const { return m_answers.at(code); }
     void forgetAnswer(Code code) { m_answers.at(code).reset(); }
     // The last states reported (NOTIFY-MODEMSTATE, NOTIFY-LINESTATE); 0 before.

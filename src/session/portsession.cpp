@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -33,6 +34,7 @@ PortSession::PortSession(Globals &globals, SettingsSource settings, qsizetype hi
     , m_settings(std::move(settings))
     , m_link(new SerialLink(this))
     , m_trafficLog(new TrafficLog(this))
+    , m_lines(new ControlLines(*m_link, this))
     , m_charDelayTicker(new TickTimer(CharDelayTickMs, this))
     , m_history(historyCapacity)
 {
@@ -46,6 +48,8 @@ PortSession::PortSession(Globals &globals, SettingsSource settings, qsizetype hi
     connect(m_link, &SerialLink::overflowed, this, &PortSession::onReceiveOverflow);
     connect(m_link, &SerialLink::vanished, this, &PortSession::onPortVanished);
     connect(m_link, &SerialLink::reconnected, this, &PortSession::onPortReconnected);
+    connect(m_link, &SerialLink::inputLinesReported, m_lines, &ControlLines::inputsReported);
+    takeHandshake(m_settings());
 }
 
 PortSession::~PortSession()
@@ -123,9 +127,12 @@ bool PortSession::openLink()
     settings.outBufferSize = cs.buffOutSize();
     settings.keepNulls = cs.rcvNull == 1;
 
+    takeHandshake(cs);
     const bool opened = m_link->open(settings);
-    if (opened)
+    if (opened) {
         m_listenFailed = false;
+        m_lines->portOpened();
+    }
     reportDeviceState();
     if (opened)
         emit transmitLightChanged(Light::Ready);
@@ -135,6 +142,7 @@ bool PortSession::openLink()
 void PortSession::close()
 {
     m_link->close();
+    m_lines->portClosed();
     m_listenFailed = false;
     emit transmitLightChanged(Light::Closed);
     emit receiveLightChanged(Light::Closed);
@@ -148,6 +156,7 @@ void PortSession::close()
 // write tries to open it again.
 void PortSession::onPortVanished()
 {
+    m_lines->portClosed();
     emit transmitLightChanged(Light::Closed);
     emit receiveLightChanged(Light::Closed);
     if (m_portState != PortState::Writing)
@@ -163,6 +172,7 @@ void PortSession::onPortReconnected()
     m_globals.ReceiverClosed = false;
     emit transmitLightChanged(Light::Ready);
     addNote(QStringLiteral("--<reconnected>--") + m_globals.LineEnd);
+    m_lines->portOpened();
     reportDeviceState();
     if (m_link->bytesWaiting() > 0)
         onDataReceived();
@@ -190,6 +200,10 @@ QString PortSession::deviceState() const
 
 void PortSession::reportDeviceState()
 {
+    // The settings may have changed since (a change closes the port and
+    // reports): the switches show the next open's handshake.
+    if (!m_link->isOpen())
+        takeHandshake(m_settings());
     const QString state = deviceState();
     if (state == m_deviceState)
         return;
@@ -290,6 +304,50 @@ void PortSession::dropOutput()
 {
     m_link->discardOutput();
     m_link->discardDriverOutput();
+}
+
+void PortSession::takeHandshake(const ComSettingsValues &cs)
+{
+    // A greyed box counts as off, as for the port's own flow control.
+    m_lines->setHandshake(cs.rtsCts(), cs.dtrValue == 1);
+}
+
+ControlLines::Result PortSession::setOutputLine(OutputLine line, bool on, bool openFirst)
+{
+    if (openFirst && !m_link->isOpen() && !open())
+        return ControlLines::Result::Failed;
+    return m_lines->set(line, on);
+}
+
+ControlLines::Result PortSession::sendBreak(int ms)
+{
+    if (m_writeRunning || m_breakRunning)
+        return ControlLines::Result::Failed;
+    const QScopedValueRollback running(m_breakRunning, true);
+    if (!m_link->isOpen() && !open())
+        return ControlLines::Result::Failed;
+    // What was sent before the break goes out whole first.
+    if (!drain(10))
+        return ControlLines::Result::Done; // stopped
+    const ControlLines::Result result = m_lines->setBreak(true);
+    if (result != ControlLines::Result::Done)
+        return result;
+    emit breakRunningChanged(true);
+    // Timed by the clock, not by counted ticks: a busy machine may make the
+    // break longer, never shorter.
+    const QDeadlineTimer end(qBound(BreakMinMs, ms, BreakMaxMs), Qt::PreciseTimer);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(qBound(BreakMinMs, ms, BreakMaxMs));
+    while (!end.hasExpired() && m_link->isOpen() && !m_globals.AbortFlag) {
+        if (!wake.isActive())
+            wake.start(int(qMax<qint64>(1, end.remainingTime())));
+        WaitForEvents();
+    }
+    m_lines->setBreak(false);
+    emit breakRunningChanged(false);
+    return ControlLines::Result::Done;
 }
 
 void PortSession::setScriptRunning(bool running)

@@ -3,6 +3,7 @@
 #include "core/console/receivehistory.h"
 #include "core/script/replybuffer.h"
 #include "core/settings/comsettingsvalues.h"
+#include "session/controllines.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -104,6 +105,22 @@ public:
     // that closing the port does not wait for it.
     void dropOutput();
 
+    // --- Control lines
+    ControlLines &controlLines() { return *m_lines; }
+    const ControlLines &controlLines() const { return *m_lines; }
+    // Sets a switch (see ControlLines::set); openFirst opens a closed port
+    // first, as a script line does (a failed open is reported through
+    // openFailed() and comes back Failed).
+    ControlLines::Result setOutputLine(OutputLine line, bool on, bool openFirst);
+    // A break of ms milliseconds, the port opened first if needed: what was
+    // sent goes out first, then the line holds the break while events run,
+    // until ms have passed, a stop request or the port closing ends it.
+    // Refused (Failed) while a write or another break runs.
+    static constexpr int BreakMinMs = 1;
+    static constexpr int BreakMaxMs = 10000;
+    ControlLines::Result sendBreak(int ms);
+    bool breakRunning() const { return m_breakRunning; }
+
     // --- Receive path
     // Whether a script runs: only then is what comes in kept as its reply.
     void setScriptRunning(bool running);
@@ -145,6 +162,8 @@ signals:
     void transmitLightChanged(Light light);
     void receiveLightChanged(Light light);
     void deviceStateChanged(const QString &state);
+    // A break started or ended.
+    void breakRunningChanged(bool running);
 
 private:
     enum class BlockResult { Written, Failed };
@@ -158,11 +177,14 @@ private:
     void onPortVanished();
     void onPortReconnected();
     void readPort();
+    void takeHandshake(const ComSettingsValues &cs);
 
     Globals &m_globals;
     SettingsSource m_settings;
     SerialLink *m_link = nullptr;
     TrafficLog *m_trafficLog = nullptr;
+    ControlLines *m_lines = nullptr;
+    bool m_breakRunning = false;
     // Counts the milliseconds of the per-character transmit delay and wakes
     // the waits of a write; runs only while a write is in progress.
     TickTimer *m_charDelayTicker = nullptr;

@@ -12,6 +12,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -143,7 +145,7 @@ void DownloadEngine::processLine(const QString &line, qsizetype lineStart)
     }
     case ScriptKeyword::Setup:
         if (!arg.isEmpty())
-            applySetupField(arg);
+            applySetupField(line, arg);
         break;
     case ScriptKeyword::Board:
         selectBoardByTag(arg);
@@ -252,11 +254,8 @@ void DownloadEngine::malformed(const QString &line, const QString &form, const Q
 
 void DownloadEngine::sendScriptLine(const QString &line)
 {
-    if (!m_host.waitBusy())
-        m_host.waitTicks(m_lineDelay);
-    if (m_g.AbortFlag)
-        return;
-    m_host.sendLine(line);
+    if (waitLikeASentLine())
+        m_host.sendLine(line);
 }
 
 void DownloadEngine::jumpTo(const QString &label)
@@ -343,7 +342,7 @@ void DownloadEngine::selectBoardByTag(QString name)
             m_host.selectBoard(i);
 }
 
-void DownloadEngine::applySetupField(const QString &argument)
+void DownloadEngine::applySetupField(const QString &line, const QString &argument)
 {
     BoardEntry &custom = m_g.Catalogue[0];
     auto field = [&argument](const char *tag, QString &value) {
@@ -397,5 +396,50 @@ void DownloadEngine::applySetupField(const QString &argument)
     }
     if (field("<LOG>", value))
         m_host.setTrafficLog(value);
+    if (field("<DTRLINE>", value))
+        setControlLine(line, OutputLine::Dtr, value);
+    if (field("<RTS>", value))
+        setControlLine(line, OutputLine::Rts, value);
+    if (field("<BREAK>", value))
+        sendBreak(line, value);
     m_host.updateComInfo();
+}
+
+// The control lines act on the port as a sent line does, after the wait
+// between lines: "--<DELAY>" between two of them makes a pulse of that length.
+bool DownloadEngine::waitLikeASentLine()
+{
+    if (!m_host.waitBusy())
+        m_host.waitTicks(m_lineDelay);
+    return !m_g.AbortFlag;
+}
+
+void DownloadEngine::setControlLine(const QString &line, OutputLine which, const QString &value)
+{
+    const QString v = value.trimmed();
+    const bool on = v.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0;
+    if (!on && v.compare(QLatin1String("OFF"), Qt::CaseInsensitive) != 0) {
+        const QString tag = which == OutputLine::Dtr ? QStringLiteral("DTRLINE") : QStringLiteral("RTS");
+        malformed(line, QStringLiteral("--<SETUP><%1>ON or --<SETUP><%1>OFF").arg(tag),
+                  QStringLiteral("--<SETUP><%1>OFF").arg(tag));
+        return;
+    }
+    if (waitLikeASentLine())
+        m_host.setControlLine(which, on);
+}
+
+void DownloadEngine::sendBreak(const QString &line, const QString &value)
+{
+    bool ok = false;
+    const QString v = value.trimmed();
+    const int ms = v.toInt(&ok);
+    // Digits only: "1e3" or "+5" are not what the form shows.
+    const bool digits = !v.isEmpty() && std::all_of(v.begin(), v.end(), [](QChar c) { return c.isDigit(); });
+    if (!ok || !digits || ms < 1 || ms > 10000) {
+        malformed(line, QStringLiteral("--<SETUP><BREAK>ms (ms from 1 to 10000)"),
+                  QStringLiteral("--<SETUP><BREAK>250"));
+        return;
+    }
+    if (waitLikeASentLine())
+        m_host.sendBreak(ms);
 }

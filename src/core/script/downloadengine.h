@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/console/controlline.h"
+
 #include <QString>
 
 #include <array>
@@ -59,7 +61,10 @@ private:
     void sendScriptLine(const QString &line);
     void jumpTo(const QString &label);
     void loop(const QString &argument, qsizetype lineStart);
-    void applySetupField(const QString &argument);
+    void applySetupField(const QString &line, const QString &argument);
+    bool waitLikeASentLine();
+    void setControlLine(const QString &line, OutputLine which, const QString &value);
+    void sendBreak(const QString &line, const QString &value);
     void waitForReply(const QString &line, const QString &argument, qsizetype lineStart);
     // Says that a line cannot be read and how to write it; ends the run.
     void malformed(const QString &line, const QString &form, const QString &example);

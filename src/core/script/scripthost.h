@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/console/controlline.h"
+
 #include <QString>
 
 // What a script download needs from the rest of the program. The program
@@ -34,6 +36,16 @@ public:
     virtual void updateComInfo() = 0;
     // A "<LOG>" setup field: a log file's name, or "OFF".
     virtual void setTrafficLog(const QString &value) { Q_UNUSED(value); }
+    // The control-line fields: an output line on or off, and a break of ms
+    // milliseconds (1 to 10000), each on the open port, opened first if
+    // needed and left open. A break returns once it has ended (letting
+    // events run meanwhile) or the stop request ended it.
+    virtual void setControlLine(OutputLine line, bool on)
+    {
+        Q_UNUSED(line);
+        Q_UNUSED(on);
+    }
+    virtual void sendBreak(int ms) { Q_UNUSED(ms); }
 
     // What the chip sent since the script last sent a line (sendLine starts
     // it afresh), as bytes, one character each.

@@ -110,11 +110,27 @@ ScriptHost::WaitResult ConsoleScriptHost::waitForReply(const QString &text, qint
 {
     // A script may wait before it sends anything (for a board's greeting):
     // the port opens as for a write.
-    if (!m_console.isPortOpen()) {
-        m_console.WriteComPort(QString());
-        if (m_globals.AbortFlag || !m_console.isPortOpen())
-            return WaitResult::Stopped; // the open failed and said why
-    }
+    if (!openPort())
+        return WaitResult::Stopped; // the open failed and said why
     return ReplyWait{m_console.session().reply(), m_globals.AbortFlag, [this] { return m_console.isPortOpen(); },
                      [] { WaitForEvents(); }}(text, timeoutMs);
+}
+
+bool ConsoleScriptHost::openPort()
+{
+    if (!m_console.isPortOpen())
+        m_console.WriteComPort(QString());
+    return !m_globals.AbortFlag && m_console.isPortOpen();
+}
+
+void ConsoleScriptHost::setControlLine(OutputLine line, bool on)
+{
+    if (openPort())
+        m_console.session().setOutputLine(line, on, false);
+}
+
+void ConsoleScriptHost::sendBreak(int ms)
+{
+    if (openPort())
+        m_console.session().sendBreak(ms);
 }

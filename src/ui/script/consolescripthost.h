@@ -38,6 +38,8 @@ public:
     void setTrafficLog(const QString &value) override;
     QString reply() const override;
     WaitResult waitForReply(const QString &text, qint64 timeoutMs) override;
+    void setControlLine(OutputLine line, bool on) override;
+    void sendBreak(int ms) override;
 
 signals:
     // Choose the board of this catalogue row, as the Board/Chip menu does.
@@ -53,6 +55,10 @@ signals:
     void trafficLogRequested(const QString &value);
 
 private:
+    // Opens the port as a write does; false when it cannot (the open's
+    // failure has been told) or a stop came.
+    bool openPort();
+
     Console &m_console;
     ComSettings &m_settings;
     Globals &m_globals;
