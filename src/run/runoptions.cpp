@@ -104,7 +104,8 @@ ParsedRunOptions parseRunOptions(const QStringList &arguments)
                                                     "(--dtr is the DTR/DSR handshake)."),
                                      QStringLiteral("on|off"));
     const QCommandLineOption rtsLine(QStringLiteral("rts"),
-                                     QStringLiteral("The RTS line: on or off, from the port's opening on."),
+                                     QStringLiteral("The RTS line: on or off, from the port's opening on "
+                                                    "(--cts is the RTS/CTS handshake)."),
                                      QStringLiteral("on|off"));
     const QCommandLineOption answersFile(QStringLiteral("answers"),
                                          QStringLiteral("Answers to the scripts' questions, one a line."),

@@ -27,6 +27,11 @@ void ControlLines::portOpened()
     emit changed();
 }
 
+bool ControlLines::isPolling() const
+{
+    return m_poll->isActive();
+}
+
 void ControlLines::portClosed()
 {
     m_poll->stop();

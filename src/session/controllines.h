@@ -41,6 +41,8 @@ public:
     // cannot be shown).
     bool inputsAvailable() const { return m_open && m_available; }
     bool isOpen() const { return m_open; }
+    // Whether the input lines are read on the timer now.
+    bool isPolling() const;
     QString unavailableReason() const;
     quint8 inputs() const { return inputsAvailable() ? m_inputs : 0; }
 

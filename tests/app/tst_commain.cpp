@@ -176,12 +176,14 @@ void TestComMain::editMenuCaptions()
         "<OnTimeout> .. marker to Jump to when a Wait runs out.",
         "<SendReply> .. send the line, <REPLY> standing for the last reply.",
         "<ShowReply> .. prompt user with the line and the last reply.",
+        "-",
+        "<Lines>    .. DTR or RTS line, or a break (inserts a reset pulse).",
     };
     QCOMPARE(captions(s.main->menus().MenuInsertText), expected);
     QCOMPARE(s.main->menus().MenuInsert->actions(), s.main->menus().MenuInsertText);
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(s.main->menus().MenuInsertText[i]->isSeparator(), expected[i] == QLatin1String("-"));
-    QCOMPARE(s.main->globals().InsertItemCount, 22);
+    QCOMPARE(s.main->globals().InsertItemCount, 24);
 }
 
 void TestComMain::startUpState()

@@ -80,7 +80,8 @@ void TestFaults::deviceVanishesDuringDownload()
     // The download ended early, on the open error of the next line.
     QVERIFY(!r.main->downloads()->isBusy());
     QCOMPARE(r.prompts.titles().value(0), QStringLiteral("Com Error"));
-    QVERIFY(r.prompts.asked.first().text.contains(QLatin1String("Port does Not Exist.")));
+    QVERIFY2(r.prompts.asked.first().text.contains(QLatin1String("Port does Not Exist.")),
+             qPrintable(r.prompts.asked.first().text));
     QVERIFY(!r.console->transmitText().contains(QLatin1String("line 199")));
     r.replaceDevice();
     r.expectReopen();

@@ -85,6 +85,12 @@ public:
     void setReceiveNulls(bool on) override { record(QStringLiteral("nulls %1").arg(on)); }
     void closeCom() override { record(QStringLiteral("closecom")); }
     void updateComInfo() override { record(QStringLiteral("cominfo")); }
+    void setControlLine(OutputLine line, bool on) override
+    {
+        record(QStringLiteral("line %1 %2").arg(line == OutputLine::Dtr ? QStringLiteral("DTR") : QStringLiteral("RTS"),
+                                                 on ? QStringLiteral("on") : QStringLiteral("off")));
+    }
+    void sendBreak(int ms) override { record(QStringLiteral("break %1").arg(ms)); }
 
 private:
     void record(const QString &what)
@@ -148,6 +154,8 @@ private slots:
     void golden_data();
     void golden();
     void budgetStopsAnEndlessScript();
+    void controlLineValues_data();
+    void controlLineValues();
 };
 
 void TestEngine::golden_data()
@@ -190,6 +198,54 @@ void TestEngine::budgetStopsAnEndlessScript()
     const EngineRun run = runEngine("--<MARKER><A>\r\nX\r\n--<JUMP><A>\r\n", prompts, 300);
     QVERIFY(run.budgetRanOut);
     QVERIFY(run.transcript.count(QStringLiteral("send X\n")) > 10);
+}
+
+// The values of the control-line fields: what is taken, and what stops the
+// download with its form, before anything after it is sent.
+void TestEngine::controlLineValues_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("done"); // the step taken; empty: refused
+
+    QTest::newRow("dtr off") << "<DTRLINE>OFF" << "line DTR off";
+    QTest::newRow("dtr on, any case, blanks around") << "<dtrLine> On " << "line DTR on";
+    QTest::newRow("rts off") << "<rts>off" << "line RTS off";
+    QTest::newRow("break, least") << "<BREAK>1" << "break 1";
+    QTest::newRow("break, most") << "<break>10000" << "break 10000";
+    QTest::newRow("break with blanks") << "<BREAK> 250 " << "break 250";
+
+    QTest::newRow("dtr yes is not on") << "<DTRLINE>YES" << "";
+    QTest::newRow("dtr without a value") << "<DTRLINE>" << "";
+    QTest::newRow("rts as a number") << "<RTS>1" << "";
+    QTest::newRow("break without a value") << "<BREAK>" << "";
+    QTest::newRow("break of none") << "<BREAK>0" << "";
+    QTest::newRow("break too long") << "<BREAK>10001" << "";
+    QTest::newRow("break negative") << "<BREAK>-5" << "";
+    QTest::newRow("break with a sign") << "<BREAK>+5" << "";
+    QTest::newRow("break in exponent form") << "<BREAK>1e3" << "";
+    QTest::newRow("break far too long for a number") << "<BREAK>99999999999999999999" << "";
+    QTest::newRow("break with a unit") << "<BREAK>250ms" << "";
+}
+
+void TestEngine::controlLineValues()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, done);
+    ScriptedPrompts prompts;
+    prompts.answers.enqueue(Prompts::Answer::OK);
+    const EngineRun run = runEngine("--<SETUP>" + field.toLatin1() + "\r\nAFTER\r\n", prompts, StepBudget);
+    if (!done.isEmpty()) {
+        QVERIFY2(run.transcript.contains(done + QLatin1Char('\n')), qPrintable(run.transcript));
+        QVERIFY(run.transcript.contains(QStringLiteral("send AFTER")));
+        QVERIFY(!run.transcript.contains(QStringLiteral("Script Error")));
+        return;
+    }
+    QVERIFY2(run.transcript.contains(QStringLiteral("Script Error warning: The script line\\n--<SETUP>") + field
+                                     + QStringLiteral("\\nis not understood. Write it as --<SETUP><")),
+             qPrintable(run.transcript));
+    QVERIFY(!run.transcript.contains(QStringLiteral("line ")));
+    QVERIFY(!run.transcript.contains(QStringLiteral("break ")));
+    QVERIFY(!run.transcript.contains(QStringLiteral("send AFTER")));
 }
 
 QTEST_GUILESS_MAIN(TestEngine)

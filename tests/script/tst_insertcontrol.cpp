@@ -86,7 +86,13 @@ void TestInsertControl::controlTexts_data()
                                << "--<sendreply>" << "W01<REPLY>";
     QTest::newRow("showreply") << 22 << "<ShowReply> .. prompt user with the line and the last reply." << ""
                                << "--<showreply>" << " Reply: <REPLY>";
+    QTest::newRow("lines: a reset pulse, the caret after it")
+        << 24 << "<Lines>    .. DTR or RTS line, or a break (inserts a reset pulse)." << ""
+        << "--<notes>...control lines: <dtrLine>ON or OFF, <rts>ON or OFF, <break>ms. A reset pulse:\r\n"
+           "--<setup><dtrLine>OFF\r\n--<delay>1\r\n--<setup><dtrLine>ON\r\n--<delay>0"
+        << "";
     QTest::newRow("separator before the reply lines") << 17 << "-" << "" << "" << "";
+    QTest::newRow("separator before the lines") << 23 << "-" << "" << "" << "";
     QTest::newRow("heading inserts nothing") << 0 << "Insert any of these Program Controls in Script File : "
                                              << "" << "" << "";
     QTest::newRow("separator inserts nothing") << 5 << "-" << "" << "" << "";

@@ -31,7 +31,7 @@ struct Globals
     qint16 MinConsoleWidth = 870;
     qint16 MinConsoleHeight = 0;
     // Program-control items under the Edit menu (indexes 1 to InsertItemCount).
-    qint16 InsertItemCount = 22;
+    qint16 InsertItemCount = 24;
     // Largest board-picture size among the catalogue rows.
     qint16 MaxImageWidth = 0;
     qint16 MaxImageHeight = 0;

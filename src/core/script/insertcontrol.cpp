@@ -96,6 +96,14 @@ ControlText programControlText(int index, const QString &caption, const QString 
         return control(QStringLiteral("--<sendreply>"), QStringLiteral("W01<REPLY>"));
     case 22:
         return control(QStringLiteral("--<showreply>"), QStringLiteral(" Reply: <REPLY>"));
+    case 24:
+        // DTR held off for a tenth of a second: the line delay comes before
+        // each line change, and is put back to none after.
+        return control(QStringLiteral("--<notes>...control lines: <dtrLine>ON or OFF, <rts>ON or OFF, <break>ms. "
+                                      "A reset pulse:")
+                           + CrLf + QStringLiteral("--<setup><dtrLine>OFF") + CrLf + QStringLiteral("--<delay>1")
+                           + CrLf + QStringLiteral("--<setup><dtrLine>ON") + CrLf + QStringLiteral("--<delay>0"),
+                       QString());
     default:
         return {}; // the heading and the separators insert nothing
     }

@@ -29,7 +29,7 @@ struct ControlText
     qsizetype sampleLength = 0;
 };
 
-// For item index (1 to 22) with its menu caption. boardTag is the board
+// For item index (1 to 24) with its menu caption. boardTag is the board
 // chosen in the menu, empty when none has been. Items 0 and the separators
 // insert nothing (an empty text).
 ControlText programControlText(int index, const QString &caption, const QString &boardTag,

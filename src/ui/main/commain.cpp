@@ -90,7 +90,7 @@ void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFol
 
     m_folder->TabTop_Click(5);
 
-    m_globals.InsertItemCount = 22;
+    m_globals.InsertItemCount = 24;
     buildInsertItems();
 
     m_menus.MenuViewTips->setEnabled(false);

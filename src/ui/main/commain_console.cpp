@@ -3,6 +3,7 @@
 #include "ui/main/commain.h"
 
 #include "ui/console/console.h"
+#include "ui/console/linepanel.h"
 #include "ui/console/trafficlogger.h"
 #include "serial/seriallink.h"
 #include "session/portsession.h"
@@ -69,4 +70,14 @@ void ComMain::connectConsole()
         m_trafficLogger->toggleFromMenu();
     });
     connect(m_scriptHost, &ConsoleScriptHost::trafficLogRequested, m_trafficLogger.get(), &TrafficLogger::setFromScript);
+
+    // The port's control lines, left of the log and the port: a switch
+    // clicked while the port is closed is kept for its next open; the break
+    // opens the port as a line typed would.
+    auto *lines = new LinePanel(statusBar(), m_session->controlLines());
+    statusBar()->insertPermanentWidget(0, lines);
+    connect(lines, &LinePanel::switchClicked, this,
+            [this](OutputLine line, bool on) { m_session->setOutputLine(line, on, false); });
+    connect(lines, &LinePanel::breakClicked, this, [this] { m_session->sendBreak(LinePanel::BreakMs); });
+    connect(m_session.get(), &PortSession::breakRunningChanged, lines, &LinePanel::setBreakRunning);
 }

@@ -69,6 +69,9 @@ const char *const insertCaptions[] = {
     "<OnTimeout> .. marker to Jump to when a Wait runs out.",
     "<SendReply> .. send the line, <REPLY> standing for the last reply.",
     "<ShowReply> .. prompt user with the line and the last reply.",
+    // The port's control lines.
+    "-",
+    "<Lines>    .. DTR or RTS line, or a break (inserts a reset pulse).",
 };
 
 } // namespace
