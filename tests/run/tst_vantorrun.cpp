@@ -133,6 +133,8 @@ private slots:
     void heldPortIsNamed();
     void lineSettingsFromTheCommandLine_data();
     void lineSettingsFromTheCommandLine();
+    void controlLinesFromTheCommandLine_data();
+    void controlLinesFromTheCommandLine();
 };
 
 void TestVantorRun::exitStatus_data()
@@ -191,6 +193,9 @@ void TestVantorRun::exitStatus_data()
     QTest::newRow("a handshake neither on nor off")
         << QByteArray("A\n") << QByteArray() << QStringList{QStringLiteral("--cts"), QStringLiteral("maybe")} << 2 << ""
         << "--cts takes on or off, not maybe";
+    QTest::newRow("a DTR line neither on nor off")
+        << QByteArray("A\n") << QByteArray() << QStringList{QStringLiteral("--dtr-line"), QStringLiteral("maybe")} << 2
+        << "" << "--dtr-line takes on or off, not maybe";
     QTest::newRow("a negative linger") << QByteArray("A\n") << QByteArray()
                                        << QStringList{QStringLiteral("--linger"), QStringLiteral("-1")} << 2 << ""
                                        << "--linger takes a number of seconds from 0 to 3600, not -1";
@@ -624,6 +629,34 @@ void TestVantorRun::scriptSettings_data()
     QTest::newRow("BOARD 870: no answer") << QByteArray("--<BOARD>870\nX\n") << QByteArray() << none << 1
                                          << QByteArray() << QStringList{"? Auto Baud:"} << QStringLiteral("> X")
                                          << QString();
+    // A pseudo-terminal has no control lines: each line says so, and the
+    // script goes on.
+    const QString noLines = QStringLiteral(": not done. A pseudo-terminal has no control lines.");
+    QTest::newRow("DTRLINE, RTS and BREAK on a pseudo-terminal: not done, the run goes on")
+        << QByteArray("--<SETUP><DTRLINE>OFF\n--<SETUP><RTS>ON\n--<SETUP><BREAK>100\nAFTER\n") << QByteArray() << none
+        << 0 << QByteArray("AFTER\r")
+        << QStringList{"* DTR off" + noLines, "* RTS on" + noLines, "* break 100 ms" + noLines, "> AFTER"} << QString()
+        << QString();
+    QTest::newRow("DTRLINE in any case, blanks around the value")
+        << QByteArray("--<setup><dtrLine> on \nAFTER\n") << QByteArray() << none << 0 << QByteArray("AFTER\r")
+        << QStringList{"* DTR on" + noLines, "> AFTER"} << QString() << QString();
+    const QString onOff = QStringLiteral("Write it as --<SETUP><%1>ON or --<SETUP><%1>OFF, for example --<SETUP><%1>OFF.");
+    const QString breakForm =
+        QStringLiteral("Write it as --<SETUP><BREAK>ms (ms from 1 to 10000), for example --<SETUP><BREAK>250.");
+    const struct
+    {
+        const char *field;
+        QString form;
+    } malformed[] = {{"<DTRLINE>maybe", onOff.arg("DTRLINE")}, {"<RTS>", onOff.arg("RTS")},
+                     {"<BREAK>0", breakForm}, {"<BREAK>10001", breakForm}, {"<BREAK>1e3", breakForm}};
+    for (const auto &m : malformed) {
+        const QByteArray line = QByteArray("--<SETUP>") + m.field;
+        QTest::addRow("%s: not understood, nothing sent after", m.field)
+            << line + "\nAFTER\n" << QByteArray() << none << 1 << QByteArray()
+            << QStringList{"! Script Error: The script line " + QString::fromLatin1(line) + " is not understood. "
+                           + m.form}
+            << QStringLiteral("> AFTER") << QString();
+    }
 }
 
 // What a script's set-up and board lines do in a run, as in the window.
@@ -807,6 +840,55 @@ void TestVantorRun::lineSettingsFromTheCommandLine()
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     QCOMPARE(requests.value(1), QByteArray::fromHex(QByteArray::number(baud, 16).rightJustified(8, '0')));
     QCOMPARE(requests.value(2) + requests.value(3) + requests.value(4) + requests.value(5), format);
+}
+
+void TestVantorRun::controlLinesFromTheCommandLine_data()
+{
+    QTest::addColumn<QByteArray>("script"); // before the line the test looks at the port at
+    QTest::addColumn<int>("baud");          // the port's rate at the line
+    QTest::newRow("set once the port is open") << QByteArray() << 9600;
+    QTest::newRow("set again as a reset reopens the port")
+        << QByteArray("--<SETUP><BAUD>19200\n--<SETUP><RESET>\n") << 19200;
+}
+
+// --dtr-line off and --rts off: at each open, once the server has agreed to
+// the line settings and before the script's next line goes out, SET-CONTROL
+// asks for DTR off (9) and RTS off (12); the run tells of them once.
+void TestVantorRun::controlLinesFromTheCommandLine()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, baud);
+    TelnetPeer peer;
+    peer.answer = [](int code, const QByteArray &value) {
+        return code <= 5 ? telnet::comPort(code + 100, value) : QByteArray();
+    };
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("run.scp"), script + "LOOK\n");
+    QProcess p;
+    p.start(QStringLiteral(VANTOR_RUN_EXE),
+            {QStringLiteral("--port"), QStringLiteral("rfc2217://127.0.0.1:%1").arg(peer.port()),
+             QStringLiteral("--linger"), QStringLiteral("0"), QStringLiteral("--dtr-line"), QStringLiteral("off"),
+             QStringLiteral("--rts"), QStringLiteral("off"), file});
+    QVERIFY(p.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(p.state(), QProcess::NotRunning, 10000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QVERIFY2(out.startsWith(QStringLiteral("* DTR off\n* RTS off\n")) && out.contains(QStringLiteral("> LOOK"))
+                 && out.count(QStringLiteral("* DTR off")) == 1,
+             qPrintable(out));
+
+    // The SET-CONTROL requests of the open the line went out on: the flow
+    // control setting, the last of the settings, then the two lines. (The
+    // peer takes one client at a time: the end of an earlier connection may
+    // go unread.)
+    QTRY_VERIFY_WITH_TIMEOUT(peer.heard.contains("LOOK\r"), 10000);
+    QCOMPARE(peer.requests.value(1), QByteArray::fromHex(QByteArray::number(baud, 16).rightJustified(8, '0')));
+    const QByteArray start = telnet::bytes({telnet::IAC, telnet::SB, telnet::ComPort, 5});
+    const QByteArray before = peer.heard.left(peer.heard.indexOf("LOOK\r"));
+    QList<int> values;
+    for (qsizetype at = before.indexOf(start); at >= 0; at = before.indexOf(start, at + 1))
+        values.append(quint8(before.at(at + start.size())));
+    QCOMPARE(values.mid(values.lastIndexOf(1)), (QList<int>{1, 9, 12}));
 }
 
 QTEST_GUILESS_MAIN(TestVantorRun)
