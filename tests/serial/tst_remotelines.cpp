@@ -6,12 +6,14 @@
 #include "core/program/globals.h"
 #include "core/settings/comsettingsvalues.h"
 #include "serial/seriallink.h"
+#include "serial/tcpconnection.h"
 #include "session/portsession.h"
 #include "common/linesettings.h"
 #include "common/pty.h"
 #include "common/ser2net.h"
 #include "common/telnetpeer.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QSignalSpy>
@@ -115,6 +117,7 @@ class TestRemoteLines : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanup();
     void switchesOnTheWire_data();
     void switchesOnTheWire();
     void switchesAppliedAtOpen_data();
@@ -126,6 +129,14 @@ private slots:
     void portsWithoutLines();
     void throughSer2net();
 };
+
+// A connection closed in a test says goodbye on its own: it is let finish,
+// so that none is left behind when the test program ends.
+void TestRemoteLines::cleanup()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(TcpConnection::closingCount(), 0, 10000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 void TestRemoteLines::switchesOnTheWire_data()
 {
