@@ -1,26 +1,22 @@
 #pragma once
 
+#include "serial/processlock.h"
+
 #include <QObject>
 #include <QString>
 
 #include <map>
 #include <memory>
 
-class QLockFile;
 class QSocketNotifier;
 
-// Keeps a second copy of the program, started by the same user on the same
-// machine, from running beside the first: the second start asks the first to
-// bring its window forward and ends.
+// Keeps a second window of one kind, started by the same user on the same
+// machine, from running beside the first: the first window, or the window
+// for one device. The second start asks the first to bring its window
+// forward and ends.
 //
-// The lock is a QLockFile in a folder that only this user can write: the
-// runtime folder ($XDG_RUNTIME_DIR) or, when that is missing or not private,
-// the user's cache folder. Never a fixed name in a shared folder, where
-// another user could plant a lock first. Only a live process of this user
-// running this program stops a start; a lock file that is empty or
-// unreadable, written on another machine, left by a dead process or naming
-// some other program never does: such a start takes the lock (or the next
-// folder's) or, failing every folder, runs without one.
+// The lock is a ProcessLock (see there for where it lives and what keeps
+// others out). A start that finds no usable folder runs without one.
 //
 // Raise requests travel over a Unix-domain socket beside the lock, so they
 // are as private as the lock itself.
@@ -28,7 +24,8 @@ class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
-    explicit SingleInstance(QObject *parent = nullptr);
+    // name: the lock's and the socket's name, without extension.
+    explicit SingleInstance(const QString &name = QStringLiteral("vantor"), QObject *parent = nullptr);
     ~SingleInstance() override;
 
     // False only when another copy holds a lock; this process should then
@@ -54,8 +51,6 @@ signals:
     void raiseRequested();
 
 private:
-    enum class Claim { Taken, HeldByLiveCopy, Unusable };
-    Claim claim(const QString &folder);
     struct Peer;
     void acceptPeers();
     void readPeer(int fd);
@@ -63,7 +58,8 @@ private:
     void pauseAccepting(int ms);
     void stopListening();
 
-    std::unique_ptr<QLockFile> m_lock;
+    ProcessLock m_lock;
+    QString m_socketName;
     // Where the lock was taken, or where the running copy holds it.
     QString m_folder;
     qint64 m_runningPid = 0;

@@ -2,6 +2,7 @@
 
 #include "serial/remoteport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -219,4 +220,18 @@ QString resolveDevice(int portNumber)
     if (!chosen.isEmpty())
         return chosen;
     return automaticDevice(portNumber, countedDevices());
+}
+
+QString deviceIdentity(const QString &device)
+{
+    if (const std::optional<RemotePort::Address> address = RemotePort::parseAddress(device))
+        return QStringLiteral("%1:%2").arg(address->host.toLower()).arg(address->port);
+    const QString target = QFileInfo(device).canonicalFilePath();
+    return target.isEmpty() ? QDir::cleanPath(device) : target;
+}
+
+QString deviceLockName(const QString &kind, const QString &device)
+{
+    const QByteArray hash = QCryptographicHash::hash(deviceIdentity(device).toUtf8(), QCryptographicHash::Sha256);
+    return QStringLiteral("vantor-%1-%2").arg(kind, QString::fromLatin1(hash.toHex().left(24)));
 }

@@ -67,6 +67,15 @@ QString automaticDevice(int portNumber, const QList<SerialDevice> &present);
 // stable name shows the device it points to while it is there), the file
 // name of a link of the user's, "host:port" for a port on another machine.
 QString deviceShortName(const QString &device);
+// The same text for every name of one device, to tell whether two names
+// reach one device: a local device by the path its links lead to (a
+// /dev/serial/by-id name and its ttyUSB0 are one), a port on another
+// machine by its host, in small letters, and port number (rfc2217:// and
+// tcp:// to one server port are one).
+QString deviceIdentity(const QString &device);
+// The name of a lock that kind ("port", "window") holds for device: the
+// same for every name of it, and fit for a file name.
+QString deviceLockName(const QString &kind, const QString &device);
 
 // How a device is written: the one test of whether it names a port on
 // another machine, for every part of the program that asks.

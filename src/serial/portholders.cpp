@@ -133,6 +133,9 @@ QString portHolderText(const QList<PortHolder> &holders)
             shown = h;
             break;
         }
+    // A window is named as the user sees it, a window.
+    if (shown.vantor && shown.program == QLatin1String("vantor"))
+        return QStringLiteral("in use by another Vantor window (process %1)").arg(shown.pid);
     const QString who = shown.program.isEmpty() ? QStringLiteral("process %1").arg(shown.pid)
                                                 : QStringLiteral("%1, process %2").arg(shown.program).arg(shown.pid);
     return QStringLiteral("in use by another %1 (%2)")

@@ -19,7 +19,7 @@ struct PortHolder
 // seen (another user's process, a lock without a live owner).
 QList<PortHolder> portHolders(const QString &device);
 
-// "in use by another Vantor (vantor-run, process 1234)", "in use by another
-// program (minicom, process 1234)", or "in use by another program" when no
-// holder can be seen.
+// "in use by another Vantor window (process 1234)", "in use by another
+// Vantor (vantor-run, process 1234)", "in use by another program (minicom,
+// process 1234)", or "in use by another program" when no holder can be seen.
 QString portHolderText(const QList<PortHolder> &holders);

@@ -2,6 +2,8 @@
 
 #include "serial/devices.h"
 #include "serial/lineformat.h"
+#include "serial/portholders.h"
+#include "serial/processlock.h"
 #include "serial/remoteport.h"
 #include "serial/tcpconnection.h"
 #include "serial/trafficlog.h"
@@ -138,6 +140,26 @@ bool SerialLink::openPort(const Settings &settings, const QString &device)
     m_device = device;
     if (m_device.isEmpty())
         return failed(InvalidPort, QStringLiteral("No serial device for this port number."));
+    // Another Vantor process with the device open under any of its names
+    // keeps this one out, whatever the system would allow (root passes the
+    // terminal's own exclusive mode, and a serial lock file is named after
+    // one of the names only).
+    auto lock = std::make_unique<ProcessLock>(deviceLockName(QStringLiteral("port"), m_device));
+    if (lock->acquire() == ProcessLock::Result::HeldByLiveCopy) {
+        const qint64 pid = lock->holderPid();
+        const QString program = ProcessLock::programOf(pid);
+        return failed(PortAlreadyOpen, deviceShortName(m_device) + QStringLiteral(" is ")
+                                           + portHolderText({PortHolder{pid, program, true}}) + QLatin1Char('.'));
+    }
+    m_deviceLock = std::move(lock);
+    if (openDevice(settings))
+        return true;
+    m_deviceLock.reset();
+    return false;
+}
+
+bool SerialLink::openDevice(const Settings &settings)
+{
     // Also an address this program cannot reach: refused there with a word
     // on the forms it can.
     if (deviceForm(m_device) != DeviceForm::Path)
@@ -158,9 +180,12 @@ bool SerialLink::openPort(const Settings &settings, const QString &device)
             return failed(InvalidPort, port->errorString());
         case QSerialPort::PermissionError:
             // Locked by another program, or busy; a device this user may not
-            // open at all is told apart by its file permissions.
-            return failed((info.isReadable() && info.isWritable()) ? PortAlreadyOpen : PermissionDenied,
-                          port->errorString());
+            // open at all is told apart by its file permissions. A busy one
+            // is named with who holds it, never as a permission error.
+            if (info.isReadable() && info.isWritable())
+                return failed(PortAlreadyOpen, deviceShortName(m_device) + QStringLiteral(" is ")
+                                                   + portHolderText(portHolders(m_device)) + QLatin1Char('.'));
+            return failed(PermissionDenied, port->errorString());
         default:
             return failed(PortOpenFailed, port->errorString());
         }
@@ -256,6 +281,7 @@ void SerialLink::close()
 
 void SerialLink::closePort()
 {
+    m_deviceLock.reset();
     if (m_remote) {
         RemotePort *remote = std::exchange(m_remote, nullptr);
         m_taken += remote->bytesTaken();

@@ -8,8 +8,10 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class ProcessLock;
 class QSerialPort;
 class QSocketNotifier;
 class RemotePort;
@@ -170,6 +172,7 @@ signals:
 
 private:
     bool openPort(const Settings &settings, const QString &device);
+    bool openDevice(const Settings &settings);
     bool openRemote();
     // Records a failed open: returns false.
     bool failed(PortErrorCode code, const QString &reason);
@@ -192,6 +195,9 @@ private:
     bool inputLost();
 
     QSerialPort *m_port = nullptr;
+    // Held while the device is open, so that no other Vantor process opens
+    // it under any of its names.
+    std::unique_ptr<ProcessLock> m_deviceLock;
     RemotePort *m_remote = nullptr;   // in place of m_port for a port on another machine
     TrafficLog *m_trafficLog = nullptr;
     TcpConnection *m_probe = nullptr;   // looks for a vanished remote port's server
