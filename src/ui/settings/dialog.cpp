@@ -376,6 +376,19 @@ void Dialog::display(QFrame *frame, bool modal)
     placeFor(frame);
     frame->show();
     frame->raise();
+    // The keyboard goes with the frame. Frames hidden while the dialog was
+    // closed do not give it up, and the dialog would hand it back, on
+    // showing, to a control of a frame no longer shown: typed keys would
+    // change a list nobody sees.
+    if (QWidget *focus = focusWidget(); !focus || !frame->isAncestorOf(focus)) {
+        for (QWidget *w = frame->nextInFocusChain(); w != frame; w = w->nextInFocusChain()) {
+            if (frame->isAncestorOf(w) && w->isVisibleTo(frame) && w->isEnabled()
+                && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
     update();
     setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     const quint64 display = ++m_display;
