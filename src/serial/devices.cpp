@@ -235,3 +235,8 @@ QString deviceLockName(const QString &kind, const QString &device)
     const QByteArray hash = QCryptographicHash::hash(deviceIdentity(device).toUtf8(), QCryptographicHash::Sha256);
     return QStringLiteral("vantor-%1-%2").arg(kind, QString::fromLatin1(hash.toHex().left(24)));
 }
+
+QString portLockFileName(const QString &device)
+{
+    return deviceLockName(QStringLiteral("port"), device) + QStringLiteral(".lock");
+}

@@ -76,6 +76,8 @@ QString deviceIdentity(const QString &device);
 // The name of a lock that kind ("port", "window") holds for device: the
 // same for every name of it, and fit for a file name.
 QString deviceLockName(const QString &kind, const QString &device);
+// The file of the lock a Vantor process holds while it has device open.
+QString portLockFileName(const QString &device);
 
 // How a device is written: the one test of whether it names a port on
 // another machine, for every part of the program that asks.

@@ -144,7 +144,7 @@ bool SerialLink::openPort(const Settings &settings, const QString &device)
     // keeps this one out, whatever the system would allow (root passes the
     // terminal's own exclusive mode, and a serial lock file is named after
     // one of the names only).
-    auto lock = std::make_unique<ProcessLock>(deviceLockName(QStringLiteral("port"), m_device));
+    auto lock = std::make_unique<ProcessLock>(portLockFileName(m_device));
     if (lock->acquire() == ProcessLock::Result::HeldByLiveCopy) {
         const qint64 pid = lock->holderPid();
         const QString program = ProcessLock::programOf(pid);

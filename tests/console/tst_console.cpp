@@ -11,6 +11,7 @@
 #include "core/program/globals.h"
 #include "ui/console/console.h"
 #include "ui/console/consolebox.h"
+#include "serial/devices.h"
 #include "serial/seriallink.h"
 #include "ui/console/statuslight.h"
 #include "ui/settings/comsettings.h"
@@ -744,7 +745,11 @@ void TestConsole::busyPortIsReported()
     QCOMPARE(r.prompts.asked.size(), 1);
     const ScriptedPrompts::Asked &asked = r.prompts.asked.first();
     QCOMPARE(asked.title, QStringLiteral("Com Error"));
-    QCOMPARE(asked.text, QStringLiteral("Can Not Open COM1.\r\nAnother App is using it.\r\nDevice: ") + r.pty->slavePath());
+    // Held by this very process: no other holder to name, and never a
+    // permission error.
+    QCOMPARE(asked.text, QStringLiteral("Can Not Open COM1.\r\nAnother App is using it.\r\nDevice: ") + r.pty->slavePath()
+                             + QStringLiteral("\r\n") + deviceShortName(r.pty->slavePath())
+                             + QStringLiteral(" is in use by another program."));
     QCOMPARE(asked.icon, Prompts::Icon::Warning);
     QVERIFY(r.sent().isEmpty());
     QVERIFY(!r.console->isPortOpen());

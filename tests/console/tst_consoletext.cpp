@@ -213,22 +213,27 @@ void TestConsoleText::longRunRendersOnlyWhatIsKept()
 void TestConsoleText::openErrors_data()
 {
     QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("detail");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
-    QTest::newRow("in use") << int(PortAlreadyOpen) << "Com Error"
-                            << "Can Not Open COM1.\r\nAnother App is using it.\r\nDevice: /dev/ttyUSB0";
-    QTest::newRow("missing") << int(InvalidPort) << "Com Error"
+    const QString holder = QStringLiteral("ttyUSB0 is in use by another Vantor window (process 7).");
+    QTest::newRow("in use, its holder last") << int(PortAlreadyOpen) << holder << "Com Error"
+                                             << "Can Not Open COM1.\r\nAnother App is using it.\r\nDevice: "
+                                                "/dev/ttyUSB0\r\n" + holder;
+    QTest::newRow("in use, holder unknown") << int(PortAlreadyOpen) << "" << "Com Error"
+                                            << "Can Not Open COM1.\r\nAnother App is using it.\r\nDevice: /dev/ttyUSB0";
+    QTest::newRow("missing") << int(InvalidPort) << "Permission denied" << "Com Error"
                              << "Can Not Open COM1.\r\nPort does Not Exist.\r\nDevice: /dev/ttyUSB0";
-    QTest::newRow("other code in the title") << 8015 << "Com Error8015"
+    QTest::newRow("other code in the title") << 8015 << "Permission denied" << "Com Error8015"
                                              << "Can Not Open COM1.\r\nPermission denied\r\nDevice: /dev/ttyUSB0";
 }
 
 void TestConsoleText::openErrors()
 {
     QFETCH(int, code);
+    QFETCH(QString, detail);
     const OpenErrorMessage m =
-        openErrorMessage(QStringLiteral("1"), code, QStringLiteral("/dev/ttyUSB0"), QStringLiteral("Permission denied"),
-                         QStringLiteral("\r\n"));
+        openErrorMessage(QStringLiteral("1"), code, QStringLiteral("/dev/ttyUSB0"), detail, QStringLiteral("\r\n"));
     QTEST(m.title, "title");
     QTEST(m.text, "text");
 }

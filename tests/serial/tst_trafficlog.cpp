@@ -46,6 +46,7 @@ private slots:
 
 private:
     QTemporaryDir m_home;
+    QTemporaryDir m_runtime; // the session's private folder, where the ports' locks go
 };
 
 namespace {
@@ -315,6 +316,8 @@ void TestTrafficLog::initTestCase()
     const QString config = m_home.filePath(QStringLiteral(".config"));
     QVERIFY(QDir().mkpath(config));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    QVERIFY(m_runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
     QFile dirs(config + QStringLiteral("/user-dirs.dirs"));
     QVERIFY(dirs.open(QIODevice::WriteOnly));
     dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/\"\n");

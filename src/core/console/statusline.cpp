@@ -40,5 +40,9 @@ OpenErrorMessage openErrorMessage(const QString &port, int code, const QString &
             m.text += lineEnd + detail;
     }
     m.text += lineEnd + QStringLiteral("Device: ") + (device.isEmpty() ? QStringLiteral("none") : device);
+    // Who holds a busy device, where it could be seen ("ttyUSB0 is in use
+    // by another Vantor window (process 1234).").
+    if (code == PortAlreadyOpen && !detail.isEmpty())
+        m.text += lineEnd + detail;
     return m;
 }
