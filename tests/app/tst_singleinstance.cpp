@@ -9,6 +9,12 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include "common/pty.h"
+#include "serial/devices.h"
+#include "serial/portholders.h"
+
+#include <algorithm>
+
 #include <cstring>
 #include <optional>
 
@@ -59,16 +65,43 @@ public:
         return env;
     }
     QProcessEnvironment environment() const { return environment(runtime()); }
+    QString config() const { return m_root.filePath(QStringLiteral("config")); }
+    QString path(const QString &name) const { return m_root.filePath(name); }
 
 private:
     QTemporaryDir m_root;
 };
 
-void start(QProcess &program, const QProcessEnvironment &env)
+void start(QProcess &program, const QProcessEnvironment &env, const QStringList &arguments = {})
 {
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(VANTOR_EXE), {});
+    program.start(QStringLiteral(VANTOR_EXE), arguments);
     program.waitForStarted();
+}
+
+// True once the process with pid has device open, as the system tells.
+bool waitUntilHolding(const QString &device, const QProcess &program)
+{
+    return QTest::qWaitFor(
+        [&] {
+            if (program.state() != QProcess::Running)
+                return true;
+            const QList<PortHolder> holders = portHolders(device);
+            return std::any_of(holders.begin(), holders.end(),
+                               [&](const PortHolder &h) { return h.pid == program.processId(); });
+        },
+        20000)
+        && program.state() == QProcess::Running;
+}
+
+// The settings of a sandbox's program: the port opens at start, before
+// anything is sent, so that a window holds its device at once.
+void openPortsAtStart(const QString &configFolder)
+{
+    QDir().mkpath(configFolder + QStringLiteral("/Quellith"));
+    QFile conf(configFolder + QStringLiteral("/Quellith/Vantor.conf"));
+    if (conf.open(QIODevice::WriteOnly))
+        conf.write("[Port]\nopenAtOnce=true\n");
 }
 
 // True once the lock at path names program as its owner; false if the
@@ -155,6 +188,13 @@ public:
     Q_ENUM(LockState)
 
 private slots:
+    void windowPerDevice();
+    void sameDeviceBringsItsWindowForward_data();
+    void sameDeviceBringsItsWindowForward();
+    void deviceOfAKilledWindowIsFree();
+    void runnerRefusedOnAWindowsDevice();
+    void badCommandLine_data();
+    void badCommandLine();
     void secondStartEndsAtOnce_data();
     void secondStartEndsAtOnce();
     void unansweredSecondStartSaysSo();
@@ -407,6 +447,149 @@ void TestSingleInstance::idleConnectionsDoNotHoldTheWindow()
     QVERIFY2(!second.readAllStandardError().contains("already running"), "the first copy did not answer");
     QCOMPARE(first.state(), QProcess::Running);
     stop(first);
+}
+
+// Two boards, two windows: each start for its own device runs, and each
+// window has its own device open, the first window's plain start aside.
+void TestSingleInstance::windowPerDevice()
+{
+    Sandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    openPortsAtStart(sandbox.config());
+    Pty a, b;
+    QProcess first, second, plain;
+    const auto cleanup = qScopeGuard([&] {
+        stop(first);
+        stop(second);
+        stop(plain);
+    });
+    start(first, sandbox.environment(), {QStringLiteral("--port"), a.slavePath()});
+    QVERIFY(waitUntilHolding(a.slavePath(), first));
+    start(second, sandbox.environment(), {QStringLiteral("--port"), b.slavePath(), QStringLiteral("--board"),
+                                          QStringLiteral("Custom")});
+    QVERIFY(waitUntilHolding(b.slavePath(), second));
+    QVERIFY(waitUntilHolding(a.slavePath(), first));
+
+    // A plain start while windows run brings the first forward and ends.
+    start(plain, sandbox.environment());
+    QVERIFY(plain.waitForFinished(10000));
+    QCOMPARE(plain.exitCode(), 0);
+    QVERIFY2(!plain.readAllStandardError().contains("already running"), "the first window did not answer");
+    QCOMPARE(first.state(), QProcess::Running);
+    QCOMPARE(second.state(), QProcess::Running);
+}
+
+void TestSingleInstance::sameDeviceBringsItsWindowForward_data()
+{
+    QTest::addColumn<QString>("firstName");  // "pty", "link": the name the first window is started with
+    QTest::addColumn<QString>("secondName");
+    QTest::newRow("the same name") << "pty" << "pty";
+    QTest::newRow("a stable link, then the device it names") << "link" << "pty";
+    QTest::newRow("the device, then a stable link to it") << "pty" << "link";
+}
+
+void TestSingleInstance::sameDeviceBringsItsWindowForward()
+{
+    QFETCH(QString, firstName);
+    QFETCH(QString, secondName);
+    Sandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    Pty pty;
+    // As /dev/serial/by-id names a USB adapter's device.
+    const QString link = sandbox.path(QStringLiteral("usb-Quellith_VQB021-if00-port0"));
+    QVERIFY(QFile::link(pty.slavePath(), link));
+    const auto name = [&](const QString &which) { return which == QLatin1String("link") ? link : pty.slavePath(); };
+
+    QProcess first, second;
+    const auto cleanup = qScopeGuard([&] {
+        stop(first);
+        stop(second);
+    });
+    const QString windowLock = sandbox.runtime() + QLatin1Char('/') + deviceLockName(QStringLiteral("window"), pty.slavePath())
+                               + QStringLiteral(".lock");
+    start(first, sandbox.environment(), {QStringLiteral("--port"), name(firstName)});
+    QVERIFY(waitForHolder(windowLock, first));
+    start(second, sandbox.environment(), {QStringLiteral("--port"), name(secondName)});
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(!second.readAllStandardError().contains("already running"), "the first window did not answer");
+    QCOMPARE(first.state(), QProcess::Running);
+}
+
+// A window killed outright leaves its locks behind; they hold nothing.
+void TestSingleInstance::deviceOfAKilledWindowIsFree()
+{
+    Sandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    openPortsAtStart(sandbox.config());
+    Pty pty;
+    QProcess killed, next;
+    const auto cleanup = qScopeGuard([&] { stop(next); });
+    start(killed, sandbox.environment(), {QStringLiteral("--port"), pty.slavePath()});
+    QVERIFY(waitUntilHolding(pty.slavePath(), killed));
+    ::kill(pid_t(killed.processId()), SIGKILL);
+    QVERIFY(killed.waitForFinished(10000));
+    QVERIFY(QFileInfo::exists(sandbox.runtime() + QLatin1Char('/') + portLockFileName(pty.slavePath())));
+
+    start(next, sandbox.environment(), {QStringLiteral("--port"), pty.slavePath()});
+    QVERIFY(waitUntilHolding(pty.slavePath(), next));
+}
+
+void TestSingleInstance::runnerRefusedOnAWindowsDevice()
+{
+    Sandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    openPortsAtStart(sandbox.config());
+    Pty pty;
+    QProcess window;
+    const auto cleanup = qScopeGuard([&] { stop(window); });
+    start(window, sandbox.environment(), {QStringLiteral("--port"), pty.slavePath()});
+    QVERIFY(waitUntilHolding(pty.slavePath(), window));
+
+    const QString script = sandbox.path(QStringLiteral("x.scp"));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("X\r\n");
+    file.close();
+    // Under a link's name too: as root the system would let it through.
+    const QString link = sandbox.path(QStringLiteral("board"));
+    QVERIFY(QFile::link(pty.slavePath(), link));
+    for (const QString &device : {pty.slavePath(), link}) {
+        QProcess runner;
+        runner.setProcessEnvironment(sandbox.environment());
+        runner.start(QStringLiteral(VANTOR_RUN_EXE), {QStringLiteral("--port"), device, script});
+        QVERIFY(runner.waitForFinished(20000));
+        QCOMPARE(runner.exitCode(), 2);
+        const QString said = QString::fromLocal8Bit(runner.readAllStandardError());
+        QVERIFY2(said.contains(QStringLiteral("cannot be opened: it is in use by another Vantor window (process %1)")
+                                   .arg(window.processId())),
+                 qPrintable(said));
+    }
+    QCOMPARE(pty.read(1, 300), QByteArray()); // nothing reached the board
+}
+
+void TestSingleInstance::badCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("port without a device") << QStringList{"--port"} << "vantor: --port needs a value";
+    QTest::newRow("an unknown board") << QStringList{"--port", "/dev/null", "--board", "999"}
+                                      << "vantor: no board has the tag 999";
+}
+
+// Told on standard error with status 2, before any window or lock.
+void TestSingleInstance::badCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+    Sandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    QProcess program;
+    start(program, sandbox.environment(), arguments);
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitCode(), 2);
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()).trimmed(), said);
+    QVERIFY(QDir(sandbox.runtime()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
