@@ -10,7 +10,6 @@
 #include "serial/processlock.h"
 #include "ui/settings/devicechooser.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -165,14 +164,9 @@ int main(int argc, char *argv[])
     const QString bare = unquotedFileName(commandLine).trimmed();
     if (!bare.isEmpty() && QFileInfo(bare).isRelative() && QFileInfo(bare).isFile())
         commandLine = QFileInfo(bare).absoluteFilePath();
-    window.MDIForm_Load(commandLine, QApplication::applicationDirPath());
+    window.MDIForm_Load(commandLine, QApplication::applicationDirPath(), boardIndex);
     // Closed while start-up waited (for the script to load, or for its
     // question): there is nothing left to run.
-    if (window.isUnloaded())
-        return 0;
-    // The board asked for is chosen as the Board/Chip menu chooses it.
-    if (boardIndex >= 0)
-        window.menus().MenuBoardType[boardIndex]->trigger();
     if (window.isUnloaded())
         return 0;
     return app.exec();

@@ -59,7 +59,7 @@ ComMain::~ComMain()
         MDIForm_Unload();
 }
 
-void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFolder)
+void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFolder, int startBoard)
 {
     // Step 1, refusing a second instance, is done by main() before this
     // window exists, so that a second copy never creates a window at all.
@@ -108,6 +108,15 @@ void ComMain::MDIForm_Load(const QString &commandLine, const QString &programFol
     DoEvents();
     if (isUnloaded())
         return;
+
+    // A board asked for on the command line is chosen as the Board/Chip
+    // menu chooses it, before the port listens and before a script is
+    // offered, so that both find its settings.
+    if (startBoard >= 0 && startBoard < m_menus.MenuBoardType.size()) {
+        m_menus.MenuBoardType[startBoard]->trigger();
+        if (isUnloaded())
+            return;
+    }
 
     // Before a script named on the command line runs, so that what the
     // board printed meanwhile is there too.

@@ -44,8 +44,9 @@ public:
     ~ComMain() override;
 
     // Start-up. commandLine is the whole argument text (one file name, maybe
-    // quoted); programFolder is the folder of the program file.
-    void MDIForm_Load(const QString &commandLine, const QString &programFolder);
+    // quoted); programFolder is the folder of the program file; startBoard
+    // the catalogue row of a board to choose first, -1 for none.
+    void MDIForm_Load(const QString &commandLine, const QString &programFolder, int startBoard = -1);
     // True once the windows are gone (the program closed while a start-up
     // step waited); nothing may then touch them.
     bool isUnloaded() const { return !m_dialog; }
