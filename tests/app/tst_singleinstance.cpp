@@ -465,8 +465,7 @@ void TestSingleInstance::windowPerDevice()
     });
     start(first, sandbox.environment(), {QStringLiteral("--port"), a.slavePath()});
     QVERIFY(waitUntilHolding(a.slavePath(), first));
-    start(second, sandbox.environment(), {QStringLiteral("--port"), b.slavePath(), QStringLiteral("--board"),
-                                          QStringLiteral("Custom")});
+    start(second, sandbox.environment(), {QStringLiteral("--port"), b.slavePath()});
     QVERIFY(waitUntilHolding(b.slavePath(), second));
     QVERIFY(waitUntilHolding(a.slavePath(), first));
 
