@@ -5,6 +5,7 @@
 #include "core/program/globals.h"
 #include "core/settings/numbertext.h"
 #include "serial/portholders.h"
+#include "serial/processlock.h"
 #include "serial/replywait.h"
 #include "serial/seriallink.h"
 #include "serial/tcpconnection.h"
@@ -227,9 +228,18 @@ bool HeadlessHost::openPort()
     const SerialLink &link = m_session->link();
     // A port another program holds says who holds it, so that the bench
     // knows what to close.
-    const QString reason = link.error() == PortAlreadyOpen
-                               ? QStringLiteral("it is ") + portHolderText(portHolders(link.device()))
-                               : link.errorString();
+    // The Vantor process whose lock keeps the device (also one on another
+    // machine) first; else whoever the system shows has it open.
+    QList<PortHolder> holders;
+    if (link.error() == PortAlreadyOpen) {
+        ProcessLock lock(portLockFileName(link.device()));
+        if (const qint64 pid = lock.findHolder())
+            holders = {PortHolder{pid, ProcessLock::programOf(pid), true}};
+        else
+            holders = portHolders(link.device());
+    }
+    const QString reason = link.error() == PortAlreadyOpen ? QStringLiteral("it is ") + portHolderText(holders)
+                                                           : link.errorString();
     m_error = QStringLiteral("the port %1 cannot be opened: %2")
                   .arg(link.device().isEmpty() ? QStringLiteral("COM1") : link.device(), reason);
     return false;

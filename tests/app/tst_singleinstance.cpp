@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QDeadlineTimer>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTest>
 
 #include "common/pty.h"
@@ -193,6 +194,7 @@ private slots:
     void sameDeviceBringsItsWindowForward();
     void deviceOfAKilledWindowIsFree();
     void runnerRefusedOnAWindowsDevice();
+    void runnerRefusedOnAWindowsRemotePort();
     void badCommandLine_data();
     void badCommandLine();
     void secondStartEndsAtOnce_data();
@@ -565,6 +567,40 @@ void TestSingleInstance::runnerRefusedOnAWindowsDevice()
                  qPrintable(said));
     }
     QCOMPARE(pty.read(1, 300), QByteArray()); // nothing reached the board
+}
+
+// A port on another machine has no process to find in the system's tables:
+// the window's lock names it.
+void TestSingleInstance::runnerRefusedOnAWindowsRemotePort()
+{
+    Sandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    openPortsAtStart(sandbox.config());
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString device = QStringLiteral("tcp://127.0.0.1:%1").arg(server.serverPort());
+    QProcess window;
+    const auto cleanup = qScopeGuard([&] { stop(window); });
+    start(window, sandbox.environment(), {QStringLiteral("--port"), device});
+    QVERIFY(server.waitForNewConnection(20000));
+    QVERIFY(server.nextPendingConnection()); // the window's
+    // The window holds the port's lock from just before it connects.
+
+    const QString script = sandbox.path(QStringLiteral("x.scp"));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("X\r\n");
+    file.close();
+    QProcess runner;
+    runner.setProcessEnvironment(sandbox.environment());
+    runner.start(QStringLiteral(VANTOR_RUN_EXE), {QStringLiteral("--port"), device, script});
+    QVERIFY(runner.waitForFinished(20000));
+    QCOMPARE(runner.exitCode(), 2);
+    const QString said = QString::fromLocal8Bit(runner.readAllStandardError());
+    QVERIFY2(said.contains(QStringLiteral("cannot be opened: it is in use by another Vantor window (process %1)")
+                               .arg(window.processId())),
+             qPrintable(said));
+    QVERIFY(!server.hasPendingConnections()); // never even connected
 }
 
 void TestSingleInstance::badCommandLine_data()
