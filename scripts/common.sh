@@ -11,8 +11,9 @@ VANTOR_PACKAGES=(
 )
 # Only for the tests: clang and libFuzzer for the fuzz targets, and a virtual
 # display with a window manager and a way to type into it for the end-to-end
-# tests, and ser2net for the remote port's tests.
-VANTOR_TEST_PACKAGES=(clang libclang-rt-dev xvfb xauth xdotool openbox ser2net)
+# tests, and ser2net for the remote port's tests; for the benchmarks, picocom
+# in xterm to compare with and the X damage library to see the screen change.
+VANTOR_TEST_PACKAGES=(clang libclang-rt-dev xvfb xauth xdotool openbox ser2net picocom xterm libxcb-damage0-dev)
 
 vantor_install_packages() {
     local missing=() pkg
