@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 double median(std::vector<double> values)
@@ -120,4 +123,28 @@ void startVantorWithScript(QProcess &vantor, const QString &program, const QTemp
                                         QStringLiteral("--name"), QStringLiteral("^Script File Loaded$"),
                                         QStringLiteral("windowfocus"), QStringLiteral("--sync"), QStringLiteral("key"),
                                         QStringLiteral("Return")});
+}
+
+RawTerminal::RawTerminal()
+{
+    char name[256] = {};
+    if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
+        return;
+    termios t{};
+    tcgetattr(slave, &t);
+    cfmakeraw(&t);
+    tcsetattr(slave, TCSANOW, &t);
+    path = QString::fromLocal8Bit(name);
+}
+
+RawTerminal::~RawTerminal()
+{
+    ::close(master);
+    ::close(slave);
+}
+
+int RawTerminal::unread() const
+{
+    int n = 0;
+    return ioctl(slave, TIOCINQ, &n) == 0 ? n : -1;
 }

@@ -14,6 +14,22 @@ class QTemporaryDir;
 
 double median(std::vector<double> values);
 
+// A pseudo-terminal in raw mode; the benchmark keeps its own descriptor of
+// the terminal side to see how much input waits unread there. path is empty
+// when none could be made.
+struct RawTerminal
+{
+    int master = -1;
+    int slave = -1;
+    QString path;
+    RawTerminal();
+    ~RawTerminal();
+    RawTerminal(const RawTerminal &) = delete;
+    RawTerminal &operator=(const RawTerminal &) = delete;
+    // Bytes written to the terminal that the program has not read; -1 when unknown.
+    int unread() const;
+};
+
 // User plus system CPU seconds of a process so far; -1 when unknown.
 double processCpu(qint64 pid);
 // A field of /proc/PID/status in MiB (VmRSS, VmHWM); -1 when unknown.

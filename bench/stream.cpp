@@ -88,34 +88,10 @@ private:
     qint64 m_next = 0;
 };
 
-// A pseudo-terminal in raw mode; the benchmark keeps its own descriptor of
-// the terminal side to see how much input waits unread there.
-struct Terminal
+// The benchmark's pseudo-terminal (see RawTerminal), with what this
+// benchmark does on it.
+struct Terminal : RawTerminal
 {
-    int master = -1;
-    int slave = -1;
-    QString path;
-    Terminal()
-    {
-        char name[256] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
-            return;
-        termios t{};
-        tcgetattr(slave, &t);
-        cfmakeraw(&t);
-        tcsetattr(slave, TCSANOW, &t);
-        path = QString::fromLocal8Bit(name);
-    }
-    ~Terminal()
-    {
-        ::close(master);
-        ::close(slave);
-    }
-    int unread() const
-    {
-        int n = 0;
-        return ioctl(slave, TIOCINQ, &n) == 0 ? n : -1;
-    }
     bool write(const QByteArray &bytes) const
     {
         for (qsizetype at = 0; at < bytes.size();) {

@@ -167,6 +167,32 @@ QByteArray lockContents(qint64 pid, const QString &host)
     return QByteArray::number(pid) + "\nvantor\n" + host.toUtf8() + '\n';
 }
 
+
+// vantor-run started with a one-line script on device: true when it ended
+// with status 2, saying that the window of windowPid holds the device. said:
+// what it said, or why it could not be run.
+bool refusedForWindow(const Sandbox &sandbox, const QString &device, qint64 windowPid, QString &said)
+{
+    const QString script = sandbox.path(QStringLiteral("x.scp"));
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly) || file.write("X\r\n") != 3) {
+        said = QStringLiteral("the script cannot be written");
+        return false;
+    }
+    file.close();
+    QProcess runner;
+    runner.setProcessEnvironment(sandbox.environment());
+    runner.start(QStringLiteral(VANTOR_RUN_EXE), {QStringLiteral("--port"), device, script});
+    if (!runner.waitForFinished(20000)) {
+        said = QStringLiteral("vantor-run did not end");
+        return false;
+    }
+    said = QString::fromLocal8Bit(runner.readAllStandardError());
+    return runner.exitCode() == 2
+           && said.contains(QStringLiteral("cannot be opened: it is in use by another Vantor window (process %1)")
+                                .arg(windowPid));
+}
+
 } // namespace
 
 // The real program, started more than once with the same folders.
@@ -547,24 +573,12 @@ void TestSingleInstance::runnerRefusedOnAWindowsDevice()
     start(window, sandbox.environment(), {QStringLiteral("--port"), pty.slavePath()});
     QVERIFY(waitUntilHolding(pty.slavePath(), window));
 
-    const QString script = sandbox.path(QStringLiteral("x.scp"));
-    QFile file(script);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("X\r\n");
-    file.close();
     // Under a link's name too: as root the system would let it through.
     const QString link = sandbox.path(QStringLiteral("board"));
     QVERIFY(QFile::link(pty.slavePath(), link));
     for (const QString &device : {pty.slavePath(), link}) {
-        QProcess runner;
-        runner.setProcessEnvironment(sandbox.environment());
-        runner.start(QStringLiteral(VANTOR_RUN_EXE), {QStringLiteral("--port"), device, script});
-        QVERIFY(runner.waitForFinished(20000));
-        QCOMPARE(runner.exitCode(), 2);
-        const QString said = QString::fromLocal8Bit(runner.readAllStandardError());
-        QVERIFY2(said.contains(QStringLiteral("cannot be opened: it is in use by another Vantor window (process %1)")
-                                   .arg(window.processId())),
-                 qPrintable(said));
+        QString said;
+        QVERIFY2(refusedForWindow(sandbox, device, window.processId(), said), qPrintable(said));
     }
     QCOMPARE(pty.read(1, 300), QByteArray()); // nothing reached the board
 }
@@ -586,20 +600,8 @@ void TestSingleInstance::runnerRefusedOnAWindowsRemotePort()
     QVERIFY(server.nextPendingConnection()); // the window's
     // The window holds the port's lock from just before it connects.
 
-    const QString script = sandbox.path(QStringLiteral("x.scp"));
-    QFile file(script);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("X\r\n");
-    file.close();
-    QProcess runner;
-    runner.setProcessEnvironment(sandbox.environment());
-    runner.start(QStringLiteral(VANTOR_RUN_EXE), {QStringLiteral("--port"), device, script});
-    QVERIFY(runner.waitForFinished(20000));
-    QCOMPARE(runner.exitCode(), 2);
-    const QString said = QString::fromLocal8Bit(runner.readAllStandardError());
-    QVERIFY2(said.contains(QStringLiteral("cannot be opened: it is in use by another Vantor window (process %1)")
-                               .arg(window.processId())),
-             qPrintable(said));
+    QString said;
+    QVERIFY2(refusedForWindow(sandbox, device, window.processId(), said), qPrintable(said));
     QVERIFY(!server.hasPendingConnections()); // never even connected
 }
 

@@ -20,6 +20,11 @@ QByteArray telnet::comPort(int code, const QByteArray &value)
     return bytes({IAC, SB, ComPort, code}) + escaped + bytes({IAC, SE});
 }
 
+QByteArray telnet::takenAsAsked(int code, const QByteArray &value)
+{
+    return code <= 5 ? comPort(code + 100, value) : QByteArray();
+}
+
 TelnetPeer::TelnetPeer()
     : greeting(bytes({IAC, DO, ComPort, IAC, WILL, 0, IAC, DO, 0, IAC, WILL, 3, IAC, DO, 3}))
 {

@@ -24,6 +24,9 @@ constexpr int ComPort = 44;
 QByteArray bytes(std::initializer_list<int> values);
 // A COM-PORT-OPTION subnegotiation as it goes over the wire.
 QByteArray comPort(int code, const QByteArray &value);
+// A server's answer to a client's request when it takes every SET request
+// (the rate to the control lines) as asked; nothing for the others.
+QByteArray takenAsAsked(int code, const QByteArray &value);
 } // namespace telnet
 
 // A telnet server on 127.0.0.1 that a test plays, for what ser2net cannot be

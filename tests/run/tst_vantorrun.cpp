@@ -823,9 +823,7 @@ void TestVantorRun::lineSettingsFromTheCommandLine()
     QFETCH(int, baud);
     QFETCH(QByteArray, format);
     TelnetPeer peer;
-    peer.answer = [](int code, const QByteArray &value) {
-        return code <= 5 ? telnet::comPort(code + 100, value) : QByteArray();
-    };
+    peer.answer = telnet::takenAsAsked;
     QTemporaryDir dir;
     const QString file = writeFile(dir, QStringLiteral("run.scp"), script + "LOOK\n");
     QProcess p;
@@ -859,9 +857,7 @@ void TestVantorRun::controlLinesFromTheCommandLine()
     QFETCH(QByteArray, script);
     QFETCH(int, baud);
     TelnetPeer peer;
-    peer.answer = [](int code, const QByteArray &value) {
-        return code <= 5 ? telnet::comPort(code + 100, value) : QByteArray();
-    };
+    peer.answer = telnet::takenAsAsked;
     QTemporaryDir dir;
     const QString file = writeFile(dir, QStringLiteral("run.scp"), script + "LOOK\n");
     QProcess p;

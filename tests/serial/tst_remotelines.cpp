@@ -97,9 +97,7 @@ QString rfc2217(quint16 port)
 // line switches and the break among them.
 void answerAsAsked(TelnetPeer &peer)
 {
-    peer.answer = [](int code, const QByteArray &value) {
-        return code <= SetControl ? comPort(code + 100, value) : QByteArray();
-    };
+    peer.answer = takenAsAsked;
 }
 
 // Writes a mark after everything sent so far and waits until the peer has
@@ -306,7 +304,7 @@ void TestRemoteLines::lampsFollowTheServer()
         // The first report follows the client's mask, before the open ends.
         if (code == 11 && atOpen >= 0)
             return modemState(atOpen);
-        return code <= SetControl ? comPort(code + 100, value) : QByteArray();
+        return takenAsAsked(code, value);
     };
     Session s(rfc2217(peer.port()));
     QVERIFY(s.session.open());

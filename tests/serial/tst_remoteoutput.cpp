@@ -204,9 +204,7 @@ void TestRemoteOutput::serverThatNeverReads()
 void TestRemoteOutput::serverThatNeverReadsClosesTheLink()
 {
     TelnetPeer peer;
-    peer.answer = [](int code, const QByteArray &value) {
-        return code <= 5 ? comPort(code + 100, value) : QByteArray();
-    };
+    peer.answer = takenAsAsked;
     const QByteArray device = "rfc2217://127.0.0.1:" + QByteArray::number(peer.port());
     qputenv("VANTOR_COM1", device);
     SerialLink link;

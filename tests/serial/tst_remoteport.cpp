@@ -294,9 +294,7 @@ void TestRemotePort::settingsOnTheWire()
     QFETCH(bool, rtsCts);
     QFETCH(QByteArray, values);
     TelnetPeer peer;
-    peer.answer = [](int code, const QByteArray &value) {
-        return code <= 5 ? comPort(code + 100, value) : QByteArray();
-    };
+    peer.answer = takenAsAsked;
     RemotePort port;
     QVERIFY2(port.open(addressOf(peer), 5000), qPrintable(port.errorString()));
     QVERIFY2(port.applySettings(115200, parity, dataBits, stopBits, rtsCts), qPrintable(port.errorString()));
