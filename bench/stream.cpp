@@ -18,7 +18,11 @@
 // rounds. Run under xvfb-run; needs picocom and xterm, and xdotool to answer
 // the question about the start script that starts the log.
 //
-//   bench_stream VANTOR [seconds, 20] [rounds, 1]
+//   bench_stream VANTOR [seconds, 20] [rounds, 1] [only]
+//
+// only: a comma-separated list of words; just the setups named by one of
+// them run, or else whose names hold one (vantor,log: the defaults and the
+// log), for a quick look at a few.
 
 #include "benchtools.h"
 
@@ -30,6 +34,7 @@
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -588,6 +593,19 @@ int main(int argc, char *argv[])
     const QString vantor = QString::fromLocal8Bit(argv[1]);
     const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
     const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 1;
+    const QStringList only = argc > 4 ? QString::fromLocal8Bit(argv[4]).split(u',', Qt::SkipEmptyParts) : QStringList();
+    std::vector<const Setup *> setups;
+    for (const Setup *setup : Setups) {
+        const QString name = QString::fromStdString(setup->name);
+        const auto named = [&](const QString &w) {
+            return name == w
+                || (name.contains(w)
+                    && std::none_of(std::begin(Setups), std::end(Setups),
+                                    [&](const Setup *s) { return QString::fromStdString(s->name) == w; }));
+        };
+        if (only.isEmpty() || std::any_of(only.begin(), only.end(), named))
+            setups.push_back(setup);
+    }
     Display display;
     if (!display.ok()) {
         std::fprintf(stderr, "no X display with the DAMAGE extension\n");
@@ -604,7 +622,7 @@ int main(int argc, char *argv[])
     std::map<std::string, int> unseen;
     for (int r = 0; r < rounds; ++r) {
         for (const auto &[baud, label] : Bauds) {
-            for (const Setup *setup : Setups) {
+            for (const Setup *setup : setups) {
                 const Run run = runOne(vantor, *setup, display, xPid, baud, seconds);
                 if (run.cpu < 0)
                     return 1;
@@ -626,7 +644,7 @@ int main(int argc, char *argv[])
                 "first damage of the receive window, after the program read it, that changed what it shows\n");
     for (const auto &[baud, label] : Bauds) {
         std::printf("  %-26s %9s %9s %9s   on screen, ms: median  99th\n", label, "program", "X server", "total");
-        for (const Setup *setup : Setups) {
+        for (const Setup *setup : setups) {
             const std::string key = setup->name + std::to_string(baud);
             const double program = median(cpu[key]);
             const double x = median(xCpu[key]);

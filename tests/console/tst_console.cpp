@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QMap>
@@ -168,6 +169,10 @@ private slots:
     void receiveViewIsRemembered();
     void displayFollowsCutText_data();
     void displayFollowsCutText();
+    void displayFollowsCutsBetweenUpdates_data();
+    void displayFollowsCutsBetweenUpdates();
+    void otherViewFollowsItsLines_data();
+    void otherViewFollowsItsLines();
     void longHistoryDisplayFollowsAFlood();
     void findInAWindow();
     void findOverTrimmedText();
@@ -403,6 +408,103 @@ void TestConsole::displayFollowsCutText()
     box.appendText(QStringLiteral("more\r\n"));
     box.syncDisplay();
     QCOMPARE(box.toPlainText(), displayed(box.text()));
+}
+
+// Many appends and cuts between two updates of the display, as a window
+// cut for every arrival has them: after each update the display shows the
+// text, whichever of the cuts took displayed text only, text not yet shown
+// as well, or the halves of a CR LF pair.
+void TestConsole::displayFollowsCutsBetweenUpdates_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u})
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void TestConsole::displayFollowsCutsBetweenUpdates()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    const auto displayed = [](QString text) {
+        return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    };
+    static const QStringList Pieces{"ab", "<13>\r\n", "\r\n", "\r", "\n", "x", "line of text\r\n"};
+    ConsoleBox box;
+    for (int step = 0; step < 400; ++step) {
+        QString piece;
+        for (int n = int(random.bounded(4)); n >= 0; --n)
+            piece += Pieces.at(random.bounded(int(Pieces.size())));
+        box.appendText(piece);
+        if (random.bounded(3) == 0) {
+            const qsizetype size = box.text().size();
+            box.keepNewest(random.bounded(4) == 0 ? qsizetype(random.bounded(int(size) + 1))
+                                                  : qMax<qsizetype>(0, size - qsizetype(random.bounded(12)) - 1));
+        }
+        if (random.bounded(5) == 0) {
+            box.syncDisplay();
+            QCOMPARE(box.toPlainText(), displayed(box.text()));
+        }
+    }
+    box.syncDisplay();
+    QCOMPARE(box.toPlainText(), displayed(box.text()));
+}
+
+// Another view (arrival times, hex) is drawn anew from what the window
+// holds after every change: its oldest lines go, new ones come, its first
+// and last lines are drawn otherwise, line ends of every kind; after each
+// update the display shows exactly what the view draws.
+void TestConsole::otherViewFollowsItsLines_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {11u, 12u, 13u, 14u, 15u, 16u})
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void TestConsole::otherViewFollowsItsLines()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    const auto displayed = [](QString text) {
+        return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    };
+    static const QStringList Ends{"\r\n", "\r\n", "\r", "\n"};
+    static const QStringList Words{"4F 4B 0D 0A", "OK", "[18:40:01.152] ", "x", "same line", ""};
+    QStringList lines; // each with its line end, but perhaps the last
+    const auto line = [&] {
+        return Words.at(random.bounded(int(Words.size()))) + Words.at(random.bounded(int(Words.size())))
+            + Ends.at(random.bounded(int(Ends.size())));
+    };
+    ConsoleBox box;
+    box.setAlternateView([&] { return lines.join(QString()); });
+    for (int step = 0; step < 300; ++step) {
+        switch (random.bounded(6)) {
+        case 0: // the oldest lines go
+            lines.erase(lines.begin(), lines.begin() + qMin<qsizetype>(lines.size(), random.bounded(4)));
+            break;
+        case 1: // the first line is drawn otherwise (its oldest part trimmed)
+            if (!lines.isEmpty())
+                lines.first() = line();
+            break;
+        case 2: // the last line grows, or ends
+            if (!lines.isEmpty())
+                lines.last() = lines.last().left(lines.last().size() / 2) + line();
+            break;
+        case 3: // a view drawn otherwise altogether
+            if (random.bounded(8) == 0)
+                lines = QStringList{line()};
+            break;
+        default:
+            for (int n = int(random.bounded(5)); n >= 0; --n)
+                lines.append(line());
+        }
+        box.appendText(QStringLiteral("x")); // the text changed: the view is drawn
+        if (random.bounded(3) == 0) {
+            box.syncDisplay();
+            QCOMPARE(box.toPlainText(), displayed(lines.join(QString())));
+        }
+    }
+    box.syncDisplay();
+    QCOMPARE(box.toPlainText(), displayed(lines.join(QString())));
 }
 
 // With the long history the window is cut many times during a flood of

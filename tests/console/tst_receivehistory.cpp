@@ -13,6 +13,7 @@ private slots:
     void hexOfEveryByteValue_data();
     void hexOfEveryByteValue();
     void hexRunsOnOrStartsAtEachChunk();
+    void hexLinesStayWhenTheOldestGo();
     void timesStartEachChunksLine();
     void keepsItsCapacity();
 };
@@ -84,6 +85,30 @@ void TestReceiveHistory::hexRunsOnOrStartsAtEachChunk()
     history.addBytes(at(190), QByteArray(17, 'x'));
     const QStringList withTimes = lines(renderHex(history, true));
     QCOMPARE(withTimes.last(), pad + QStringLiteral("78") + QString(46, QLatin1Char(' ')) + QStringLiteral(" x"));
+}
+
+// Bytes that run on keep their lines while the oldest are dropped: the
+// first line shows what is left of its sixteen, in their columns; after a
+// note the bytes start a line of their own again.
+void TestReceiveHistory::hexLinesStayWhenTheOldestGo()
+{
+    ReceiveHistory history(40);
+    history.addBytes(at(), "0123456789ABCDEF0123456789ABCDEF");
+    history.addBytes(at(), "ghijklmnopqrs"); // 45 bytes: the oldest 5 go
+    const QString blanks(15, QLatin1Char(' '));
+    QCOMPARE(lines(renderHex(history, false)),
+             QStringList({QStringLiteral("... "),
+                          blanks + QStringLiteral("35 36 37 38 39 41 42 43 44 45 46       56789ABCDEF"),
+                          QStringLiteral("30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46  0123456789ABCDEF"),
+                          QStringLiteral("67 68 69 6A 6B 6C 6D 6E 6F 70 71 72 73           ghijklmnopqrs")}));
+    history.addNote(at(), QStringLiteral("--<disconnected>--"));
+    history.addBytes(at(), "Z");
+    history.addBytes(at(), QByteArray(16, 'y')); // the first chunk goes, and a note's worth more
+    const QStringList hex = lines(renderHex(history, false));
+    QCOMPARE(hex.at(1).left(15), blanks);
+    QCOMPARE(hex.mid(2), QStringList({QStringLiteral("--<disconnected>--"),
+                                      QStringLiteral("5A 79 79 79 79 79 79 79 79 79 79 79 79 79 79 79  Zyyyyyyyyyyyyyyy"),
+                                      QStringLiteral("79                                               y")}));
 }
 
 void TestReceiveHistory::timesStartEachChunksLine()

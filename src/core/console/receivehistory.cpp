@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace {
 
 const QString LineEnd = QStringLiteral("\r\n");
@@ -23,26 +25,32 @@ QChar readable(uchar c)
     return QLatin1Char('.');
 }
 
-// One line of hex: up to sixteen bytes, padded so the text column lines up.
-QString hexLine(QByteArrayView bytes)
+// One line of hex appended to out: up to sixteen bytes, padded so the text
+// column lines up; skip columns left empty in front (a line whose first
+// bytes were trimmed). Written in place: a view of a whole history is
+// thousands of these, drawn again as the history changes.
+void appendHexLine(QString &out, QByteArrayView bytes, qsizetype skip = 0)
 {
     static const char digits[] = "0123456789ABCDEF";
-    QString line;
-    line.reserve(BytesPerLine * 4 + 2);
+    const qsizetype start = out.size();
+    out.resize(start + BytesPerLine * 3 + 1 + skip + bytes.size());
+    QChar *to = out.data() + start;
     for (qsizetype i = 0; i < BytesPerLine; ++i) {
-        if (i < bytes.size()) {
-            const uchar c = uchar(bytes.at(i));
-            line += QLatin1Char(digits[c >> 4]);
-            line += QLatin1Char(digits[c & 0xF]);
+        if (i >= skip && i - skip < bytes.size()) {
+            const uchar c = uchar(bytes.at(i - skip));
+            *to++ = QLatin1Char(digits[c >> 4]);
+            *to++ = QLatin1Char(digits[c & 0xF]);
         } else {
-            line += QStringLiteral("  ");
+            *to++ = QLatin1Char(' ');
+            *to++ = QLatin1Char(' ');
         }
-        line += QLatin1Char(' ');
+        *to++ = QLatin1Char(' ');
     }
-    line += QLatin1Char(' ');
+    *to++ = QLatin1Char(' ');
+    for (qsizetype i = 0; i < skip; ++i)
+        *to++ = QLatin1Char(' ');
     for (const char c : bytes)
-        line += readable(uchar(c));
-    return line;
+        *to++ = readable(uchar(c));
 }
 
 } // namespace
@@ -75,6 +83,7 @@ void ReceiveHistory::clear()
 {
     m_entries.clear();
     m_size = 0;
+    m_droppedOfRun = 0;
     m_trimmed = false;
 }
 
@@ -91,10 +100,12 @@ void ReceiveHistory::keepWithinCapacity()
         const qsizetype over = m_size - m_capacity;
         m_trimmed = true;
         if (oldest.bytes.size() <= over || oldest.note) {
+            m_droppedOfRun = oldest.note ? 0 : m_droppedOfRun + oldest.bytes.size();
             m_size -= oldest.bytes.size();
             m_entries.pop_front();
         } else {
             oldest.bytes.remove(0, over);
+            m_droppedOfRun += over;
             m_size -= over;
         }
     }
@@ -125,13 +136,21 @@ QString renderWithTimes(const ReceiveHistory &history)
 QString renderHex(const ReceiveHistory &history, bool withTimes)
 {
     QString out;
+    // Each line about four characters a byte, with times about five.
+    out.reserve(qsizetype(std::min<size_t>(history.size() * 5 + 64, 1 << 26)));
     if (history.trimmed())
         out += Trimmed + LineEnd;
     QByteArray pending; // bytes of a line not yet full (running on from chunk to chunk)
+    // The lines of bytes that run on stay where they were when the oldest
+    // are trimmed: the first line holds what is left of its sixteen.
+    qsizetype skip = withTimes ? 0 : history.droppedOfFirstRun() % BytesPerLine;
     auto flush = [&] {
-        if (!pending.isEmpty())
-            out += hexLine(pending) + LineEnd;
+        if (!pending.isEmpty()) {
+            appendHexLine(out, pending, skip);
+            out += LineEnd;
+        }
         pending.clear();
+        skip = 0;
     };
     for (const ReceiveHistory::Entry &e : history.entries()) {
         if (e.note) {
@@ -143,13 +162,16 @@ QString renderHex(const ReceiveHistory &history, bool withTimes)
             flush();
             const QString prefix = timePrefix(e.msecs);
             const QString indent(prefix.size(), QLatin1Char(' '));
-            for (qsizetype at = 0; at < e.bytes.size(); at += BytesPerLine)
-                out += (at == 0 ? prefix : indent) + hexLine(QByteArrayView(e.bytes).sliced(at, qMin(BytesPerLine, e.bytes.size() - at))) + LineEnd;
+            for (qsizetype at = 0; at < e.bytes.size(); at += BytesPerLine) {
+                out += at == 0 ? prefix : indent;
+                appendHexLine(out, QByteArrayView(e.bytes).sliced(at, qMin(BytesPerLine, e.bytes.size() - at)));
+                out += LineEnd;
+            }
             continue;
         }
         for (const char c : e.bytes) {
             pending.append(c);
-            if (pending.size() == BytesPerLine)
+            if (skip + pending.size() == BytesPerLine)
                 flush();
         }
     }

@@ -28,14 +28,20 @@ public:
     void setCapacity(qsizetype capacity);
 
     const std::deque<Entry> &entries() const { return m_entries; }
+    // The bytes held, notes included.
+    qsizetype size() const { return m_size; }
     // Whether the oldest entries (or the oldest part of one) were dropped.
     bool trimmed() const { return m_trimmed; }
+    // How many bytes were dropped of the received bytes that come first,
+    // counted from the start or the last note dropped before them.
+    qsizetype droppedOfFirstRun() const { return m_droppedOfRun; }
 
 private:
     void keepWithinCapacity();
 
     std::deque<Entry> m_entries;
     qsizetype m_size = 0;
+    qsizetype m_droppedOfRun = 0;
     qsizetype m_capacity;
     bool m_trimmed = false;
 };
@@ -51,5 +57,7 @@ QString renderWithTimes(const ReceiveHistory &history);
 // The history as hex: sixteen bytes a line, "4F 4B 0D 0A" and the readable
 // text beside them (a dot for a control code); notes on lines of their own.
 // With times, each chunk starts a line with its arrival time; without, the
-// bytes run on from chunk to chunk.
+// bytes run on from chunk to chunk, in lines that keep their bytes when the
+// oldest are trimmed (the first line then shows only what is left of it, in
+// its columns).
 QString renderHex(const ReceiveHistory &history, bool withTimes);

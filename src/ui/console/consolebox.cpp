@@ -4,13 +4,17 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -31,7 +35,152 @@ QString displayed(QString text)
     return text;
 }
 
+// Where each line of a text starts: after a CR LF, a lone CR or a LF, as the
+// display breaks it.
+qsizetype nextLineStart(const QString &text, qsizetype from)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n'))
+            return i + 1;
+        if (c == QLatin1Char('\r'))
+            return i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n') ? i + 2 : i + 1;
+    }
+    return text.size();
+}
+
+bool isLineStart(const QString &text, qsizetype at)
+{
+    if (at == 0)
+        return true;
+    const QChar before = text.at(at - 1);
+    if (before == QLatin1Char('\n'))
+        return true;
+    return before == QLatin1Char('\r') && (at == text.size() || text.at(at) != QLatin1Char('\n'));
+}
+
+// Where the last line that holds anything starts.
+qsizetype lastLineStart(const QString &text)
+{
+    qsizetype at = text.size();
+    while (at > 0 && isLineStart(text, at))
+        --at; // the line breaks at the end
+    while (at > 0 && !isLineStart(text, at))
+        --at;
+    return at;
+}
+
+// The place in the display of a place in the text (a CR LF pair is one
+// character there).
+int displayedLength(const QString &text, qsizetype end)
+{
+    qsizetype pairs = 0;
+    for (qsizetype i = 0; i + 1 < end; ++i)
+        pairs += text.at(i) == QLatin1Char('\r') && text.at(i + 1) == QLatin1Char('\n');
+    return int(end - pairs);
+}
+
+// A view drawn anew from what the window holds mostly keeps its lines: the
+// oldest go from the start, the newest come at the end, and the first and
+// last line may be drawn otherwise (the last with more bytes in it). Found: the lines of before from line
+// start `from` up to its last line, which stand in after from its line start
+// `at` on.
+struct KeptLines
+{
+    qsizetype from = 0, end = 0, at = 0;
+};
+
+std::optional<KeptLines> keptLines(const QString &before, const QString &after)
+{
+    // The search is short: the kept lines start among the first few of the
+    // view, and the characters compared are bounded (repeated lines make
+    // many candidates); a view drawn otherwise is built anew.
+    constexpr int MostLines = 8;
+    constexpr qsizetype ProbeLength = 256;
+    qsizetype budget = 4 * (before.size() + after.size());
+    const qsizetype end = lastLineStart(before);
+    const QStringView lines = QStringView(before).left(end);
+    int tried = 0;
+    for (qsizetype at = 0; at < after.size() && tried < MostLines; at = nextLineStart(after, at), ++tried) {
+        const QStringView probe = QStringView(after).sliced(at, qMin(ProbeLength, after.size() - at));
+        for (qsizetype from = lines.indexOf(probe); from >= 0; from = lines.indexOf(probe, from + 1)) {
+            const qsizetype length = end - from;
+            // Lines, not parts of them: a CR LF pair split at their edge
+            // would show as two line breaks.
+            if (!isLineStart(before, from) || at + length > after.size() || !isLineStart(after, at + length))
+                continue;
+            const QChar *kept = before.constData() + from;
+            const QChar *now = after.constData() + at;
+            const qsizetype same = std::mismatch(kept, kept + length, now).first - kept;
+            budget -= same;
+            if (same == length)
+                return KeptLines{from, end, at};
+            if (budget < 0)
+                return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+// A scroll bar that repaints only when what it shows changes: a window that
+// follows the end of a steady stream changes its range and value with every
+// update of the display, and its slider moves between them (a longer range
+// before the value follows it), but it ends where it was.
+class SteadyScrollBar : public QScrollBar
+{
+public:
+    using QScrollBar::QScrollBar;
+
+    // While held, changes of the range and value are only noted; on release
+    // the bar repaints if they changed what it shows.
+    void hold() { ++m_held; }
+    void release()
+    {
+        if (--m_held > 0 || !m_changed)
+            return;
+        m_changed = false;
+        if (!m_painted || *m_painted != shown())
+            update();
+    }
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (change != SliderOrientationChange && m_held > 0) {
+            m_changed = true;
+            return;
+        }
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        m_painted = shown();
+        QScrollBar::paintEvent(event);
+    }
+
+private:
+    // What a paint depends on besides the style, the size and the mouse:
+    // the slider's place and whether either end is reached (its arrow
+    // greys).
+    struct Shown
+    {
+        QRect slider;
+        bool atMinimum = false, atMaximum = false;
+        bool operator==(const Shown &) const = default;
+    };
+    Shown shown() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                value() == minimum(), value() == maximum()};
+    }
+    int m_held = 0;
+    bool m_changed = false;
+    std::optional<Shown> m_painted;
+};
 
 ConsoleBox::ConsoleBox(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -40,6 +189,10 @@ ConsoleBox::ConsoleBox(QWidget *parent)
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_scrollBar = new SteadyScrollBar(Qt::Vertical, this);
+    setVerticalScrollBar(m_scrollBar);
+    // The edit's own handling of the scroll bar's page steps.
+    connect(verticalScrollBar(), SIGNAL(actionTriggered(int)), this, SLOT(_q_verticalScrollbarActionTriggered(int)));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_syncTimer->setSingleShot(true);
     m_syncTimer->setInterval(SyncMs);
@@ -69,6 +222,7 @@ void ConsoleBox::setText(const QString &text)
     m_text = text;
     m_replaced = true;
     m_cutLinesKnown = false;
+    m_cutLines = 0;
     scheduleSync();
 }
 
@@ -78,56 +232,106 @@ void ConsoleBox::keepNewest(qsizetype count)
     const qsizetype cut = m_text.size() - count;
     if (count < 0 || cut <= 0)
         return;
-    // The display loses the same text from its start instead of being
-    // built anew, which with a long history is most of the work; unless
-    // more text waits to be shown than is cut (a flood), when the display
-    // is built once, from what is left, at its next update; the lines it
-    // loses at the top are counted, so that a reader keeps their place.
-    if (!m_replaced && !m_render && cut <= m_shown && m_text.size() - m_shown <= cut) {
-        cutDisplayedHead(cut, Cut);
-    } else {
-        if (!m_replaced) {
-            m_cutLinesKnown = !m_render;
-            m_cutLines = 0;
-        }
-        if (m_cutLinesKnown) {
-            // The line breaks of the display: a CR LF pair is one, and a CR
-            // whose LF stays keeps its break in the text that is left.
-            for (qsizetype i = 0; i < cut; ++i) {
-                const QChar c = m_text.at(i);
-                if (c == QLatin1Char('\r'))
-                    m_cutLines += i + 1 < cut || cut == m_text.size() || m_text.at(cut) != QLatin1Char('\n');
-                else if (c == QLatin1Char('\n'))
-                    m_cutLines += i == 0 || m_text.at(i - 1) != QLatin1Char('\r');
+    // The text now is the marker of a cut made since the last update (if
+    // any), the part of the displayed text left, then the text not yet
+    // shown. While cuts take only displayed text, the display loses the same
+    // text from its start at its next update, in one edit with the text
+    // that came in meanwhile: a window that is cut for every arrival is not
+    // edited, let alone built anew, for each of them. A cut that takes text
+    // not yet shown (a flood) has the display built once, from what is
+    // left, at its next update.
+    const qsizetype marker = m_headMarked ? Cut.size() : 0;
+    const qsizetype displayedLeft = m_shown - m_headCut;
+    if (m_render) {
+        // Another view shows the text: it is built anew when it comes back.
+    } else if (!m_replaced) {
+        // The display's line breaks in what goes are counted either way, so
+        // that a rebuild still knows how many lines the reader's view lost
+        // at the top.
+        const qsizetype shownEnd = marker + displayedLeft;
+        for (qsizetype i = marker; i < cut; ++i) {
+            const QChar c = m_text.at(i);
+            if (i < shownEnd) {
+                // A CR LF pair (both shown) is one line break, at its LF.
+                const bool pairedCr
+                    = c == QLatin1Char('\r') && i + 1 < shownEnd && m_text.at(i + 1) == QLatin1Char('\n');
+                if (!pairedCr)
+                    ++m_headCutShown;
+                m_cutLines += c == QLatin1Char('\n') || (c == QLatin1Char('\r') && !pairedCr);
+            } else {
+                m_cutLines += cutLineBreak(i, cut, shownEnd);
             }
         }
-        m_replaced = true;
+        m_cutLinesKnown = true;
+        if (cut >= marker && cut - marker <= displayedLeft) {
+            m_headCut += cut - marker;
+            m_headMarked = true;
+        } else {
+            m_replaced = true;
+        }
+    } else if (m_cutLinesKnown) {
+        for (qsizetype i = 0; i < cut; ++i)
+            m_cutLines += cutLineBreak(i, cut, 0);
     }
     m_text.replace(0, cut, Cut); // in place: the text keeps its room
     scheduleSync();
 }
 
-void ConsoleBox::cutDisplayedHead(qsizetype count, const QString &marker)
+// Whether the character at i, cut with the text before cut, is a line break
+// of the text as it will be displayed from from on: a CR whose LF stays
+// keeps its break in the text that is left.
+bool ConsoleBox::cutLineBreak(qsizetype i, qsizetype cut, qsizetype from) const
 {
-    // The display shows a CR LF pair as one line break: the CR of a pair
-    // (both shown) takes no place in it.
-    qsizetype shownLength = count;
-    for (qsizetype i = 0; i < count; ++i) {
-        if (m_text.at(i) == QLatin1Char('\r') && i + 1 < m_shown && m_text.at(i + 1) == QLatin1Char('\n'))
-            --shownLength;
-    }
-    const bool hold = holdsPlace();
-    const QScopedValueRollback adjusting(m_adjusting, true);
-    // The document moves the top line and the selection with the text
-    // they are on; a line that is cut leaves the reader at the marker.
+    const QChar c = m_text.at(i);
+    if (c == QLatin1Char('\r'))
+        return i + 1 < cut || cut == m_text.size() || m_text.at(cut) != QLatin1Char('\n');
+    if (c == QLatin1Char('\n'))
+        return i == from || m_text.at(i - 1) != QLatin1Char('\r');
+    return false;
+}
+
+bool ConsoleBox::editDisplay(int headLength, const QString &head, int tailFrom, const QString &tail, bool hold)
+{
+    const int end = document()->characterCount() - 1;
+    tailFrom = qBound(0, tailFrom, end);
+    headLength = qBound(0, headLength, tailFrom);
+    if (tailFrom == end && tail.isEmpty() && headLength == 0 && head.isEmpty())
+        return false;
+    // The document carries the reader's top line and selection along with
+    // the text they are on; only a cursor at the very end would be carried
+    // along with the new text.
     const QTextCursor top = hold ? topCursor() : QTextCursor();
-    QTextCursor cursor(document());
-    cursor.setPosition(0);
-    cursor.setPosition(int(qMin<qsizetype>(shownLength, document()->characterCount() - 1)), QTextCursor::KeepAnchor);
-    cursor.insertText(marker);
-    m_shown += marker.size() - count;
+    if (tailFrom < end || !tail.isEmpty()) {
+        const int anchor = textCursor().anchor();
+        const int position = textCursor().position();
+        // In an edit block, so that the cursor does not lay out the line it
+        // moves to (the view lays out what it shows).
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        cursor.setPosition(end);
+        cursor.setPosition(tailFrom, QTextCursor::KeepAnchor);
+        cursor.insertText(tail);
+        cursor.endEditBlock();
+        const bool moved = textCursor().anchor() != anchor || textCursor().position() != position;
+        if (moved && (hold || anchor != position)) {
+            const int last = document()->characterCount() - 1;
+            QTextCursor kept(document());
+            kept.setPosition(qMin(anchor, last));
+            kept.setPosition(qMin(position, last), QTextCursor::KeepAnchor);
+            setTextCursor(kept);
+        }
+    }
+    if (headLength > 0 || !head.isEmpty()) {
+        // A line that goes leaves the reader at what stands in its place.
+        QTextCursor cursor(document());
+        cursor.beginEditBlock();
+        cursor.setPosition(headLength, QTextCursor::KeepAnchor);
+        cursor.insertText(head);
+        cursor.endEditBlock();
+    }
     if (hold)
         scrollToLineOf(top);
+    return true;
 }
 
 void ConsoleBox::appendText(const QString &text)
@@ -168,6 +372,7 @@ void ConsoleBox::setAlternateView(std::function<QString()> render)
 {
     m_render = std::move(render);
     m_replaced = true;
+    m_rendered.clear();
     // Another view starts at its newest text.
     setFollowing(true);
     syncDisplay();
@@ -184,53 +389,64 @@ void ConsoleBox::syncDisplay()
     }
     QElapsedTimer took;
     took.start();
+    m_scrollBar->hold();
+    const auto release = qScopeGuard([this] { m_scrollBar->release(); });
     const bool hold = holdsPlace();
-    const int lengthBefore = document()->characterCount();
-    bool rebuilt = false;
+    bool changed = false;
     {
         const QScopedValueRollback adjusting(m_adjusting, true);
-        if (m_render || m_replaced || m_shown > m_text.size()) {
+        std::optional<KeptLines> kept;
+        QString rendered;
+        if (m_render) {
+            rendered = m_render();
+            if (!m_replaced)
+                kept = keptLines(m_rendered, rendered);
+        }
+        if (m_render && kept) {
+            // Only the lines that changed are drawn anew.
+            changed = editDisplay(displayedLength(m_rendered, kept->from), displayed(rendered.left(kept->at)),
+                                  displayedLength(m_rendered, kept->end),
+                                  displayed(rendered.mid(kept->at + kept->end - kept->from)), hold);
+        } else if (m_render || m_replaced) {
             // A follower without a selection has no place to keep: the
             // display goes to the end below.
             const bool keep = hold || textCursor().hasSelection();
             const Place before = keep ? place() : Place();
-            setPlainText(displayed(m_render ? m_render() : m_text));
+            setPlainText(displayed(m_render ? rendered : m_text));
             if (keep)
                 restorePlace(before, hold,
-                             m_replaced && m_cutLinesKnown ? std::optional<int>(int(-qMin<qsizetype>(m_cutLines, INT_MAX)))
-                                                           : std::nullopt);
-            m_cutLinesKnown = false;
-            rebuilt = true;
-        } else if (m_shown < m_text.size()) {
-            // Text goes in after everything the reader sees; only a cursor
-            // at the very end would be carried along with it.
-            const int anchor = textCursor().anchor();
-            const int position = textCursor().position();
-            const QTextCursor top = hold ? topCursor() : QTextCursor();
-            QTextCursor cursor(document());
-            cursor.movePosition(QTextCursor::End);
-            cursor.insertText(displayed(m_text.mid(m_shown)));
-            const bool moved = textCursor().anchor() != anchor || textCursor().position() != position;
-            if (moved && (hold || anchor != position)) {
-                QTextCursor kept(document());
-                kept.setPosition(anchor);
-                kept.setPosition(position, QTextCursor::KeepAnchor);
-                setTextCursor(kept);
-            }
-            if (hold)
-                scrollToLineOf(top);
+                             !m_render && m_cutLinesKnown ? std::optional<int>(int(-qMin<qsizetype>(m_cutLines, INT_MAX)))
+                                                          : std::nullopt);
+            changed = true;
+        } else if (m_headMarked || m_shown < m_text.size()) {
+            // The text cut goes from the start of the display and the new
+            // text goes in after everything the reader sees.
+            const qsizetype unshown = m_text.size() - (m_headMarked ? 4 : 0) - (m_shown - m_headCut);
+            // A CR shown last and the LF that follows it now are one line
+            // break, as in a display built from the whole text.
+            const qsizetype from = m_text.size() - unshown;
+            const bool pairEnds = unshown > 0 && from > 0 && m_text.at(from - 1) == QLatin1Char('\r')
+                && m_text.at(from) == QLatin1Char('\n');
+            changed = editDisplay(m_headMarked ? int(m_headCutShown) : 0,
+                                  m_headMarked ? QStringLiteral("... ") : QString(), document()->characterCount() - 1,
+                                  displayed(m_text.right(unshown - (pairEnds ? 1 : 0))), hold);
         }
-        if (!m_render) {
+        m_rendered = rendered;
+        m_headCut = 0;
+        m_headCutShown = 0;
+        m_headMarked = false;
+        m_cutLines = 0;
+        m_cutLinesKnown = false;
+        if (!m_render)
             m_shown = m_text.size();
-            m_replaced = false;
-        }
+        m_replaced = false;
         if (!hold) {
             if (!textCursor().hasSelection())
                 moveCursor(QTextCursor::End);
             verticalScrollBar()->setValue(verticalScrollBar()->maximum());
         }
     }
-    if (!m_following && (rebuilt || document()->characterCount() != lengthBefore)) {
+    if (!m_following && changed) {
         placeMark();
         m_newTextMark->show();
     }

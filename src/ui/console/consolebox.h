@@ -10,6 +10,7 @@
 #include <optional>
 
 class ClickLabel;
+class SteadyScrollBar;
 class QTimer;
 
 // A transmit or receive window. Its text, as the program reads and writes
@@ -88,23 +89,33 @@ private:
 
     void scheduleSync();
     void syncWhenDue();
-    // Takes the first count characters of the text off the display as well,
-    // with marker shown in their place.
-    void cutDisplayedHead(qsizetype count, const QString &marker);
+    // Replaces the display's first headLength characters with head and its
+    // characters from tailFrom on with tail, keeping the reader's place;
+    // false when that changes nothing.
+    bool editDisplay(int headLength, const QString &head, int tailFrom, const QString &tail, bool hold);
+    bool cutLineBreak(qsizetype i, qsizetype cut, qsizetype from) const;
 
     QString m_text;
     qsizetype m_shown = 0;      // characters of m_text already on display
-    bool m_replaced = false;    // the display must be rebuilt, not extended
+    bool m_replaced = false;    // the display must be built anew, not edited
+    // Cuts since the last update that took displayed text only: how many
+    // characters of it went from the start (and how many display characters
+    // that is), and whether the text now starts with a marker of its own.
+    qsizetype m_headCut = 0;
+    qsizetype m_headCutShown = 0;
+    bool m_headMarked = false;
     QTimer *m_syncTimer = nullptr;
     QElapsedTimer m_sinceChange; // since the text last changed
     QElapsedTimer m_behindSince; // since the display last fell behind the text
     std::function<QString()> m_render;
+    QString m_rendered; // what the other view showed at the last update
     bool m_following = true;  // the view shows, and keeps showing, the end
     bool m_adjusting = false; // the view is moved by the display, not the reader
     bool m_mouseHeld = false; // a button is down in the window (a selection being made)
-    // Display lines cut from the top since the display was last built,
-    // while a rebuild waits that nothing but cuts made.
+    // Display lines cut from the top since the display was last updated;
+    // known unless an alternate view or a new text came in between.
     qsizetype m_cutLines = 0;
     bool m_cutLinesKnown = false;
     ClickLabel *m_newTextMark = nullptr;
+    SteadyScrollBar *m_scrollBar = nullptr;
 };

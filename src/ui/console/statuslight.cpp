@@ -23,18 +23,22 @@ void StatusLight::setColor(const QColor &color)
     if (color == m_color)
         return;
     m_color = color;
+    // A light that goes back to the colour it shows before its repaint is
+    // due (red for a read, then green again) is not repainted at all.
+    if (m_color == m_painted) {
+        m_repaint->stop();
+        return;
+    }
     if (m_repaint->isActive())
         return;
     const qint64 since = m_sincePaint.isValid() ? m_sincePaint.elapsed() : PaintIntervalMs;
-    if (since >= PaintIntervalMs)
-        update();
-    else
-        m_repaint->start(int(PaintIntervalMs - since));
+    m_repaint->start(int(qMax<qint64>(0, PaintIntervalMs - since)));
 }
 
 void StatusLight::paintEvent(QPaintEvent *)
 {
     m_sincePaint.start();
+    m_painted = m_color;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::black, 1));

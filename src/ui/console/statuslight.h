@@ -8,8 +8,9 @@ class QTimer;
 
 // A small filled circle that shows the state of the port's send or receive
 // side. The state changes at once; the circle is repainted at most 25 times
-// a second, which the eye cannot tell from at once, so a flood that turns
-// the light red and green for every read costs no repaint per read.
+// a second, which the eye cannot tell from at once, and only when its colour
+// is not the one painted, so a flood that turns the light red and green for
+// every read costs no repaint per read, and steady lines none at all.
 class StatusLight : public QWidget
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ protected:
 
 private:
     QColor m_color = Closed;
+    QColor m_painted; // the colour last painted
     QElapsedTimer m_sincePaint;
     QTimer *m_repaint = nullptr;
 };
