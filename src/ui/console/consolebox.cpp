@@ -195,7 +195,7 @@ ConsoleBox::ConsoleBox(QWidget *parent)
     connect(verticalScrollBar(), SIGNAL(actionTriggered(int)), this, SLOT(_q_verticalScrollbarActionTriggered(int)));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_syncTimer->setSingleShot(true);
-    m_syncTimer->setInterval(SyncMs);
+    m_syncInterval = SyncMs;
     connect(m_syncTimer, &QTimer::timeout, this, &ConsoleBox::syncWhenDue);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ConsoleBox::scrolled);
     // A window that follows the end stays there when its lines grow or
@@ -364,7 +364,11 @@ void ConsoleBox::scheduleSync()
     m_sinceChange.start();
     if (!m_syncTimer->isActive()) {
         m_behindSince.start();
-        m_syncTimer->start();
+        m_syncTimer->start(m_syncInterval);
+    } else if (m_sinceSync.isValid() && m_sinceSync.elapsed() >= m_syncInterval && m_syncTimer->remainingTime() > 0) {
+        // Text that comes when an update is due has it done as soon as the
+        // events in hand are, rather than on a wake of its own.
+        m_syncTimer->start(0);
     }
 }
 
@@ -384,7 +388,7 @@ void ConsoleBox::syncDisplay()
     // A view drawn anew would take the anchor from under a selection being
     // made: it waits for the button to come up.
     if (m_render && m_mouseHeld) {
-        m_syncTimer->start();
+        m_syncTimer->start(m_syncInterval);
         return;
     }
     QElapsedTimer took;
@@ -399,10 +403,12 @@ void ConsoleBox::syncDisplay()
         QString rendered;
         if (m_render) {
             rendered = m_render();
-            if (!m_replaced)
+            if (!m_replaced && rendered != m_rendered)
                 kept = keptLines(m_rendered, rendered);
         }
-        if (m_render && kept) {
+        if (m_render && !m_replaced && rendered == m_rendered) {
+            // The view draws what it showed.
+        } else if (m_render && kept) {
             // Only the lines that changed are drawn anew.
             changed = editDisplay(displayedLength(m_rendered, kept->from), displayed(rendered.left(kept->at)),
                                   displayedLength(m_rendered, kept->end),
@@ -441,7 +447,9 @@ void ConsoleBox::syncDisplay()
             m_shown = m_text.size();
         m_replaced = false;
         if (!hold) {
-            if (!textCursor().hasSelection())
+            // The cursor at the end went along with the new text already.
+            const QTextCursor cursor = textCursor();
+            if (!cursor.hasSelection() && cursor.position() != document()->characterCount() - 1)
                 moveCursor(QTextCursor::End);
             verticalScrollBar()->setValue(verticalScrollBar()->maximum());
         }
@@ -453,7 +461,8 @@ void ConsoleBox::syncDisplay()
     // A display that is slow to bring up to date (a long history under a
     // flood) is brought up to date less often, so that it never takes more
     // than about a quarter of the time from reading the port.
-    m_syncTimer->setInterval(int(qBound(qint64(SyncMs), 3 * took.elapsed(), qint64(MaxSyncMs))));
+    m_syncInterval = int(qBound(qint64(SyncMs), 3 * took.elapsed(), qint64(MaxSyncMs)));
+    m_sinceSync.start();
     emit displayUpdated();
 }
 

@@ -105,6 +105,8 @@ private:
     qsizetype m_headCutShown = 0;
     bool m_headMarked = false;
     QTimer *m_syncTimer = nullptr;
+    int m_syncInterval = 0;      // ms from a change to the update that shows it, at most
+    QElapsedTimer m_sinceSync;   // since the display was last brought up to date
     QElapsedTimer m_sinceChange; // since the text last changed
     QElapsedTimer m_behindSince; // since the display last fell behind the text
     std::function<QString()> m_render;
