@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Received floods as users run the program: the real binary on an X display
 // (xcb), COM1 on a pseudo-terminal that this benchmark floods, beside `cat`
 // reading the same kind of pseudo-terminal in the same run. Counts the time

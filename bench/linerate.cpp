@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A script download as users run it: the real program on an X display sends
 // a 1,000-line script to the chip simulator, which reads at 9600 baud as a
 // board does. The figure is the time from the first byte to the last

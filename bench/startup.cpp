@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the real program on an X display: the time from starting the
 // process to the X server mapping its main window, and the program's memory
 // once it has settled. Run under xvfb-run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines at a board's line rate, as users watch them: the real program on an
 // X display (xcb), COM1 on a pseudo-terminal that this benchmark feeds short
 // text lines in 10 ms chunks, paced to 115,200 and 921,600 baud (10 bits a

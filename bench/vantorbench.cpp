@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures Vantor against the bar, in-process on the offscreen platform:
 //   ingest    a flood of received bytes through the console's receive path,
 //             through a real pseudo-terminal, beside `cat` on the same kind of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/commain.h"
 #include "ui/main/programfont.h"
 #include "ui/main/qtprompts.h"

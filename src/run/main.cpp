@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantor-run: runs script files against a port without any window.
 //
 //   vantor-run [--port DEVICE] [--board TAG] [--baud N] [--parity P] [--data-bits N]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt headers most of the windows read, parsed once for the library
 // (a precompiled header).
 #include <QAction>

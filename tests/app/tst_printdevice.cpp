@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `vantor --print-device`, the real program as scripts/run starts it: the
 // device COM1 reaches, with no display and beside a running copy.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window program's command line: options first, then the script's name.
 
 #include "core/program/startoptions.h"

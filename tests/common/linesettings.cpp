@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/linesettings.h"
 
 // termios2 carries the rate as a number. Its header clashes with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/scriptedprompts.h"
 
 Prompts::Answer ScriptedPrompts::messageBox(const QString &text, Buttons buttons, Icon icon, const QString &title)

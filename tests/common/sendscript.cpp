@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/sendscript.h"
 
 #include "common/controls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt headers nearly every window test reads, compiled once for all of
 // them (a precompiled header shared by the window tests).
 #include <QAction>

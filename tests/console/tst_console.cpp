@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console on its own, with what it works with and no main window.
 
 #include "common/consolerig.h"

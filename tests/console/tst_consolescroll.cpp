@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reader who scrolls up in the transmit or receive window keeps their
 // place while the port talks: the console on its own, fed by a real
 // pseudo-terminal, driven by wheel, key and mouse events on its windows.

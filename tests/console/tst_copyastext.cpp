@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Copy as Text" from the receive window's context menu, on the program
 // started as a user starts it, with a chip on a pseudo-terminal.
 

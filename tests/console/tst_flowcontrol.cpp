@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Flow control over real pseudo-terminals: a chip that reads no faster than
 // its serial line gets every byte, a stopped write leaves nothing behind,
 // every wait can be stopped, and a device that goes away is seen at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input line's memory: lines sent come back with Up and Down, also in
 // the next run, and a line that could not go out stays to be sent again.
 

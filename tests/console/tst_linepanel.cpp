@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port's control lines at the foot of the main window, used as a user
 // uses them: clicks on the switches and the Break button, the handshake
 // boxes of the com frame, and what the lamps say about a pseudo-terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port opened to listen before anything is sent: from the status bar's
 // port field, and at start and after each change of settings when the com
 // frame's "open at once" box is ticked. Each case plays the board on a

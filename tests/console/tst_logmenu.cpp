@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The traffic log as a user runs it: from the View menu, from a script, and
 // a log that fills the disk while the windows go on.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive window's other views: arrival times and hex, over the
 // history of what came in.
 

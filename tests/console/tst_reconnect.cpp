@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A board that goes away and comes back: the simulator killed and started
 // again behind the same name, as an adapter unplugged and plugged in.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A board on another machine behind ser2net: typing, receiving, the line's
 // rate, the server going away and coming back, a host that does not answer
 // and a connection lost in the middle of a download, all as a user meets

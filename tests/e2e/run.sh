@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end: the built program on a virtual display, with COM1 on the chip
 # simulator. It starts with a script named on the command line and is told
 # to run it, then a board is chosen from the menu and a line is typed; the

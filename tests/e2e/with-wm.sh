@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on the current X display (xvfb-run's) under the openbox
 # window manager, on the xcb platform: windows get a frame, and their final
 # size, only after they are shown, as on a user's desktop.

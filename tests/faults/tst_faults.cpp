@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults from outside, over real pseudo-terminals: a device that vanishes in
 // the middle of work, and a flood of received bytes during a download.
 

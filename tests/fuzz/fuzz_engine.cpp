@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs arbitrary scripts through the whole download engine, against a host
 // and prompts that only count and answer.
 //

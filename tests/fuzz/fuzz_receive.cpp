@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds bytes through the console's two windows the way the console does:
 // received bytes arrive in passes of any size, are rendered and appended to
 // the receive window; the same bytes, sent as typed lines, are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads arbitrary bytes as a script file and checks what the script box
 // promises: a load and a save give back every byte; positions map between
 // the script and the box's text both ways; a program control inserted from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes, read as a Latin-1 script, through the script
 // language: line cutting, classification, tag lists, code expansion and the
 // number readings, checking what each of them promises.

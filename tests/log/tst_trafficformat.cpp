@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The traffic log's lines: every byte kept and recoverable, and readable.
 
 #include "core/log/trafficformat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantor-run on a test bench: several scripts in one call, the JUnit report
 // a build server reads, and boards on a bench host served by ser2net, run
 // from two jobs at once.

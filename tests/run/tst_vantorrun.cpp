@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantor-run as a test bench or a build pipeline runs it: the real program,
 // a script file, a pseudo-terminal with a chip that answers (or the
 // simulator), and its exit status, standard output and standard error.

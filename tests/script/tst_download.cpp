@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Script downloads against a real pseudo-terminal, checked against golden
 // files: NAME.scp is the script, NAME.answers the answers to its questions
 // (one per line: OK, Cancel, Yes, No, or input:TEXT), NAME.device a chip

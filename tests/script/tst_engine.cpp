@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The download engine on its own, without a window or a port: every script
 // of tests/data/scripts runs against a host that records what the engine
 // asks of it, checked against NAME.steps in tests/data/engine. The host

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reply a script waits for: a match is found wherever the reads cut it
 // and however much one read brings, while the buffer stays bounded.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A large script file loaded as the user loads it (dropped on the program):
 // the window answers while the box fills, a progress shows, and Cancel or
 // a close request answered with Stop ends the load with nothing half kept.

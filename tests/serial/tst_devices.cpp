@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which device a port number reaches: the devices present in their order,
 // their stable names, the user's remembered choice and the environment.
 

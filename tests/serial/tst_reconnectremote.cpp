@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A port on another machine that goes away: how often the link tries to
 // reach it again, and when it counts it as back. Against a server the test
 // plays (one that takes each connection and hangs up) and against ser2net

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port's control lines as a session drives them on ports of every kind:
 // over RFC 2217 (a telnet server the test plays, and ser2net), over a raw
 // TCP port, and on a pseudo-terminal. The switches and breaks are read on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What goes out to a port on another machine: no faster than its line
 // carries it, counted as sent once the server has it, stopped on request;
 // and a server that asks and never reads cannot make it pile up.

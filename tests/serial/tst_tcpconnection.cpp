@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TCP connection under the remote ports: what RemotePort's tests cannot
 // easily reach (a host name looked up on its thread, the connection going
 // away while a lookup or a connect is still running, a reader closing it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The traffic log behind a real port: what went out and what came in, in
 // order and exactly, and a log that cannot be written stopping by itself.
 

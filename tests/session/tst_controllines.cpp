@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control lines as the program keeps them, against a port double that
 // records the line calls and says what the lines are.
 

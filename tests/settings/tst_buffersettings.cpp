@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the buffer frame's OK leaves in the user's settings file: a
 // remembered choice is written only when the user changed it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the device of a port number in the com port frame: the choice is
 // used at once, remembered for the next run, and forgotten on Cancel; a
 // device named in the environment cannot be changed there.

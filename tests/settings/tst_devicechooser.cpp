@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chooser of the device for a new window, driven as a user drives it: a
 // device taken from the list gives its stable name, one typed in is taken
 // only in a form that can name a device, and Esc gives nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main/commain.h"
 #include "ui/main/mainmenus.h"
 #include "ui/settings/dialog.h"

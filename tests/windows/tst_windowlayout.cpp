@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The content windows tile the main window's client area: at start, after
 // Restore Layout, after the window manager resizes the main window, and
 // after a board with a tall picture is chosen; and the main window starts

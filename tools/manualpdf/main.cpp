@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantor-manualpdf: renders the plain-text user manual (docs/Vantor.txt) as
 // the PDF that the Help menu opens. Runs at build time, so it needs no
 // display: without a platform named by the user it uses "offscreen".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "linerate.h"
 
 // termios2 carries the rate as a number, for any rate a program set

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantor-sim: one Quellith evaluation board with its chip, on a
 // pseudo-terminal, for trying and testing a terminal program without the
 // hardware. Standard output carries only the slave device's path (first

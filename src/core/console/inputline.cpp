@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/console/inputline.h"
 
 QString addressPrefix(const QString &addressText, bool atLineStart)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console's input line: typed lines, control keys and the network
 // address prefix.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console's view of the port: the open errors, the transmit path's echo
 // and what comes in.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/console/trafficlogger.h"
 
 #include "core/program/prompts.h"

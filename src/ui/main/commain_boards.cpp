@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Board/Chip menu's link to board selection, and the setup tips in the
 // folder's Help tab.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the console asks of the main window.
 
 #include "ui/main/commain.h"

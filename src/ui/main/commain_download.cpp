@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Downloading the script (or its selection) to the port.
 
 #include "ui/main/commain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Help menu's items, handled by HelpMenu.
 
 #include "ui/main/commain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Edit menu: program controls inserted into the script at the caret.
 
 #include "ui/main/commain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu tree of the main window: items, captions, shortcuts, check marks
 // and initial visibility, and the item arrays that start-up fills.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the settings dialog's buttons do beyond the dialog itself.
 
 #include "ui/main/commain.h"

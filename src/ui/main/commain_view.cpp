@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The View menu and the windows' places: routed to the window layout.
 
 #include "ui/main/commain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The buffer frame: its buttons, its bars and the console captions that
 // show whether each buffer is in use.
 

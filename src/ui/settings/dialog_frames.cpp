@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls of the dialog's four frames, placed in twips.
 
 #include "ui/settings/dialog.h"
