@@ -36,6 +36,28 @@ QString displayed(QString text)
     return text;
 }
 
+// The line breaks of the display among the characters from..cut of text,
+// which are cut with the text before cut, as a display built from what is
+// left shows them: a CR LF pair is one, and a CR whose LF stays keeps its
+// break in the text that is left. A cut under a flood of a long history
+// is hundreds of kilobytes: the loop looks twice only at CR and LF.
+qsizetype cutLineBreaks(const QString &text, qsizetype from, qsizetype cut)
+{
+    const QChar *d = text.constData();
+    const bool lfStays = cut < text.size() && d[cut] == QLatin1Char('\n');
+    qsizetype breaks = 0;
+    for (qsizetype i = from; i < cut; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c > u'\r')
+            continue;
+        if (c == u'\r')
+            breaks += i + 1 < cut || !lfStays;
+        else if (c == u'\n')
+            breaks += i == from || d[i - 1] != QLatin1Char('\r');
+    }
+    return breaks;
+}
+
 // Where each line of a text starts: after a CR LF, a lone CR or a LF, as the
 // display breaks it.
 qsizetype nextLineStart(const QString &text, qsizetype from)
@@ -245,50 +267,33 @@ void ConsoleBox::keepNewest(qsizetype count)
     const qsizetype displayedLeft = m_shown - m_headCut;
     if (m_render) {
         // Another view shows the text: it is built anew when it comes back.
-    } else if (!m_replaced) {
-        // The display's line breaks in what goes are counted either way, so
-        // that a rebuild still knows how many lines the reader's view lost
-        // at the top.
+    } else if (!m_replaced && cut >= marker && cut - marker <= displayedLeft) {
+        // The display shows a CR LF pair (both shown) as one line break.
         const qsizetype shownEnd = marker + displayedLeft;
+        const QChar *d = m_text.constData();
+        m_headCutShown += cut - marker;
         for (qsizetype i = marker; i < cut; ++i) {
-            const QChar c = m_text.at(i);
-            if (i < shownEnd) {
-                // A CR LF pair (both shown) is one line break, at its LF.
-                const bool pairedCr
-                    = c == QLatin1Char('\r') && i + 1 < shownEnd && m_text.at(i + 1) == QLatin1Char('\n');
-                if (!pairedCr)
-                    ++m_headCutShown;
-                m_cutLines += c == QLatin1Char('\n') || (c == QLatin1Char('\r') && !pairedCr);
-            } else {
-                m_cutLines += cutLineBreak(i, cut, shownEnd);
-            }
+            if (d[i] == QLatin1Char('\r') && i + 1 < shownEnd && d[i + 1] == QLatin1Char('\n'))
+                --m_headCutShown;
         }
+        m_headCut += cut - marker;
+        m_headMarked = true;
+    } else if (!m_replaced) {
+        // The lines the display loses at the top, so that a reader keeps
+        // their place in the display built anew: those of the cuts made
+        // since the last update, as the display shows them, then those of
+        // this one.
+        m_cutLines = m_headMarked
+            ? document()->findBlock(int(qMin<qsizetype>(m_headCutShown, document()->characterCount() - 1))).blockNumber()
+            : 0;
+        m_cutLines += cutLineBreaks(m_text, marker, cut);
         m_cutLinesKnown = true;
-        if (cut >= marker && cut - marker <= displayedLeft) {
-            m_headCut += cut - marker;
-            m_headMarked = true;
-        } else {
-            m_replaced = true;
-        }
+        m_replaced = true;
     } else if (m_cutLinesKnown) {
-        for (qsizetype i = 0; i < cut; ++i)
-            m_cutLines += cutLineBreak(i, cut, 0);
+        m_cutLines += cutLineBreaks(m_text, 0, cut);
     }
     m_text.replace(0, cut, Cut); // in place: the text keeps its room
     scheduleSync();
-}
-
-// Whether the character at i, cut with the text before cut, is a line break
-// of the text as it will be displayed from from on: a CR whose LF stays
-// keeps its break in the text that is left.
-bool ConsoleBox::cutLineBreak(qsizetype i, qsizetype cut, qsizetype from) const
-{
-    const QChar c = m_text.at(i);
-    if (c == QLatin1Char('\r'))
-        return i + 1 < cut || cut == m_text.size() || m_text.at(cut) != QLatin1Char('\n');
-    if (c == QLatin1Char('\n'))
-        return i == from || m_text.at(i - 1) != QLatin1Char('\r');
-    return false;
 }
 
 bool ConsoleBox::editDisplay(int headLength, const QString &head, int tailFrom, const QString &tail, bool hold)
@@ -335,6 +340,11 @@ bool ConsoleBox::editDisplay(int headLength, const QString &head, int tailFrom, 
     return true;
 }
 
+qsizetype ConsoleBox::unshownLength() const
+{
+    return m_text.size() - (m_headMarked ? 4 : 0) - (m_shown - m_headCut);
+}
+
 void ConsoleBox::appendText(const QString &text)
 {
     if (text.isEmpty())
@@ -352,8 +362,9 @@ void ConsoleBox::clear()
 
 void ConsoleBox::syncWhenDue()
 {
-    const qsizetype work = m_render ? 0 : m_replaced ? m_text.size() : m_text.size() - m_shown;
+    const qsizetype work = m_render ? 0 : m_replaced ? m_text.size() : unshownLength();
     if (work > LargeUpdate && m_sinceChange.elapsed() < SyncMs && m_behindSince.elapsed() < MaxSyncMs) {
+        m_waitingForPause = true;
         m_syncTimer->start(SyncMs);
         return;
     }
@@ -366,7 +377,8 @@ void ConsoleBox::scheduleSync()
     if (!m_syncTimer->isActive()) {
         m_behindSince.start();
         m_syncTimer->start(m_syncInterval);
-    } else if (m_sinceSync.isValid() && m_sinceSync.elapsed() >= m_syncInterval && m_syncTimer->remainingTime() > 0) {
+    } else if (!m_waitingForPause && m_sinceSync.isValid() && m_sinceSync.elapsed() >= m_syncInterval
+               && m_syncTimer->remainingTime() > 0) {
         // Text that comes when an update is due has it done as soon as the
         // events in hand are, rather than on a wake of its own.
         m_syncTimer->start(0);
@@ -386,6 +398,7 @@ void ConsoleBox::setAlternateView(std::function<QString()> render)
 void ConsoleBox::syncDisplay()
 {
     m_syncTimer->stop();
+    m_waitingForPause = false;
     // A view drawn anew would take the anchor from under a selection being
     // made: it waits for the button to come up.
     if (m_render && m_mouseHeld) {
@@ -428,7 +441,7 @@ void ConsoleBox::syncDisplay()
         } else if (m_headMarked || m_shown < m_text.size()) {
             // The text cut goes from the start of the display and the new
             // text goes in after everything the reader sees.
-            const qsizetype unshown = m_text.size() - (m_headMarked ? 4 : 0) - (m_shown - m_headCut);
+            const qsizetype unshown = unshownLength();
             // A CR shown last and the LF that follows it now are one line
             // break, as in a display built from the whole text.
             const qsizetype from = m_text.size() - unshown;

@@ -94,7 +94,9 @@ private:
     // characters from tailFrom on with tail, keeping the reader's place;
     // false when that changes nothing.
     bool editDisplay(int headLength, const QString &head, int tailFrom, const QString &tail, bool hold);
-    bool cutLineBreak(qsizetype i, qsizetype cut, qsizetype from) const;
+    // Characters at the end of the text not yet on display (while the
+    // display is edited, not built anew).
+    qsizetype unshownLength() const;
 
     QString m_text;
     qsizetype m_shown = 0;      // characters of m_text already on display
@@ -108,6 +110,7 @@ private:
     QTimer *m_syncTimer = nullptr;
     int m_syncInterval = 0;      // ms from a change to the update that shows it, at most
     QElapsedTimer m_sinceSync;   // since the display was last brought up to date
+    bool m_waitingForPause = false; // a large update waits for the text to pause
     QElapsedTimer m_sinceChange; // since the text last changed
     QElapsedTimer m_behindSince; // since the display last fell behind the text
     std::function<QString()> m_render;
