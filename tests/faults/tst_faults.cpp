@@ -80,9 +80,14 @@ void TestFaults::deviceVanishesDuringDownload()
     chooseMenuItem(r.main->menus().MenuFileSend[0]);
     // The download ended early, on the open error of the next line.
     QVERIFY(!r.main->downloads()->isBusy());
+    // The device is gone; the kernel may already have handed its number to
+    // a terminal that another program (a test run beside this one) holds,
+    // which the message then names instead.
     QCOMPARE(r.prompts.titles().value(0), QStringLiteral("Com Error"));
-    QVERIFY2(r.prompts.asked.first().text.contains(QLatin1String("Port does Not Exist.")),
-             qPrintable(r.prompts.asked.first().text));
+    const QString told = r.prompts.asked.first().text;
+    QVERIFY2(told.contains(QLatin1String("Port does Not Exist."))
+                 || (told.contains(QLatin1String("Another App is using it.")) && told.contains(QLatin1String(" is in use by "))),
+             qPrintable(told));
     QVERIFY(!r.console->transmitText().contains(QLatin1String("line 199")));
     r.replaceDevice();
     r.expectReopen();
