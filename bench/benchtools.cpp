@@ -66,11 +66,11 @@ qint64 xServerPid()
     return 0;
 }
 
-bool haveXdotool(const char *benchmark)
+bool haveTool(const char *benchmark, const char *tool)
 {
-    if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+    if (!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
         return true;
-    std::fprintf(stderr, "%s needs xdotool\n", benchmark);
+    std::fprintf(stderr, "%s needs %s\n", benchmark, tool);
     return false;
 }
 

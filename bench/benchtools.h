@@ -38,9 +38,18 @@ double processMemoryMiB(qint64 pid, const char *field);
 // The X server of $DISPLAY (an Xvfb started by xvfb-run); 0 when not found.
 qint64 xServerPid();
 
-// Whether xdotool, which answers the program's questions, is installed; says
-// so on stderr for the benchmark named when it is not.
-bool haveXdotool(const char *benchmark);
+// Whether a program the benchmark named needs is installed; says so on
+// stderr when it is not. xdotool answers the program's questions.
+bool haveTool(const char *benchmark, const char *tool);
+inline bool haveXdotool(const char *benchmark)
+{
+    return haveTool(benchmark, "xdotool");
+}
+// "met" or "MISSED", beside a target.
+inline const char *verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
 // Runs a helper program to its end; true when it exited with status 0.
 bool runTool(const QString &program, const QStringList &arguments);
 // Writes bytes to a new file in dir; its path, or empty on failure.

@@ -387,11 +387,6 @@ bool floodVantor(const QString &program, const Variant &variant, const QByteArra
     return true;
 }
 
-const char *verdict(bool met)
-{
-    return met ? "met" : "MISSED";
-}
-
 } // namespace
 
 int main(int argc, char *argv[])

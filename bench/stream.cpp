@@ -569,42 +569,32 @@ QByteArray loadAverage()
     return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0) : QByteArray("?");
 }
 
-const char *verdict(bool met)
-{
-    return met ? "met" : "MISSED";
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_stream VANTOR [seconds] [rounds]\n");
+        std::fprintf(stderr, "usage: bench_stream VANTOR [seconds] [rounds] [only]\n");
         return 2;
     }
-    if (!haveXdotool("bench_stream"))
+    if (!haveXdotool("bench_stream") || !haveTool("bench_stream", "xterm") || !haveTool("bench_stream", "picocom"))
         return 1;
-    for (const char *tool : {"xterm", "picocom"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-            std::fprintf(stderr, "bench_stream needs %s\n", tool);
-            return 1;
-        }
-    }
     const QString vantor = QString::fromLocal8Bit(argv[1]);
     const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 20;
     const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 1;
     const QStringList only = argc > 4 ? QString::fromLocal8Bit(argv[4]).split(u',', Qt::SkipEmptyParts) : QStringList();
+    // A word that names a setup picks that one; another picks those whose
+    // names hold it.
+    const auto picks = [&](const QString &word, const QString &name) {
+        const bool names = std::any_of(std::begin(Setups), std::end(Setups),
+                                       [&](const Setup *s) { return QString::fromStdString(s->name) == word; });
+        return names ? name == word : name.contains(word);
+    };
     std::vector<const Setup *> setups;
     for (const Setup *setup : Setups) {
         const QString name = QString::fromStdString(setup->name);
-        const auto named = [&](const QString &w) {
-            return name == w
-                || (name.contains(w)
-                    && std::none_of(std::begin(Setups), std::end(Setups),
-                                    [&](const Setup *s) { return QString::fromStdString(s->name) == w; }));
-        };
-        if (only.isEmpty() || std::any_of(only.begin(), only.end(), named))
+        if (only.isEmpty() || std::any_of(only.begin(), only.end(), [&](const QString &w) { return picks(w, name); }))
             setups.push_back(setup);
     }
     Display display;

@@ -152,6 +152,13 @@ QByteArray bytes(std::initializer_list<int> values)
     return b;
 }
 
+// A window's text as its display shows it: CR LF, and a CR on its own, as
+// one line break.
+QString displayed(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 } // namespace
 
 class TestConsole : public QObject
@@ -392,9 +399,6 @@ void TestConsole::displayFollowsCutText()
     QFETCH(QStringList, pieces);
     QFETCH(int, shown);
     QFETCH(int, kept);
-    const auto displayed = [](QString text) {
-        return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    };
     ConsoleBox box;
     for (int i = 0; i < pieces.size(); ++i) {
         box.appendText(pieces[i]);
@@ -426,9 +430,6 @@ void TestConsole::displayFollowsCutsBetweenUpdates()
 {
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
-    const auto displayed = [](QString text) {
-        return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    };
     static const QStringList Pieces{"ab", "<13>\r\n", "\r\n", "\r", "\n", "x", "line of text\r\n"};
     ConsoleBox box;
     for (int step = 0; step < 400; ++step) {
@@ -465,9 +466,6 @@ void TestConsole::otherViewFollowsItsLines()
 {
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
-    const auto displayed = [](QString text) {
-        return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    };
     static const QStringList Ends{"\r\n", "\r\n", "\r", "\n"};
     static const QStringList Words{"4F 4B 0D 0A", "OK", "[18:40:01.152] ", "x", "same line", ""};
     QStringList lines; // each with its line end, but perhaps the last

@@ -5,8 +5,6 @@
 
 #include <QDateTime>
 
-#include <algorithm>
-
 namespace {
 
 const QString LineEnd = QStringLiteral("\r\n");
@@ -138,7 +136,7 @@ QString renderHex(const ReceiveHistory &history, bool withTimes)
 {
     QString out;
     // Each line about four characters a byte, with times about five.
-    out.reserve(qsizetype(std::min<size_t>(history.size() * 5 + 64, 1 << 26)));
+    out.reserve(history.size() * 5 + 64);
     if (history.trimmed())
         out += Trimmed + LineEnd;
     QByteArray pending; // bytes of a line not yet full (running on from chunk to chunk)

@@ -28,6 +28,13 @@ constexpr int MaxSyncMs = 1000;
 // under a flood has them, and its window could not be read meanwhile.
 constexpr qsizetype LargeUpdate = 65536;
 
+// What stands in the text for the oldest part that was cut.
+const QString &cutMarker()
+{
+    static const QString Marker = QStringLiteral("... ");
+    return Marker;
+}
+
 // The display shows CR LF (and a CR on its own) as a line break.
 QString displayed(QString text)
 {
@@ -93,21 +100,28 @@ qsizetype lastLineStart(const QString &text)
     return at;
 }
 
-// The place in the display of a place in the text (a CR LF pair is one
-// character there).
-int displayedLength(const QString &text, qsizetype end)
+// The CR LF pairs whose CR is among the characters from..end of text and
+// whose LF comes before within: the display shows each as one character.
+qsizetype crLfPairs(const QString &text, qsizetype from, qsizetype end, qsizetype within)
 {
+    const QChar *d = text.constData();
     qsizetype pairs = 0;
-    for (qsizetype i = 0; i + 1 < end; ++i)
-        pairs += text.at(i) == QLatin1Char('\r') && text.at(i + 1) == QLatin1Char('\n');
-    return int(end - pairs);
+    for (qsizetype i = from; i < end; ++i)
+        pairs += d[i] == QLatin1Char('\r') && i + 1 < within && d[i + 1] == QLatin1Char('\n');
+    return pairs;
+}
+
+// How long the characters from..end of text are on the display.
+qsizetype displayedLength(const QString &text, qsizetype from, qsizetype end)
+{
+    return end - from - crLfPairs(text, from, end, end);
 }
 
 // A view drawn anew from what the window holds mostly keeps its lines: the
 // oldest go from the start, the newest come at the end, and the first and
-// last line may be drawn otherwise (the last with more bytes in it). Found: the lines of before from line
-// start `from` up to its last line, which stand in after from its line start
-// `at` on.
+// last line may be drawn otherwise (the last with more bytes in it).
+// Found: the lines of before from line start `from` up to its last line,
+// which stand in after from its line start `at` on.
 struct KeptLines
 {
     qsizetype from = 0, end = 0, at = 0;
@@ -245,13 +259,11 @@ void ConsoleBox::setText(const QString &text)
     m_text = text;
     m_replaced = true;
     m_cutLinesKnown = false;
-    m_cutLines = 0;
     scheduleSync();
 }
 
 void ConsoleBox::keepNewest(qsizetype count)
 {
-    static const QString Cut = QStringLiteral("... ");
     const qsizetype cut = m_text.size() - count;
     if (count < 0 || cut <= 0)
         return;
@@ -263,19 +275,14 @@ void ConsoleBox::keepNewest(qsizetype count)
     // edited, let alone built anew, for each of them. A cut that takes text
     // not yet shown (a flood) has the display built once, from what is
     // left, at its next update.
-    const qsizetype marker = m_headMarked ? Cut.size() : 0;
+    const qsizetype marker = m_headMarked ? cutMarker().size() : 0;
     const qsizetype displayedLeft = m_shown - m_headCut;
     if (m_render) {
         // Another view shows the text: it is built anew when it comes back.
     } else if (!m_replaced && cut >= marker && cut - marker <= displayedLeft) {
-        // The display shows a CR LF pair (both shown) as one line break.
-        const qsizetype shownEnd = marker + displayedLeft;
-        const QChar *d = m_text.constData();
-        m_headCutShown += cut - marker;
-        for (qsizetype i = marker; i < cut; ++i) {
-            if (d[i] == QLatin1Char('\r') && i + 1 < shownEnd && d[i + 1] == QLatin1Char('\n'))
-                --m_headCutShown;
-        }
+        // As the display shows it: a CR LF pair that was shown whole is one
+        // character there.
+        m_headCutShown += cut - marker - crLfPairs(m_text, marker, cut, marker + displayedLeft);
         m_headCut += cut - marker;
         m_headMarked = true;
     } else if (!m_replaced) {
@@ -292,7 +299,7 @@ void ConsoleBox::keepNewest(qsizetype count)
     } else if (m_cutLinesKnown) {
         m_cutLines += cutLineBreaks(m_text, 0, cut);
     }
-    m_text.replace(0, cut, Cut); // in place: the text keeps its room
+    m_text.replace(0, cut, cutMarker()); // in place: the text keeps its room
     scheduleSync();
 }
 
@@ -342,7 +349,7 @@ bool ConsoleBox::editDisplay(int headLength, const QString &head, int tailFrom, 
 
 qsizetype ConsoleBox::unshownLength() const
 {
-    return m_text.size() - (m_headMarked ? 4 : 0) - (m_shown - m_headCut);
+    return m_text.size() - (m_headMarked ? cutMarker().size() : 0) - (m_shown - m_headCut);
 }
 
 void ConsoleBox::appendText(const QString &text)
@@ -413,19 +420,17 @@ void ConsoleBox::syncDisplay()
     bool changed = false;
     {
         const QScopedValueRollback adjusting(m_adjusting, true);
-        std::optional<KeptLines> kept;
-        QString rendered;
-        if (m_render) {
-            rendered = m_render();
-            if (!m_replaced && rendered != m_rendered)
-                kept = keptLines(m_rendered, rendered);
-        }
-        if (m_render && !m_replaced && rendered == m_rendered) {
-            // The view draws what it showed.
-        } else if (m_render && kept) {
+        const QString rendered = m_render ? m_render() : QString();
+        const bool sameView = m_render && !m_replaced && rendered == m_rendered;
+        const std::optional<KeptLines> kept
+            = m_render && !m_replaced && !sameView ? keptLines(m_rendered, rendered) : std::nullopt;
+        if (sameView) {
+            // The view draws what it shows.
+        } else if (kept) {
             // Only the lines that changed are drawn anew.
-            changed = editDisplay(displayedLength(m_rendered, kept->from), displayed(rendered.left(kept->at)),
-                                  displayedLength(m_rendered, kept->end),
+            const qsizetype headLength = displayedLength(m_rendered, 0, kept->from);
+            const qsizetype keptLength = displayedLength(m_rendered, kept->from, kept->end);
+            changed = editDisplay(int(headLength), displayed(rendered.left(kept->at)), int(headLength + keptLength),
                                   displayed(rendered.mid(kept->at + kept->end - kept->from)), hold);
         } else if (m_render || m_replaced) {
             // A follower without a selection has no place to keep: the
@@ -447,8 +452,8 @@ void ConsoleBox::syncDisplay()
             const qsizetype from = m_text.size() - unshown;
             const bool pairEnds = unshown > 0 && from > 0 && m_text.at(from - 1) == QLatin1Char('\r')
                 && m_text.at(from) == QLatin1Char('\n');
-            changed = editDisplay(m_headMarked ? int(m_headCutShown) : 0,
-                                  m_headMarked ? QStringLiteral("... ") : QString(), document()->characterCount() - 1,
+            changed = editDisplay(m_headMarked ? int(m_headCutShown) : 0, m_headMarked ? cutMarker() : QString(),
+                                  document()->characterCount() - 1,
                                   displayed(m_text.right(unshown - (pairEnds ? 1 : 0))), hold);
         }
         m_rendered = rendered;
