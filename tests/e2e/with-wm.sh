@@ -18,8 +18,10 @@ cleanup() {
 }
 trap cleanup EXIT
 # The manager is up once it answers for the desktops (an EWMH property only
-# a window manager sets).
-for _ in $(seq 100); do
+# a window manager sets). On a loaded machine that can take seconds: the
+# wait is long, and ends as soon as it answers.
+deadline=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$deadline" ]; do
     xdotool get_num_desktops >/dev/null 2>&1 && break
     sleep 0.05
 done
