@@ -467,7 +467,9 @@ void SerialLink::onReadyRead()
     m_input += m_port->readAll();
     const qsizetype step = m_settings.inBufferSize;
     const int fd = int(m_port->handle());
-    while (m_input.size() < qMax(MaxWaiting, step)) {
+    // A port that read less than its buffer's size found the device empty.
+    const bool more = m_input.size() - before >= m_port->readBufferSize();
+    while (more && m_input.size() < qMax(MaxWaiting, step)) {
         const qsizetype at = m_input.size();
         m_input.resize(at + step);
         const ssize_t n = ::read(fd, m_input.data() + at, size_t(step));
@@ -514,6 +516,8 @@ qint64 SerialLink::lostInputCount() const
 
 bool SerialLink::inputLost()
 {
+    if (m_lostCount < 0)
+        return false; // a device that keeps no count (known when it opened) never will
     const qint64 count = lostInputCount();
     const bool lost = count >= 0 && m_lostCount >= 0 && count > m_lostCount;
     m_lostCount = count;

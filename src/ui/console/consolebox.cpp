@@ -20,8 +20,11 @@
 
 namespace {
 
-// How often the display follows the text at most, and at least.
+// How often the display follows the text at most, and at least. Text that
+// keeps coming is shown at the steadier pace of StreamSyncMs: a stream read
+// as it scrolls by gains nothing from more frames, and each one costs.
 constexpr int SyncMs = 40;
+constexpr int StreamSyncMs = 66;
 constexpr int MaxSyncMs = 1000;
 // An update of the display this large (characters to show anew) waits
 // while text is still coming in, up to MaxSyncMs: only a long history
@@ -226,6 +229,7 @@ ConsoleBox::ConsoleBox(QWidget *parent)
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    useUnshapedFont();
     m_scrollBar = new SteadyScrollBar(Qt::Vertical, this);
     setVerticalScrollBar(m_scrollBar);
     // The edit's own handling of the scroll bar's page steps.
@@ -381,11 +385,17 @@ void ConsoleBox::syncWhenDue()
 void ConsoleBox::scheduleSync()
 {
     m_sinceChange.start();
+    // Text that comes while the last update is recent is part of a stream:
+    // its update is timed from that one. The first text after a pause is
+    // shown soon. Another view (hex, arrival times) keeps the quicker pace:
+    // at the stream's, what it shows reached the screen up to twice as late.
+    const qint64 sinceSync = m_sinceSync.isValid() ? m_sinceSync.elapsed() : qint64(MaxSyncMs);
+    const bool streaming = !m_render && sinceSync < StreamSyncMs;
+    const int interval = streaming ? qMax(m_syncInterval, StreamSyncMs) : m_syncInterval;
     if (!m_syncTimer->isActive()) {
         m_behindSince.start();
-        m_syncTimer->start(m_syncInterval);
-    } else if (!m_waitingForPause && m_sinceSync.isValid() && m_sinceSync.elapsed() >= m_syncInterval
-               && m_syncTimer->remainingTime() > 0) {
+        m_syncTimer->start(streaming ? int(qMax<qint64>(0, interval - sinceSync)) : interval);
+    } else if (!m_waitingForPause && sinceSync >= interval && m_syncTimer->remainingTime() > 0) {
         // Text that comes when an update is due has it done as soon as the
         // events in hand are, rather than on a wake of its own.
         m_syncTimer->start(0);
@@ -648,4 +658,24 @@ void ConsoleBox::resizeEvent(QResizeEvent *event)
 {
     QPlainTextEdit::resizeEvent(event);
     placeMark();
+}
+
+void ConsoleBox::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        useUnshapedFont();
+}
+
+// Text that needs no shaping (Latin letters, digits, the board's replies)
+// is laid out without it: the lines are set as a terminal sets them,
+// without kerning or ligatures, and at less cost. Scripts that
+// need shaping still get it.
+void ConsoleBox::useUnshapedFont()
+{
+    QFont unshaped = font();
+    if (unshaped.styleStrategy() & QFont::PreferNoShaping)
+        return;
+    unshaped.setStyleStrategy(QFont::StyleStrategy(unshaped.styleStrategy() | QFont::PreferNoShaping));
+    setFont(unshaped);
 }

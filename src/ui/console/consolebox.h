@@ -63,8 +63,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void useUnshapedFont();
     // Where the reader is in the display, by line: what is at the top of the
     // view and what is selected, as block numbers and columns.
     struct Place
