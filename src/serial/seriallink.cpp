@@ -467,9 +467,7 @@ void SerialLink::onReadyRead()
     m_input += m_port->readAll();
     const qsizetype step = m_settings.inBufferSize;
     const int fd = int(m_port->handle());
-    // A port that read less than its buffer's size found the device empty.
-    const bool more = m_input.size() - before >= m_port->readBufferSize();
-    while (more && m_input.size() < qMax(MaxWaiting, step)) {
+    while (m_input.size() < qMax(MaxWaiting, step)) {
         const qsizetype at = m_input.size();
         m_input.resize(at + step);
         const ssize_t n = ::read(fd, m_input.data() + at, size_t(step));
