@@ -81,9 +81,20 @@ class Lines
 public:
     QByteArray take(qint64 count)
     {
-        while (m_pending.size() < count)
-            m_pending += "W00 P=" + QByteArray::number(m_next++).rightJustified(7, '0')
-                + " S=0123 T=+24.5 U=3.30 I=125 OK ready\r\n";
+        // Every field moves, as a board's readings do: the hex view shows
+        // only the first columns of its lines, and a line whose fields stood
+        // still could leave them unchanged by a whole update.
+        while (m_pending.size() < count) {
+            const qint64 n = m_next++;
+            m_pending += QStringLiteral("W00 P=%1 S=%2 T=+%3.%4 U=3.%5 I=%6 OK ready\r\n")
+                             .arg(n, 7, 10, QLatin1Char('0'))
+                             .arg(n % 10000, 4, 10, QLatin1Char('0'))
+                             .arg(20 + n % 10)
+                             .arg(n / 10 % 10)
+                             .arg(n % 100, 2, 10, QLatin1Char('0'))
+                             .arg(n % 1000, 3, 10, QLatin1Char('0'))
+                             .toLatin1();
+        }
         const QByteArray out = m_pending.left(count);
         m_pending.remove(0, count);
         return out;
@@ -327,6 +338,11 @@ Run stream(const Terminal &terminal, Display &display, Region receive, const std
     double cpu0 = 0, x0 = 0;
     qint64 measureFrom = 0, measuredUntil = -1;
     const qint64 start = monotonicNs();
+    // Reading the receive window's pixels waits for the X server's answer,
+    // and damage reported meanwhile waits in the connection's queue, where
+    // a wait on its socket does not see it: after each look, one more pass
+    // takes it without waiting.
+    bool looked = false;
     for (;;) {
         const qint64 now = monotonicNs() - start;
         if (chunk < total && now >= chunk * ChunkNs) {
@@ -357,6 +373,7 @@ Run stream(const Terminal &terminal, Display &display, Region receive, const std
             const qint64 due = bytesPerSecond * (chunk + 1) / ChunksPerSecond;
             const QByteArray bytes = lines.take(due - written);
             const quint64 before = chunk == nextMark ? display.pixels(receive) : 0;
+            looked = looked || chunk == nextMark;
             const qint64 writtenAt = monotonicNs();
             if (!terminal.write(bytes)) {
                 std::fprintf(stderr, "%s: writing to the terminal failed: %s\n", name.c_str(), std::strerror(errno));
@@ -382,7 +399,8 @@ Run stream(const Terminal &terminal, Display &display, Region receive, const std
 
         // Sleeps until the next chunk is due or the X server reports damage.
         const qint64 wake = chunk < total ? chunk * ChunkNs : std::max(total * ChunkNs, now + ChunkNs);
-        const qint64 sleepNs = std::max<qint64>(0, wake - now);
+        const qint64 sleepNs = looked ? 0 : std::max<qint64>(0, wake - now);
+        looked = false;
         const timespec timeout{time_t(sleepNs / 1'000'000'000), long(sleepNs % 1'000'000'000)};
         pollfd p{display.fd(), POLLIN, 0};
         ::ppoll(&p, 1, &timeout, nullptr);
@@ -400,6 +418,7 @@ Run stream(const Terminal &terminal, Display &display, Region receive, const std
         // What is still unread is the newest part of what was written.
         const qint64 read = written - terminal.unread();
         const quint64 shown = display.pixels(receive);
+        looked = true;
         for (auto mark = pending.begin(); mark != pending.end();) {
             if (mark->end > read) {
                 mark->before = shown;

@@ -387,10 +387,9 @@ void ConsoleBox::scheduleSync()
     m_sinceChange.start();
     // Text that comes while the last update is recent is part of a stream:
     // its update is timed from that one. The first text after a pause is
-    // shown soon. Another view (hex, arrival times) keeps the quicker pace:
-    // at the stream's, what it shows reached the screen up to twice as late.
+    // shown soon.
     const qint64 sinceSync = m_sinceSync.isValid() ? m_sinceSync.elapsed() : qint64(MaxSyncMs);
-    const bool streaming = !m_render && sinceSync < StreamSyncMs;
+    const bool streaming = sinceSync < StreamSyncMs;
     const int interval = streaming ? qMax(m_syncInterval, StreamSyncMs) : m_syncInterval;
     if (!m_syncTimer->isActive()) {
         m_behindSince.start();
