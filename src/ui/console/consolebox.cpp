@@ -667,9 +667,9 @@ void ConsoleBox::changeEvent(QEvent *event)
 }
 
 // Text that needs no shaping (Latin letters, digits, the board's replies)
-// is laid out without it: the lines are set as a terminal sets them,
-// without kerning or ligatures, and at less cost. Scripts that
-// need shaping still get it.
+// is laid out without it, as a terminal sets its lines: no kerning, no
+// ligatures, and less work for each line. Scripts that need shaping still
+// get it.
 void ConsoleBox::useUnshapedFont()
 {
     QFont unshaped = font();
