@@ -517,7 +517,7 @@ bool SerialLink::inputLost()
     if (m_lostCount < 0)
         return false; // a device that keeps no count (known when it opened) never will
     const qint64 count = lostInputCount();
-    const bool lost = count >= 0 && m_lostCount >= 0 && count > m_lostCount;
+    const bool lost = count >= 0 && count > m_lostCount;
     m_lostCount = count;
     return lost;
 }

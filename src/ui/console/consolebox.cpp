@@ -394,7 +394,8 @@ void ConsoleBox::scheduleSync()
     if (!m_syncTimer->isActive()) {
         m_behindSince.start();
         m_syncTimer->start(streaming ? int(qMax<qint64>(0, interval - sinceSync)) : interval);
-    } else if (!m_waitingForPause && sinceSync >= interval && m_syncTimer->remainingTime() > 0) {
+    } else if (!m_waitingForPause && m_sinceSync.isValid() && sinceSync >= interval
+               && m_syncTimer->remainingTime() > 0) {
         // Text that comes when an update is due has it done as soon as the
         // events in hand are, rather than on a wake of its own.
         m_syncTimer->start(0);
